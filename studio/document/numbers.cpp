@@ -1,0 +1,30 @@
+#include "studio/document/numbers.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace corvane {
+
+double round_half_up(double value) { return std::floor(value + 0.5); }
+
+double round_to_micron(double value) { return round_half_up(value * 1000.0) / 1000.0; }
+
+void append_number(std::string& out, double value) {
+  double rounded = std::isfinite(value) ? round_to_micron(value) : 0.0;
+  if (!std::isfinite(rounded) || rounded == 0.0) rounded = 0.0;  // also turns -0 into 0
+  char buffer[400];  // fixed form of the largest double is 309 digits
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed);
+  if (error != std::errc{}) {
+    out += '0';
+    return;
+  }
+  out.append(buffer, end);
+}
+
+std::string format_number(double value) {
+  std::string text;
+  append_number(text, value);
+  return text;
+}
+
+}  // namespace corvane
