@@ -2,7 +2,7 @@
 # warnings never fail a build.
 add_library(corvane_options INTERFACE)
 target_compile_options(corvane_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wconversion -Wno-sign-conversion
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wconversion -Wno-sign-conversion -Wno-missing-field-initializers
   $<$<BOOL:${CORVANE_WARNINGS_AS_ERRORS}>:-Werror>)
 target_include_directories(corvane_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(CORVANE_SANITIZE)

@@ -55,7 +55,7 @@ class Args {
   const Json& all() const { return object_; }
 
  private:
-  const Json& require(std::string_view key, std::string_view expected) const;
+  const Json& require(std::string_view key) const;
   std::string command_;
   const Json& object_;
 };
