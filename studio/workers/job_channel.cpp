@@ -1,0 +1,63 @@
+#include "studio/workers/job_channel.h"
+
+#include <exception>
+#include <mutex>
+
+namespace corvane::workers {
+
+struct JobChannel::State {
+  std::mutex mutex;
+  std::uint64_t last_id = 0;
+  std::uint64_t awaited_id = 0;  // 0: nothing awaited
+  std::stop_source stop;
+  Deliver deliver;
+
+  // Claims the right to deliver the answer of id; false when a newer request replaced it.
+  bool claim(std::uint64_t id) {
+    std::lock_guard lock(mutex);
+    if (awaited_id != id) return false;
+    awaited_id = 0;
+    return true;
+  }
+};
+
+JobChannel::JobChannel(ThreadPool& pool, Deliver deliver) : pool_(pool), state_(std::make_shared<State>()) {
+  state_->deliver = std::move(deliver);
+}
+
+JobChannel::~JobChannel() { cancel(); }
+
+std::uint64_t JobChannel::submit(Job job) {
+  std::uint64_t id;
+  std::stop_token token;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stop.request_stop();
+    state_->stop = std::stop_source();
+    token = state_->stop.get_token();
+    id = ++state_->last_id;
+    state_->awaited_id = id;
+  }
+  pool_.post([state = state_, job = std::move(job), token, id] {
+    if (token.stop_requested()) return;  // replaced while queued
+    JobAnswer answer{id, std::nullopt, {}};
+    try {
+      answer.result = job(token);
+    } catch (const JobFailure& failure) {
+      answer.error = failure.message;
+    } catch (...) {
+      answer.error = "Something went wrong.";
+    }
+    if (token.stop_requested() || !state->claim(id)) return;
+    state->deliver(std::move(answer));
+  });
+  return id;
+}
+
+void JobChannel::cancel() {
+  std::lock_guard lock(state_->mutex);
+  state_->stop.request_stop();
+  state_->awaited_id = 0;
+}
+
+}  // namespace corvane::workers
