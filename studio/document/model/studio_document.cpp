@@ -1,0 +1,532 @@
+#include "studio/document/model/studio_document.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <utility>
+
+#include "studio/document/model/json_read.h"
+#include "studio/document/numbers.h"
+
+namespace corvane::model {
+namespace {
+
+constexpr std::array<std::string_view, 8> NODE_TYPE_NAMES{"group", "shape",     "path",      "text",
+                                                          "image", "dimension", "generator", "clone"};
+constexpr std::array<std::string_view, 4> ASSET_MIME_TYPES{"image/png", "image/jpeg", "image/webp", "image/svg+xml"};
+constexpr std::string_view UNKNOWN_MIME = "application/octet-stream";
+constexpr double MAX_COORDINATE = 1e9;
+
+std::string not_a_document(std::string_view reason) {
+  return "This is not a Corvane document (" + std::string(reason) + ").";
+}
+
+const Json& empty_object() {
+  static const Json empty = Json::object();
+  return empty;
+}
+
+const Json& children_of(const Json& node) {
+  const Json* children = member(node, "children");
+  static const Json none = Json::array();
+  return children != nullptr && children->is_array() ? *children : none;
+}
+
+bool is_group_with_children(const Json* node) {
+  return node != nullptr && text_or(member(*node, "type"), "") == "group" && member(*node, "children") != nullptr &&
+         member(*node, "children")->is_array();
+}
+
+Json default_cut_layers_json() {
+  Json layers = Json::array();
+  for (const CutLayer& layer : default_cut_layers()) layers.push_back(to_json(layer));
+  return layers;
+}
+
+// ---- Upgrades: each step takes a document of version n to n + 1. ----
+
+void upgrade_from_version_0(Json& document) {
+  if (!document.contains("root")) {
+    Json children = Json::array();
+    if (const Json* layers = member(document, "layers"); layers != nullptr && layers->is_array()) children = *layers;
+    document["root"] = Json{{"id", "root"}, {"type", "group"}, {"transform", IDENTITY_TRANSFORM}, {"layer", 0},
+                            {"children", std::move(children)}};
+    document.erase("layers");
+  }
+  if (!parse_unit(text_or(member(document, "units"), ""))) document["units"] = "mm";
+  const Json* layers = member(document, "cutLayers");
+  if (layers == nullptr || !layers->is_array() || layers->size() != CUT_LAYER_COUNT)
+    document["cutLayers"] = default_cut_layers_json();
+  if (!document.contains("assets")) document["assets"] = Json::array();
+  if (!document.contains("guides")) document["guides"] = Json::array();
+  if (!document.contains("grid")) document["grid"] = Json{{"size", 10}, {"subdivisions", 5}, {"show", true}};
+  if (!document.contains("snapping"))
+    document["snapping"] = Json{{"grid", false}, {"points", true}, {"guides", true}, {"smart", true}};
+  if (!document.contains("view")) document["view"] = Json{{"zoom", 0}, {"x", 0}, {"y", 0}};
+  document["schemaVersion"] = 1;
+}
+
+using UpgradeStep = void (*)(Json&);
+constexpr std::array<UpgradeStep, STUDIO_SCHEMA_VERSION> UPGRADE_STEPS{upgrade_from_version_0};
+
+// ---- Validation, in the documented order. ----
+
+bool sheet_size_ok(const Json& sheet) {
+  const auto x = finite_number(member(sheet, "x"));
+  const auto y = finite_number(member(sheet, "y"));
+  const auto w = finite_number(member(sheet, "w"));
+  const auto h = finite_number(member(sheet, "h"));
+  return x && y && w && h && *w > 0 && *h > 0;
+}
+
+// Walks the group tree without recursion: the clone check, the depth and count limits and the ids in
+// use, all in one pass.
+struct TreeSurvey {
+  std::optional<std::string> problem;
+  std::set<std::string> ids;
+};
+
+TreeSurvey survey_tree(const Json& root) {
+  TreeSurvey survey;
+  std::vector<std::pair<const Json*, std::size_t>> pending{{&root, 0}};
+  std::size_t count = 0;
+  bool too_deep = false;
+  bool clone_problem = false;
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (!node->is_object()) continue;
+    if (++count > MAX_NODES) return {std::string("too many objects"), {}};
+    if (depth > MAX_GROUP_DEPTH) too_deep = true;
+    const std::string type = text_or(member(*node, "type"), "");
+    if (type == "clone") {
+      const Json* source = member(*node, "source");
+      if (source == nullptr || !source->is_string()) clone_problem = true;
+    }
+    if (const Json* id = member(*node, "id"); id != nullptr && id->is_string()) survey.ids.insert(id->get<std::string>());
+    if (type == "group")
+      for (const Json& child : children_of(*node)) pending.emplace_back(&child, depth + 1);
+  }
+  if (clone_problem) survey.problem = "clone without an original";
+  else if (too_deep) survey.problem = "too deeply nested";
+  return survey;
+}
+
+std::optional<std::string> validation_problem(const Json& document) {
+  if (!document.is_object()) return "empty";
+  const Json* id = member(document, "id");
+  if (id == nullptr || !id->is_string() || id->get_ref<const std::string&>().empty()) return "no id";
+  const Json* name = member(document, "name");
+  if (name == nullptr || !name->is_string()) return "no name";
+  if (!finite_number(member(document, "schemaVersion"))) return "no schema version";
+  if (!parse_unit(text_or(member(document, "units"), ""))) return "unknown units";
+  const Json* sheets = member(document, "sheets");
+  if (sheets == nullptr || !sheets->is_array() || sheets->empty()) return "no sheets";
+  if (!std::all_of(sheets->begin(), sheets->end(), sheet_size_ok)) return "bad sheet size";
+  const Json* layers = member(document, "cutLayers");
+  if (layers == nullptr || !layers->is_array() || layers->size() != CUT_LAYER_COUNT) return "cut layers";
+  if (!is_group_with_children(member(document, "root"))) return "no scene";
+  return std::nullopt;
+}
+
+// ---- Normalising the node tree. ----
+
+double coordinate(const Json* value, double fallback) {
+  return clamped_number(value, fallback, -MAX_COORDINATE, MAX_COORDINATE);
+}
+
+std::optional<Json> xy_from_json(const Json& stored) {
+  const auto x = finite_number(member(stored, "x"));
+  const auto y = finite_number(member(stored, "y"));
+  if (!x || !y) return std::nullopt;
+  return Json{{"x", std::clamp(*x, -MAX_COORDINATE, MAX_COORDINATE)},
+              {"y", std::clamp(*y, -MAX_COORDINATE, MAX_COORDINATE)}};
+}
+
+Json points_from_json(const Json* stored) {
+  Json points = Json::array();
+  if (stored == nullptr || !stored->is_array()) return points;
+  for (const Json& item : *stored)
+    if (auto point = xy_from_json(item)) points.push_back(std::move(*point));
+  return points;
+}
+
+Json subpaths_from_json(const Json* stored) {
+  Json subpaths = Json::array();
+  if (stored == nullptr || !stored->is_array()) return subpaths;
+  for (const Json& item : *stored) {
+    Json nodes = Json::array();
+    if (const Json* stored_nodes = member(item, "nodes"); stored_nodes != nullptr && stored_nodes->is_array())
+      for (const Json& stored_node : *stored_nodes) {
+        auto node = xy_from_json(stored_node);
+        if (!node) continue;
+        for (const char* handle : {"i", "o"})
+          if (const Json* value = member(stored_node, handle))
+            if (auto point = xy_from_json(*value)) (*node)[handle] = std::move(*point);
+        if (const Json* kind = member(stored_node, "k"); kind != nullptr && kind->is_string()) (*node)["k"] = *kind;
+        nodes.push_back(std::move(*node));
+      }
+    if (nodes.empty()) continue;
+    subpaths.push_back(Json{{"closed", true_only(member(item, "closed"))}, {"nodes", std::move(nodes)}});
+  }
+  return subpaths;
+}
+
+// Counts and ranges are numbers; any other stored value of such a field is dropped.
+void clamp_field(Json& spec, const char* key, double lo, double hi) {
+  const auto found = spec.find(key);
+  if (found == spec.end()) return;
+  if (found->is_number()) *found = std::clamp(found->get<double>(), lo, hi);
+  else spec.erase(found);
+}
+
+// A shape spec of a known kind with its numbers finite and its counts bounded; nothing otherwise.
+std::optional<Json> shape_from_json(const Json* stored) {
+  const std::string kind = text_or(stored != nullptr ? member(*stored, "kind") : nullptr, "");
+  if (std::find(SHAPE_KINDS.begin(), SHAPE_KINDS.end(), kind) == SHAPE_KINDS.end()) return std::nullopt;
+  Json spec{{"kind", kind}};
+  for (const auto& [key, value] : stored->items()) {
+    if (key == "kind") continue;
+    if (value.is_number()) {
+      if (const auto number = finite_number(&value)) spec[key] = std::clamp(*number, -MAX_COORDINATE, MAX_COORDINATE);
+    } else if (value.is_boolean() || value.is_string()) {
+      spec[key] = value;
+    } else if (value.is_array() && std::all_of(value.begin(), value.end(), [](const Json& v) { return finite_number(&v); })) {
+      spec[key] = value;
+    }
+  }
+  if (kind == "polygon") clamp_field(spec, "sides", 3, MAX_SHAPE_COUNT);
+  if (kind == "star") {
+    clamp_field(spec, "points", 3, MAX_SHAPE_COUNT);
+    clamp_field(spec, "inner", 0.02, 0.98);
+    clamp_field(spec, "skip", 0, MAX_SHAPE_COUNT);
+  }
+  if (kind == "arc") clamp_field(spec, "sweep", -360, 360);
+  if (kind == "gear") clamp_field(spec, "teeth", 0, MAX_SHAPE_COUNT);
+  if (kind == "grid") {
+    clamp_field(spec, "cols", 0, MAX_SHAPE_COUNT);
+    clamp_field(spec, "rows", 0, MAX_SHAPE_COUNT);
+  }
+  if (kind == "spiral") clamp_field(spec, "turns", 0.25, MAX_SHAPE_COUNT);
+  if (kind == "burst") clamp_field(spec, "rays", 0, MAX_SHAPE_COUNT);
+  return spec;
+}
+
+class TreeReader {
+ public:
+  explicit TreeReader(std::set<std::string> ids_in_use) : ids_(std::move(ids_in_use)) {}
+
+  std::optional<StudioNode> read(const Json& stored, std::size_t depth) {
+    if (!stored.is_object()) return std::nullopt;
+    const auto type = parse_node_type(text_or(member(stored, "type"), ""));
+    if (!type) return std::nullopt;
+    StudioNode node;
+    node.type = *type;
+    node.id = unique_id(text_or(member(stored, "id"), ""));
+    node.transform = transform_from_json(member(stored, "transform"));
+    node.layer = clamped_integer(member(stored, "layer"), 0, 0, static_cast<int>(CUT_LAYER_COUNT) - 1);
+    if (const Json* name = member(stored, "name"); name != nullptr && name->is_string()) node.name = name->get<std::string>();
+    node.hidden = true_only(member(stored, "hidden"));
+    node.effects = effects_from_json(member(stored, "effects"));
+    node.fields = fields_from_json(*type, stored);
+    // The survey has already refused trees deeper than the cap, so this recursion is bounded.
+    if (*type == NodeType::group && depth < MAX_GROUP_DEPTH)
+      for (const Json& child : children_of(stored))
+        if (auto read_child = read(child, depth + 1)) node.children.push_back(std::move(*read_child));
+    return node;
+  }
+
+ private:
+  std::string unique_id(const std::string& stored) {
+    if (!stored.empty() && assigned_.insert(stored).second) return stored;
+    std::string id;
+    do id = "node-" + std::to_string(++generated_);
+    while (ids_.contains(id) || !assigned_.insert(id).second);
+    return id;
+  }
+
+  std::vector<StudioEffect> effects_from_json(const Json* stored) {
+    std::vector<StudioEffect> effects;
+    if (stored == nullptr || !stored->is_array()) return effects;
+    for (const Json& item : *stored) {
+      const std::string kind = text_or(member(item, "kind"), "");
+      if (effect_kind(kind) == nullptr) continue;
+      StudioEffect effect;
+      effect.id = text_or(member(item, "id"), "");
+      if (effect.id.empty()) effect.id = "effect-" + std::to_string(++generated_effects_);
+      effect.kind = kind;
+      effect.enabled = boolean_or(member(item, "enabled"), true);
+      if (const Json* params = member(item, "params"); params != nullptr && params->is_object()) effect.params = *params;
+      effects.push_back(std::move(effect));
+    }
+    return effects;
+  }
+
+  static Transform transform_from_json(const Json* stored) {
+    if (stored == nullptr || !stored->is_array() || stored->size() != 6) return IDENTITY_TRANSFORM;
+    Transform transform{};
+    for (std::size_t i = 0; i < 6; ++i) {
+      const auto value = finite_number(&(*stored)[i]);
+      if (!value) return IDENTITY_TRANSFORM;
+      transform[i] = *value;
+    }
+    return transform;
+  }
+
+  static Json fields_from_json(NodeType type, const Json& stored) {
+    switch (type) {
+      case NodeType::group: return Json::object();
+      case NodeType::shape: {
+        const auto shape = shape_from_json(member(stored, "shape"));
+        return Json{{"shape", shape ? *shape : Json{{"kind", "rect"}, {"w", 0}, {"h", 0}}}};
+      }
+      case NodeType::path: return Json{{"subpaths", subpaths_from_json(member(stored, "subpaths"))}};
+      case NodeType::text: {
+        Json fields{{"text", text_or(member(stored, "text"), "")}, {"font", text_or(member(stored, "font"), "fredoka")}};
+        if (const auto size = finite_number(member(stored, "size")); size && *size > 0)
+          fields["size"] = std::min(*size, MAX_COORDINATE);
+        fields["tracking"] = clamped_number(member(stored, "tracking"), 0, -1e6, 1e6);
+        fields["lineHeight"] = clamped_number(member(stored, "lineHeight"), 1.2, 0, 1e6);
+        fields["align"] = choice_or(member(stored, "align"), {"left", "center", "right"}, "center");
+        fields["direction"] = choice_or(member(stored, "direction"), {"ltr", "rtl"}, "ltr");
+        fields["outline"] = subpaths_from_json(member(stored, "outline"));
+        return fields;
+      }
+      case NodeType::image:
+        return Json{{"assetId", text_or(member(stored, "assetId"), "")},
+                    {"w", clamped_number(member(stored, "w"), 0, 0, MAX_COORDINATE)},
+                    {"h", clamped_number(member(stored, "h"), 0, 0, MAX_COORDINATE)}};
+      case NodeType::dimension: return Json{{"points", points_from_json(member(stored, "points"))}};
+      case NodeType::generator: {
+        Json fields{{"generatorId", text_or(member(stored, "generatorId"), "")}};
+        static constexpr std::array<std::string_view, 8> COMMON{"id",   "type",   "transform", "layer",
+                                                                "name", "hidden", "effects",   "generatorId"};
+        for (const auto& [key, value] : stored.items())
+          if (std::find(COMMON.begin(), COMMON.end(), key) == COMMON.end()) fields[key] = value;
+        return fields;
+      }
+      case NodeType::clone:
+        return Json{{"source", text_or(member(stored, "source"), "")},
+                    {"cache", subpaths_from_json(member(stored, "cache"))}};
+    }
+    return Json::object();
+  }
+
+  std::set<std::string> ids_;
+  std::set<std::string> assigned_;
+  int generated_ = 0;
+  int generated_effects_ = 0;
+};
+
+StudioSheet sheet_from_json(const Json& stored, std::size_t index) {
+  StudioSheet sheet;
+  const std::string number = std::to_string(index + 1);
+  sheet.id = text_or(member(stored, "id"), "sheet-" + number);
+  sheet.name = text_or(member(stored, "name"), "Sheet " + number);
+  sheet.x = coordinate(member(stored, "x"), 0);
+  sheet.y = coordinate(member(stored, "y"), 0);
+  sheet.w = coordinate(member(stored, "w"), 300);
+  sheet.h = coordinate(member(stored, "h"), 200);
+  sheet.materialId = text_or(member(stored, "materialId"), DEFAULT_MATERIAL);
+  sheet.machineId = text_or(member(stored, "machineId"), DEFAULT_MACHINE);
+  return sheet;
+}
+
+std::optional<StudioAsset> asset_from_json(const Json& stored) {
+  StudioAsset asset;
+  asset.id = text_or(member(stored, "id"), "");
+  // Asset ids become part of storage keys; a "/" would reach another project's assets.
+  if (asset.id.empty() || asset.id.find('/') != std::string::npos) return std::nullopt;
+  asset.kind = text_or(member(stored, "kind"), "image");
+  asset.name = text_or(member(stored, "name"), "");
+  asset.mime = choice_or(member(stored, "mime"), {ASSET_MIME_TYPES[0], ASSET_MIME_TYPES[1], ASSET_MIME_TYPES[2],
+                                                  ASSET_MIME_TYPES[3]},
+                         UNKNOWN_MIME);
+  asset.bytes = static_cast<std::int64_t>(clamped_number(member(stored, "bytes"), 0, 0, 9e15));
+  return asset;
+}
+
+DocumentOrigin origin_from_json(const Json* stored) {
+  if (stored == nullptr) return {};
+  const std::string kind = choice_or(member(*stored, "kind"), {"blank", "generator", "template"}, "blank");
+  const std::string id = text_or(member(*stored, "id"), "");
+  if (kind == "blank" || id.empty()) return {};
+  return {kind, id};
+}
+
+StudioDocument document_from_valid_json(const Json& stored, std::set<std::string> ids_in_use) {
+  StudioDocument document;
+  document.id = member(stored, "id")->get<std::string>();
+  document.name = member(stored, "name")->get<std::string>();
+  document.units = *parse_unit(member(stored, "units")->get<std::string>());
+  document.createdAt = text_or(member(stored, "createdAt"), "");
+  document.updatedAt = text_or(member(stored, "updatedAt"), document.createdAt);
+  const Json& sheets = *member(stored, "sheets");
+  for (std::size_t i = 0; i < sheets.size(); ++i) document.sheets.push_back(sheet_from_json(sheets[i], i));
+  const Json& layers = *member(stored, "cutLayers");
+  for (std::size_t i = 0; i < CUT_LAYER_COUNT; ++i)
+    document.cutLayers.push_back(cut_layer_from_json(layers[i], static_cast<int>(i)));
+  ids_in_use.insert("root");
+  TreeReader reader(std::move(ids_in_use));
+  document.root = *reader.read(*member(stored, "root"), 0);
+  document.root.id = "root";
+  if (const Json* assets = member(stored, "assets"); assets != nullptr && assets->is_array())
+    for (const Json& item : *assets)
+      if (auto asset = asset_from_json(item)) document.assets.push_back(std::move(*asset));
+  if (const Json* guides = member(stored, "guides"); guides != nullptr && guides->is_array())
+    for (const Json& guide : *guides)
+      if (guide.is_object()) document.guides.push_back(guide);
+  const Json& grid = member(stored, "grid") != nullptr ? *member(stored, "grid") : empty_object();
+  document.grid = {clamped_number(member(grid, "size"), 10, 0.01, 10000),
+                   clamped_integer(member(grid, "subdivisions"), 5, 1, 100), boolean_or(member(grid, "show"), true)};
+  const Json& snapping = member(stored, "snapping") != nullptr ? *member(stored, "snapping") : empty_object();
+  document.snapping = {boolean_or(member(snapping, "grid"), false), boolean_or(member(snapping, "points"), true),
+                       boolean_or(member(snapping, "guides"), true), boolean_or(member(snapping, "smart"), true)};
+  const Json& view = member(stored, "view") != nullptr ? *member(stored, "view") : empty_object();
+  document.view = {clamped_number(member(view, "zoom"), 0, 0, 1e6), coordinate(member(view, "x"), 0),
+                   coordinate(member(view, "y"), 0)};
+  document.origin = origin_from_json(member(stored, "origin"));
+  return document;
+}
+
+std::string version_text(const Json& version) {
+  if (const auto number = finite_number(&version)) return format_number(*number);
+  std::string text = version.dump();
+  return text.size() > 40 ? text.substr(0, 40) : text;
+}
+
+Json effect_json(const StudioEffect& effect) {
+  return Json{{"id", effect.id}, {"kind", effect.kind}, {"enabled", effect.enabled}, {"params", effect.params}};
+}
+
+}  // namespace
+
+std::string_view node_type_name(NodeType type) { return NODE_TYPE_NAMES[static_cast<std::size_t>(type)]; }
+
+std::optional<NodeType> parse_node_type(std::string_view text) {
+  const auto found = std::find(NODE_TYPE_NAMES.begin(), NODE_TYPE_NAMES.end(), text);
+  if (found == NODE_TYPE_NAMES.end()) return std::nullopt;
+  return static_cast<NodeType>(found - NODE_TYPE_NAMES.begin());
+}
+
+const EffectKind* effect_kind(std::string_view kind) {
+  const auto found =
+      std::find_if(EFFECT_KINDS.begin(), EFFECT_KINDS.end(), [&](const EffectKind& entry) { return entry.kind == kind; });
+  return found == EFFECT_KINDS.end() ? nullptr : &*found;
+}
+
+StudioDocument create_studio_document(const CreateDocumentOptions& options) {
+  StudioDocument document;
+  document.id = options.id;
+  document.name = options.name;
+  document.units = options.units.value_or(Unit::mm);
+  document.createdAt = options.now;
+  document.updatedAt = options.now;
+  StudioSheet sheet;
+  if (options.sheet) {
+    sheet.w = options.sheet->w;
+    sheet.h = options.sheet->h;
+    if (options.sheet->name) sheet.name = *options.sheet->name;
+  }
+  const bool landscape = options.orientation == "landscape";
+  const bool portrait = options.orientation == "portrait";
+  if ((landscape && sheet.w < sheet.h) || (portrait && sheet.h < sheet.w)) std::swap(sheet.w, sheet.h);
+  sheet.materialId = options.materialId.value_or(std::string(DEFAULT_MATERIAL));
+  sheet.machineId = options.machineId.value_or(std::string(DEFAULT_MACHINE));
+  document.sheets.push_back(std::move(sheet));
+  document.cutLayers = default_cut_layers();
+  document.root.id = "root";
+  document.origin = options.origin.value_or(DocumentOrigin{});
+  return document;
+}
+
+std::variant<StudioDocument, OpenFailure> open_studio_document(const Json& stored) {
+  if (!stored.is_object()) return OpenFailure{not_a_document("empty")};
+  const Json* stored_version = member(stored, "schemaVersion");
+  const Json version_value = stored_version != nullptr ? *stored_version : Json(0);
+  const auto version = finite_number(&version_value);
+  if (version && *version > STUDIO_SCHEMA_VERSION)
+    return OpenFailure{"This document was made by a newer version of Corvane. Reload the app to update it."};
+  if (!version || *version < 0 || *version != static_cast<double>(static_cast<int>(*version)))
+    return OpenFailure{"No migration from document version " + version_text(version_value) + "."};
+  // Before anything copies or walks the value: bounded depth and size.
+  switch (check_json_shape(stored, {MAX_DOCUMENT_JSON_DEPTH, MAX_DOCUMENT_JSON_VALUES})) {
+    case JsonShape::ok: break;
+    case JsonShape::too_deep: return OpenFailure{not_a_document("too deeply nested")};
+    case JsonShape::too_large: return OpenFailure{not_a_document("too many objects")};
+  }
+  Json document = stored;
+  for (int step = static_cast<int>(*version); step < STUDIO_SCHEMA_VERSION; ++step)
+    UPGRADE_STEPS[static_cast<std::size_t>(step)](document);
+  if (auto problem = validation_problem(document)) return OpenFailure{not_a_document(*problem)};
+  TreeSurvey survey = survey_tree(*member(document, "root"));
+  if (survey.problem) return OpenFailure{not_a_document(*survey.problem)};
+  return document_from_valid_json(document, std::move(survey.ids));
+}
+
+Json to_json(const StudioNode& node) {
+  Json json{{"id", node.id}, {"type", node_type_name(node.type)}, {"transform", node.transform}, {"layer", node.layer}};
+  if (node.name) json["name"] = *node.name;
+  if (node.hidden) json["hidden"] = true;
+  if (!node.effects.empty()) {
+    Json effects = Json::array();
+    for (const StudioEffect& effect : node.effects) effects.push_back(effect_json(effect));
+    json["effects"] = std::move(effects);
+  }
+  for (const auto& [key, value] : node.fields.items()) json[key] = value;
+  if (node.type == NodeType::group) {
+    Json children = Json::array();
+    for (const StudioNode& child : node.children) children.push_back(to_json(child));
+    json["children"] = std::move(children);
+  }
+  return json;
+}
+
+Json to_json(const StudioDocument& document) {
+  Json sheets = Json::array();
+  for (const StudioSheet& sheet : document.sheets)
+    sheets.push_back(Json{{"id", sheet.id}, {"name", sheet.name}, {"x", sheet.x}, {"y", sheet.y}, {"w", sheet.w},
+                          {"h", sheet.h}, {"materialId", sheet.materialId}, {"machineId", sheet.machineId}});
+  Json layers = Json::array();
+  for (const CutLayer& layer : document.cutLayers) layers.push_back(to_json(layer));
+  Json assets = Json::array();
+  for (const StudioAsset& asset : document.assets)
+    assets.push_back(Json{{"id", asset.id}, {"kind", asset.kind}, {"name", asset.name}, {"mime", asset.mime},
+                          {"bytes", asset.bytes}});
+  Json origin{{"kind", document.origin.kind}};
+  if (document.origin.kind != "blank") origin["id"] = document.origin.id;
+  return Json{{"id", document.id},
+              {"name", document.name},
+              {"schemaVersion", document.schemaVersion},
+              {"units", unit_name(document.units)},
+              {"createdAt", document.createdAt},
+              {"updatedAt", document.updatedAt},
+              {"sheets", std::move(sheets)},
+              {"cutLayers", std::move(layers)},
+              {"root", to_json(document.root)},
+              {"assets", std::move(assets)},
+              {"guides", document.guides},
+              {"grid", Json{{"size", document.grid.size}, {"subdivisions", document.grid.subdivisions},
+                            {"show", document.grid.show}}},
+              {"snapping", Json{{"grid", document.snapping.grid}, {"points", document.snapping.points},
+                                {"guides", document.snapping.guides}, {"smart", document.snapping.smart}}},
+              {"view", Json{{"zoom", document.view.zoom}, {"x", document.view.x}, {"y", document.view.y}}},
+              {"origin", std::move(origin)}};
+}
+
+std::vector<std::string> generator_ids(const StudioNode& root) {
+  std::vector<std::string> ids;
+  std::vector<const StudioNode*> pending{&root};
+  while (!pending.empty()) {
+    const StudioNode* node = pending.back();
+    pending.pop_back();
+    if (node->type == NodeType::generator) {
+      const std::string id = text_or(member(node->fields, "generatorId"), "");
+      if (!id.empty() && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+    for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) pending.push_back(&*child);
+  }
+  return ids;
+}
+
+}  // namespace corvane::model
