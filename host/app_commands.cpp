@@ -1,0 +1,21 @@
+#include "host/app_commands.h"
+
+#include "host/app_identity.h"
+
+namespace corvane::host {
+
+std::string ServiceConfig::server_name() const {
+  std::string_view rest = api_base;
+  if (const auto scheme = rest.find("://"); scheme != std::string_view::npos) rest.remove_prefix(scheme + 3);
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (const auto at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
+  return std::string(rest);
+}
+
+void register_app_commands(commands::CommandTable& table, const ServiceConfig& service) {
+  table.add("app_info", [server = service.server_name()](const commands::Args&) -> commands::CommandOutcome {
+    return Json{{"version", kVersion}, {"server", server}, {"signedIn", false}};
+  });
+}
+
+}  // namespace corvane::host

@@ -1,0 +1,13 @@
+#pragma once
+// Who the application is; fixed when the program is built.
+#include "host/build_config.h"
+
+namespace corvane::host {
+
+inline constexpr const char* kProductName = "Corvane";
+inline constexpr const char* kLongName = "Corvane for Linux";
+inline constexpr const char* kAppIdentifier = "app.corvane.desktop";
+inline constexpr const char* kVersion = CORVANE_VERSION;
+inline constexpr const char* kApiBase = CORVANE_API_BASE;
+
+}  // namespace corvane::host

@@ -1,0 +1,86 @@
+// corvane-cli: the engine and the host's commands from the command line, without a window.
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/app_identity.h"
+#include "host/host.h"
+#include "host/platform/headless/headless_platform.h"
+
+namespace {
+
+using corvane::Json;
+namespace commands = corvane::commands;
+namespace host = corvane::host;
+
+constexpr const char* kUsage =
+    "Usage: corvane-cli COMMAND ...\n"
+    "\n"
+    "  call NAME JSON [--data-dir DIR]   run one command of the studio's command table with the\n"
+    "                                    argument object JSON; prints the result as JSON and exits 0,\n"
+    "                                    or prints the error and exits 1. With --data-dir, the\n"
+    "                                    settings and the studio store live under DIR instead of the\n"
+    "                                    user's folders. File dialogs take their answer from\n"
+    "                                    CORVANE_DIALOG_ANSWER (unset or empty: cancelled).\n"
+    "  --version                         print the version\n"
+    "  --help                            print this help\n";
+
+int call_command(const std::vector<std::string>& args) {
+  std::optional<std::string> data_dir;
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--data-dir") {
+      if (i + 1 >= args.size()) {
+        std::cout << "The option --data-dir needs a folder.\n";
+        return 2;
+      }
+      data_dir = args[++i];
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  if (positional.empty() || positional.size() > 2) {
+    std::cout << "Usage: corvane-cli call NAME JSON [--data-dir DIR]\n";
+    return 2;
+  }
+  const Json arguments =
+      positional.size() == 2 ? Json::parse(positional[1], nullptr, /*allow_exceptions=*/false) : Json::object();
+  if (arguments.is_discarded()) {
+    std::cout << "The arguments are not valid JSON.\n";
+    return 2;
+  }
+
+  host::HeadlessPlatform headless(data_dir ? host::user_folders_under(*data_dir)
+                                           : host::resolve_user_folders(host::read_environment));
+  commands::CommandTable table;
+  host::Host studio_host(headless.platform(), table, host::built_in_service());
+  const commands::CommandOutcome outcome = table.call(positional[0], arguments, "main");
+  if (const Json* result = std::get_if<Json>(&outcome)) {
+    std::cout << result->dump() << "\n";
+    return 0;
+  }
+  if (const auto* error = std::get_if<commands::CommandError>(&outcome)) {
+    std::cout << commands::to_json(*error).dump() << "\n";
+  } else {
+    std::cout << std::get<commands::PlainFailure>(outcome).text << "\n";
+  }
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "help") {
+    std::cout << kUsage;
+    return args.empty() ? 2 : 0;
+  }
+  if (args[0] == "--version") {
+    std::cout << "corvane-cli " << host::kVersion << "\n";
+    return 0;
+  }
+  if (args[0] == "call") return call_command({args.begin() + 1, args.end()});
+  std::cerr << "Unknown command \"" << args[0] << "\". Run corvane-cli --help for the list.\n";
+  return 2;
+}
