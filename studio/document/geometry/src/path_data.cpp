@@ -1,0 +1,364 @@
+#include "studio/document/geometry/path_data.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+#include "studio/document/geometry/path.h"
+#include "studio/document/geometry/shapes.h"
+#include "studio/document/geometry/src/construction.h"
+#include "studio/document/numbers.h"
+
+namespace corvane::geometry {
+
+namespace {
+
+constexpr double kPathTolerance = 0.05;   // mm, curves of path data
+constexpr double kGlyphTolerance = 0.02;  // mm, curves of font outlines
+constexpr double kGlyphSpacing = 0.01;    // mm, closer glyph points are dropped
+constexpr char kMustStartWithM[] = "The path data must start with M.";
+constexpr char kNotValid[] = "The path data is not valid.";
+
+bool is_separator(char c) { return c == ' ' || c == ',' || c == '\n' || c == '\r' || c == '\t' || c == '\f'; }
+bool starts_number(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+'; }
+
+// How many numbers one use of a command takes; -1 for a letter that is no command.
+int arity(char command) {
+  switch (command | 0x20) {  // lower case
+    case 'm': case 'l': case 't': return 2;
+    case 'h': case 'v': return 1;
+    case 'c': return 6;
+    case 's': case 'q': return 4;
+    case 'a': return 7;
+    case 'z': return 0;
+    default: return -1;
+  }
+}
+
+// Pieces a curve of control-polygon length `length` is flattened into.
+int curve_pieces(double length) {
+  double pieces = std::ceil(std::sqrt(length / kPathTolerance) * 0.6);
+  return static_cast<int>(std::clamp(std::isfinite(pieces) ? pieces : 2.0, 2.0, 200.0));
+}
+
+// Pieces of a glyph curve; the cap only matters for absurd outlines.
+int glyph_pieces(double wanted) {
+  return static_cast<int>(std::clamp(std::isfinite(wanted) ? std::ceil(wanted) : 1.0, 1.0, 10000.0));
+}
+
+Point lerp(Point a, Point b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+class PathDataReader {
+ public:
+  explicit PathDataReader(std::string_view data) : text_(data) {}
+
+  PathDataResult read() {
+    PathDataResult result;
+    skip_separators();
+    if (at_end()) return result;
+    if ((text_[at_] | 0x20) != 'm') return fail(kMustStartWithM);
+    char command = 0;
+    while (true) {
+      skip_separators();
+      if (at_end()) break;
+      char c = text_[at_];
+      if (starts_number(c)) {
+        if (command == 0 || (command | 0x20) == 'z') return fail(kNotValid);
+        if (command == 'M') command = 'L';  // pairs after a move draw lines
+        if (command == 'm') command = 'l';
+      } else {
+        if (arity(c) < 0) return fail(kNotValid);
+        command = c;
+        ++at_;
+      }
+      if (!run(command)) return fail(kNotValid);
+    }
+    finish_contour();
+    result.contours = std::move(contours_);
+    return result;
+  }
+
+ private:
+  PathDataResult fail(const char* message) {
+    PathDataResult result;
+    result.error = message;
+    return result;
+  }
+
+  bool at_end() const { return at_ >= text_.size(); }
+
+  void skip_separators() {
+    while (at_ < text_.size() && is_separator(text_[at_])) ++at_;
+  }
+
+  bool number(double& out) {
+    skip_separators();
+    if (at_end()) return false;
+    const char* begin = text_.data() + at_;
+    const char* end = text_.data() + text_.size();
+    bool negative = *begin == '-';
+    if (*begin == '-' || *begin == '+') ++begin;
+    if (begin == end || !((*begin >= '0' && *begin <= '9') || *begin == '.')) return false;
+    auto [stop, error] = std::from_chars(begin, end, out, std::chars_format::general);
+    if (error != std::errc{} || !std::isfinite(out)) return false;
+    if (negative) out = -out;
+    at_ = static_cast<std::size_t>(stop - text_.data());
+    return true;
+  }
+
+  // Arc flags may be written without separators ("a5 5 0 011 2 2").
+  bool flag(double& out) {
+    skip_separators();
+    if (at_end() || (text_[at_] != '0' && text_[at_] != '1')) return false;
+    out = text_[at_] - '0';
+    ++at_;
+    return true;
+  }
+
+  bool run(char command) {
+    double v[7];
+    int count = arity(command);
+    char lower = static_cast<char>(command | 0x20);
+    for (int i = 0; i < count; ++i) {
+      bool read = lower == 'a' && (i == 3 || i == 4) ? flag(v[i]) : number(v[i]);
+      if (!read) return false;
+    }
+    bool relative = command == lower;
+    Point base = relative ? pen_ : Point{};
+    auto at = [&](int i) { return Point{base.x + v[i], base.y + v[i + 1]}; };
+    switch (lower) {
+      case 'm':
+        finish_contour();
+        pen_ = at(0);
+        start_ = pen_;
+        current_.points.push_back(pen_);
+        break;
+      case 'l': line_to(at(0)); break;
+      case 'h': line_to({(relative ? pen_.x : 0) + v[0], pen_.y}); break;
+      case 'v': line_to({pen_.x, (relative ? pen_.y : 0) + v[0]}); break;
+      case 'c': cubic_to(at(0), at(2), at(4)); break;
+      case 's': cubic_to(smooth_control('c'), at(0), at(2)); break;
+      case 'q': quadratic_to(at(0), at(2)); break;
+      case 't': quadratic_to(smooth_control('q'), at(0)); break;
+      case 'a': arc_to(v[0], v[1], v[2], v[3] != 0, v[4] != 0, at(5)); break;
+      case 'z': close(); break;
+      default: return false;
+    }
+    if (lower != 'c' && lower != 's' && lower != 'q' && lower != 't') last_curve_ = 0;
+    return true;
+  }
+
+  // The reflection of the last control point when the previous command was the same kind of curve.
+  Point smooth_control(char kind) const {
+    if (last_curve_ != kind) return pen_;
+    return {2 * pen_.x - control_.x, 2 * pen_.y - control_.y};
+  }
+
+  void begin_drawing() {
+    if (current_.points.empty()) current_.points.push_back(pen_);
+  }
+
+  void add(Point p) { current_.points.push_back(p); }
+
+  void line_to(Point p) {
+    begin_drawing();
+    add(p);
+    pen_ = p;
+  }
+
+  void cubic_to(Point c1, Point c2, Point p) {
+    begin_drawing();
+    Point p0 = pen_;
+    int n = curve_pieces(distance(p0, c1) + distance(c1, c2) + distance(c2, p));
+    for (int i = 1; i < n; ++i) {
+      double t = static_cast<double>(i) / n;
+      double s = 1 - t;
+      double a = s * s * s, b = 3 * s * s * t, c = 3 * s * t * t, d = t * t * t;
+      add({a * p0.x + b * c1.x + c * c2.x + d * p.x, a * p0.y + b * c1.y + c * c2.y + d * p.y});
+    }
+    add(p);
+    pen_ = p;
+    control_ = c2;
+    last_curve_ = 'c';
+  }
+
+  void quadratic_to(Point c1, Point p) {
+    begin_drawing();
+    Point p0 = pen_;
+    int n = curve_pieces(distance(p0, c1) + distance(c1, p));
+    for (int i = 1; i < n; ++i) {
+      double t = static_cast<double>(i) / n;
+      add(lerp(lerp(p0, c1, t), lerp(c1, p, t), t));
+    }
+    add(p);
+    pen_ = p;
+    control_ = c1;
+    last_curve_ = 'q';
+  }
+
+  // Endpoint to centre conversion of an elliptical arc, radii scaled up when too small.
+  void arc_to(double rx, double ry, double rotation_deg, bool large, bool sweep, Point p) {
+    begin_drawing();
+    Point p0 = pen_;
+    rx = std::abs(rx);
+    ry = std::abs(ry);
+    if (distance(p0, p) <= 1e-12) return;
+    if (rx <= 1e-12 || ry <= 1e-12) return line_to(p);
+    double phi = rotation_deg * std::numbers::pi / 180;
+    double cs = std::cos(phi), sn = std::sin(phi);
+    double hx = (p0.x - p.x) / 2, hy = (p0.y - p.y) / 2;
+    double x1 = cs * hx + sn * hy, y1 = -sn * hx + cs * hy;
+    double lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);
+    if (lambda > 1) {
+      rx *= std::sqrt(lambda);
+      ry *= std::sqrt(lambda);
+    }
+    double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
+    double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+    double k = std::sqrt(std::max(0.0, num / den)) * (large == sweep ? -1 : 1);
+    double cxp = k * rx * y1 / ry, cyp = -k * ry * x1 / rx;
+    double cx = cs * cxp - sn * cyp + (p0.x + p.x) / 2;
+    double cy = sn * cxp + cs * cyp + (p0.y + p.y) / 2;
+    double theta1 = std::atan2((y1 - cyp) / ry, (x1 - cxp) / rx);
+    double theta2 = std::atan2((-y1 - cyp) / ry, (-x1 - cxp) / rx);
+    double delta = theta2 - theta1;
+    if (sweep && delta < 0) delta += 2 * std::numbers::pi;
+    if (!sweep && delta > 0) delta -= 2 * std::numbers::pi;
+    // Steps as for a circle of the larger radius over the same sweep.
+    int steps = arc_steps(std::max(rx, ry), delta, kChordTolerance);
+    for (int i = 1; i < steps; ++i) {
+      double t = theta1 + delta * i / steps;
+      double ex = rx * std::cos(t), ey = ry * std::sin(t);
+      add({cx + cs * ex - sn * ey, cy + sn * ex + cs * ey});
+    }
+    add(p);
+    pen_ = p;
+  }
+
+  void close() {
+    if (!current_.points.empty()) {
+      if (current_.points.size() > 1 && distance(current_.points.back(), current_.points.front()) <= 1e-9)
+        current_.points.pop_back();
+      current_.closed = true;
+      finish_contour();
+    }
+    pen_ = start_;
+  }
+
+  void finish_contour() {
+    if (current_.points.size() > 1) contours_.push_back(std::move(current_));
+    current_ = {};
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::vector<Contour> contours_;
+  Contour current_;
+  Point pen_;
+  Point start_;
+  Point control_;
+  char last_curve_ = 0;  // 'c' after C or S, 'q' after Q or T
+};
+
+}  // namespace
+
+PathDataResult parse_path_data(std::string_view data) { return PathDataReader(data).read(); }
+
+void append_polygon_path_data(std::string& out, std::span<const Point> polygon, Point offset) {
+  if (polygon.empty()) return;
+  bool first = true;
+  for (const Point& p : polygon) {
+    out += first ? "M " : " L ";
+    first = false;
+    append_number(out, p.x + offset.x);
+    out += ',';
+    append_number(out, p.y + offset.y);
+  }
+  out += " Z";
+}
+
+std::string polygon_path_data(std::span<const Point> polygon, Point offset) {
+  std::string out;
+  append_polygon_path_data(out, polygon, offset);
+  return out;
+}
+
+std::optional<Polygon> fit_path_data(std::string_view data, double w, double h) {
+  PathDataResult parsed = parse_path_data(data);
+  const Polygon* largest = nullptr;
+  double largest_area = 0;
+  for (const Contour& contour : parsed.contours) {
+    double area = std::abs(signed_area(contour.points));
+    if (contour.closed && contour.points.size() >= 3 && area > largest_area) {
+      largest = &contour.points;
+      largest_area = area;
+    }
+  }
+  if (largest == nullptr) return std::nullopt;
+  Box box = box_of(std::span<const Point>(*largest));
+  if (!(box.width() > 0 && box.height() > 0)) return std::nullopt;
+  double scale = std::min(w / box.width(), h / box.height());
+  Point shift{(w - box.width() * scale) / 2, (h - box.height() * scale) / 2};
+  Polygon fitted;
+  fitted.reserve(largest->size());
+  for (const Point& p : *largest)
+    fitted.push_back({std::clamp((p.x - box.min_x) * scale + shift.x, 0.0, w),
+                      std::clamp((p.y - box.min_y) * scale + shift.y, 0.0, h)});
+  return fitted;
+}
+
+std::vector<Polygon> flatten_outline(std::span<const OutlineCommand> commands, const Affine& to_mm) {
+  std::vector<Polygon> contours;
+  Polygon current;
+  Point pen;
+  Point start;
+  auto add = [&](Point p) {
+    if (current.empty() || distance(current.back(), p) >= kGlyphSpacing) current.push_back(p);
+  };
+  auto finish = [&] {
+    while (current.size() > 1 && distance(current.back(), current.front()) < kGlyphSpacing) current.pop_back();
+    if (current.size() >= 3) contours.push_back(std::move(current));
+    current.clear();
+  };
+  for (const OutlineCommand& command : commands) {
+    Point to = apply(to_mm, command.to);
+    switch (command.kind) {
+      case OutlineCommand::Kind::move:
+        finish();
+        add(to);
+        start = to;
+        break;
+      case OutlineCommand::Kind::line: add(to); break;
+      case OutlineCommand::Kind::quadratic: {
+        Point c = apply(to_mm, command.c1);
+        double d = std::hypot(pen.x - 2 * c.x + to.x, pen.y - 2 * c.y + to.y);
+        int n = glyph_pieces(std::sqrt(d / (4 * kGlyphTolerance)));
+        for (int i = 1; i <= n; ++i) {
+          double t = static_cast<double>(i) / n;
+          add(lerp(lerp(pen, c, t), lerp(c, to, t), t));
+        }
+        break;
+      }
+      case OutlineCommand::Kind::cubic: {
+        Point c1 = apply(to_mm, command.c1);
+        Point c2 = apply(to_mm, command.c2);
+        double d = std::max(std::hypot(pen.x - 2 * c1.x + c2.x, pen.y - 2 * c1.y + c2.y),
+                            std::hypot(c1.x - 2 * c2.x + to.x, c1.y - 2 * c2.y + to.y));
+        int n = glyph_pieces(std::sqrt(0.75 * d / kGlyphTolerance));
+        Segment segment{pen, c1, c2, to, false};
+        for (int i = 1; i <= n; ++i) add(point_on(segment, static_cast<double>(i) / n));
+        break;
+      }
+      case OutlineCommand::Kind::close:
+        finish();
+        to = start;
+        break;
+    }
+    pen = to;
+  }
+  finish();
+  return contours;
+}
+
+}  // namespace corvane::geometry
