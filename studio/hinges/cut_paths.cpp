@@ -1,0 +1,163 @@
+#include "studio/hinges/cut_paths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "studio/hinges/path_data.h"
+
+namespace corvane::hinges {
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+// Equal steps along [y0, y1], at least 6 and at most 0.6 mm apart.
+int waveSteps(double y0, double y1) { return std::max(6, static_cast<int>(std::ceil((y1 - y0) / 0.6))); }
+
+// The wave's offset at a position along the column; the phase follows the absolute position, so the
+// waves of all columns run parallel.
+double waveX(const WaveParams& wave, double y) { return wave.amplitude * std::sin(kTwoPi * y / wave.wavelength); }
+
+std::string waveLine(double x, double y0, double y1, const WaveParams& wave, double ox, double oy) {
+  PathData d(ox, oy);
+  const int steps = waveSteps(y0, y1);
+  for (int k = 0; k <= steps; ++k) {
+    const double y = y0 + (y1 - y0) * k / steps;
+    if (k == 0) {
+      d.moveTo(x + waveX(wave, y), y);
+    } else {
+      d.lineTo(x + waveX(wave, y), y);
+    }
+  }
+  return d.take();
+}
+
+std::string circlePath(double cx, double cy, double r, double ox, double oy) {
+  PathData d(ox, oy);
+  d.circle(cx, cy, r);
+  return d.take();
+}
+
+// A slot following the wave: both sides are the centre line shifted by ±i across, joined by half
+// circles of radius i.
+std::string waveSlot(double x, double ya, double yb, double i, const WaveParams& wave, double ox, double oy) {
+  if (yb - ya < 0.05) {
+    const double mid = (ya + yb) / 2;
+    return circlePath(x + waveX(wave, mid), mid, i, ox, oy);
+  }
+  PathData d(ox, oy);
+  const int steps = waveSteps(ya, yb);
+  auto yAt = [&](int k) { return ya + (yb - ya) * k / steps; };
+  d.moveTo(x + waveX(wave, ya) - i, ya);
+  for (int k = 1; k <= steps; ++k) d.lineTo(x + waveX(wave, yAt(k)) - i, yAt(k));
+  d.arcTo(i, false, false, x + waveX(wave, yb) + i, yb);
+  for (int k = steps - 1; k >= 0; --k) d.lineTo(x + waveX(wave, yAt(k)) + i, yAt(k));
+  d.arcTo(i, false, false, x + waveX(wave, ya) - i, ya);
+  d.close();
+  return d.take();
+}
+
+// A slot whose ends are round holes of radius h centred on the segment's ends.
+std::string dogBone(double x, double y0, double y1, double i, double h, double ox, double oy) {
+  const double m = std::sqrt(std::max(0.0, h * h - i * i));
+  if (y1 - y0 - 2 * m < 0.05) return circlePath(x, (y0 + y1) / 2, h, ox, oy);
+  PathData d(ox, oy);
+  d.moveTo(x - i, y0 + m);
+  d.arcTo(h, true, true, x + i, y0 + m);
+  d.lineTo(x + i, y1 - m);
+  d.arcTo(h, true, true, x - i, y1 - m);
+  d.close();
+  return d.take();
+}
+
+// A honeycomb cell: a hexagon with pointed ends, or a diamond when too short for straight sides.
+std::string hexCell(double x, double ya, double yb, double i, double ox, double oy) {
+  const double c = std::min(i / std::numbers::sqrt3, (yb - ya) / 2);
+  PathData d(ox, oy);
+  if (yb - ya <= 2 * c + 0.01) {
+    const double mid = (ya + yb) / 2;
+    d.moveTo(x, ya);
+    d.lineTo(x + i, mid);
+    d.lineTo(x, yb);
+    d.lineTo(x - i, mid);
+  } else {
+    d.moveTo(x, ya);
+    d.lineTo(x + i, ya + c);
+    d.lineTo(x + i, yb - c);
+    d.lineTo(x, yb);
+    d.lineTo(x - i, yb - c);
+    d.lineTo(x - i, ya + c);
+  }
+  d.close();
+  return d.take();
+}
+
+}  // namespace
+
+std::string stadiumD(double x, double y0, double y1, double r, double ox, double oy) {
+  if (y1 - y0 < 2 * r + 0.05) return circlePath(x, (y0 + y1) / 2, r, ox, oy);
+  PathData d(ox, oy);
+  d.moveTo(x - r, y0 + r);
+  d.arcTo(r, false, true, x + r, y0 + r);
+  d.lineTo(x + r, y1 - r);
+  d.arcTo(r, false, true, x - r, y1 - r);
+  d.close();
+  return d.take();
+}
+
+std::vector<std::string> slitPaths(double x, const std::vector<SlitSpan>& segments, double L,
+                                   const HingeSettings& settings, double ox, double oy) {
+  std::vector<std::string> paths;
+  const WaveParams wave = waveParams(settings);
+  const double relief = reliefRadius(settings);
+  for (const SlitSpan& segment : segments) {
+    const double y0 = segment.from;
+    const double y1 = segment.to;
+    if (!(y1 - y0 >= 0.3)) continue;
+    if (settings.pattern == HingePattern::Wave) {
+      paths.push_back(waveLine(x, y0, y1, wave, ox, oy));
+      continue;
+    }
+    PathData d(ox, oy);
+    d.moveTo(x, y0);
+    d.lineTo(x, y1);
+    paths.push_back(d.take());
+    if (settings.pattern == HingePattern::Relief) {
+      if (y0 > 0.01) paths.push_back(circlePath(x, y0, relief, ox, oy));
+      if (y1 < L - 0.01) paths.push_back(circlePath(x, y1, relief, ox, oy));
+    }
+  }
+  return paths;
+}
+
+std::vector<std::string> hingeCutPaths(double x, const std::vector<SlitSpan>& segments, double L,
+                                       const HingeSettings& settings, double ox, double oy) {
+  if (!cutsSlots(settings)) return slitPaths(x, segments, L, settings, ox, oy);
+  const double i = (settings.slotW - settings.K) / 2;
+  const double u = kerfY(settings) / 2;
+  const bool leaveEdgeCutsToOutline = mergesEdgeCuts(settings);
+  const WaveParams wave = waveParams(settings);
+  const double reliefHole = std::max(reliefRadius(settings), 1.6 * i);
+  const double hexInset = 2 * u / std::numbers::sqrt3;
+
+  std::vector<std::string> paths;
+  paths.reserve(segments.size());
+  for (const SlitSpan& segment : segments) {
+    const double y0 = segment.from;
+    const double y1 = segment.to;
+    if (leaveEdgeCutsToOutline && (y0 < 0 || y1 > L)) continue;
+    if (!(y1 - y0 >= 0.8 * settings.slotW)) continue;
+    switch (settings.pattern) {
+      case HingePattern::Straight:
+      case HingePattern::Serpentine: paths.push_back(stadiumD(x, y0 + u, y1 - u, i, ox, oy)); break;
+      case HingePattern::Wave: paths.push_back(waveSlot(x, y0 + u + i, y1 - u - i, i, wave, ox, oy)); break;
+      case HingePattern::Relief: paths.push_back(dogBone(x, y0, y1, i, reliefHole, ox, oy)); break;
+      case HingePattern::Honeycomb:
+        if (y1 - hexInset > y0 + hexInset) paths.push_back(hexCell(x, y0 + hexInset, y1 - hexInset, i, ox, oy));
+        break;
+    }
+  }
+  return paths;
+}
+
+}  // namespace corvane::hinges

@@ -1,0 +1,137 @@
+#include "studio/hinges/hinge_settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "studio/document/numbers.h"
+#include "studio/fabrication/materials/materials.h"
+
+namespace corvane::hinges {
+
+std::string_view patternId(HingePattern pattern) {
+  for (const auto& info : HINGE_PATTERNS) {
+    if (info.pattern == pattern) return info.id;
+  }
+  return "straight";
+}
+
+std::optional<HingePattern> parsePattern(std::string_view id) {
+  if (id == "bone") return HingePattern::Relief;
+  for (const auto& info : HINGE_PATTERNS) {
+    if (info.id == id) return info.pattern;
+  }
+  return std::nullopt;
+}
+
+std::string_view cutStyleId(CutStyle style) { return style == CutStyle::Line ? "line" : "slot"; }
+
+std::optional<CutStyle> parseCutStyle(std::string_view id) {
+  if (id == "slot") return CutStyle::Slot;
+  if (id == "line") return CutStyle::Line;
+  return std::nullopt;
+}
+
+HingeSettings applyHingeStyle(HingeSettings settings, const HingeStyle& style) {
+  if (style.slit) settings.slit = *style.slit;
+  if (style.bridge) settings.bridge = *style.bridge;
+  if (style.pitch) settings.pitch = *style.pitch;
+  settings.cutStyle = style.cutStyle;
+  return settings;
+}
+
+const HingeStyle* currentHingeStyle(const HingeSettings& settings) {
+  for (const auto& style : hingeStyles) {
+    if (applyHingeStyle(settings, style) == settings) return &style;
+  }
+  return nullptr;
+}
+
+double kerfY(const HingeSettings& s) { return s.Ky.value_or(s.K); }
+
+bool cutsSlots(const HingeSettings& s) {
+  return s.cutStyle == CutStyle::Slot || s.pattern == HingePattern::Honeycomb;
+}
+
+double cutWidth(const HingeSettings& s) { return cutsSlots(s) ? s.slotW : s.K; }
+
+double barWidth(const HingeSettings& s) {
+  if (s.pattern == HingePattern::Honeycomb) return 2 * s.pitch - s.slotW;
+  return s.pitch - cutWidth(s);
+}
+
+double halfKerfAlong(const HingeSettings& s, double dx, double dy) {
+  return 0.5 * std::hypot(dx * s.K, dy * kerfY(s));
+}
+
+HingeSettings honeyLattice(HingeSettings s) {
+  if (s.pattern != HingePattern::Honeycomb) return s;
+  s.slit = round_to_micron(2 * s.slotW / std::numbers::sqrt3);
+  s.bridge = std::max(0.5, round_to_micron(2 * std::numbers::sqrt3 * s.pitch - s.slit));
+  return s;
+}
+
+bool mergesEdgeCuts(const HingeSettings& s) { return cutsSlots(s) && s.pattern != HingePattern::Wave; }
+
+WaveParams waveParams(const HingeSettings& s) { return {0.3 * s.pitch, std::max(4 * s.pitch, 8.0)}; }
+
+double reliefRadius(const HingeSettings& s) { return std::clamp(0.22 * (s.pitch - s.K), 0.25, 0.6); }
+
+MaterialStrain materialStrain(const HingeSettings& s) {
+  if (const auto* row = fabrication::findMaterial(s.material)) return {row->gamma, false};
+  if (!s.gamma) return {fabrication::CUSTOM_GAMMA, false};
+  if (std::isfinite(*s.gamma) && *s.gamma > 0) return {*s.gamma, false};
+  return {fabrication::CUSTOM_GAMMA, true};
+}
+
+std::optional<std::string> checkHingeKerf(const HingeSettings& s) {
+  if (!(s.K >= 0 && s.K < s.T)) return "Kerf must be between 0 and the material thickness.";
+  if (s.Ky && !(*s.Ky >= 0 && *s.Ky < s.T)) return "Kerf Y must be between 0 and the material thickness.";
+  return std::nullopt;
+}
+
+std::optional<std::string> checkHingeNumbers(const HingeSettings& s) {
+  const double fields[] = {s.slotW, s.slit, s.bridge, s.pitch, s.overrun, s.stretch, s.T, s.K, s.minFeature};
+  if (!std::all_of(std::begin(fields), std::end(fields), [](double v) { return std::isfinite(v); }))
+    return "Every field needs a number.";
+  return std::nullopt;
+}
+
+std::optional<std::string> checkHingeDimensions(const HingeSettings& s) {
+  if (!(s.slit > 0 && s.bridge > 0 && s.pitch > 0))
+    return "Dimensions, slit length, bridges, spacing, tabs and sheet size must be positive.";
+  return std::nullopt;
+}
+
+std::optional<std::string> checkHingeLattice(const HingeSettings& s) {
+  if (cutsSlots(s) && !(s.slotW >= s.K + 0.05)) return "Slot width must be at least 0.05 mm wider than the kerf.";
+  if (s.pattern == HingePattern::Honeycomb) {
+    if (!(barWidth(s) >= 0.3)) return "Honeycomb walls are too thin. Narrow the cells or widen the spacing.";
+    return std::nullopt;
+  }
+  if (!(s.pitch > cutWidth(s) + 0.3)) {
+    if (cutsSlots(s))
+      return "Slit spacing is too tight for this slot width. Increase the spacing or narrow the slots.";
+    return "Slit spacing is too tight for this kerf. Increase the spacing.";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> checkSerpentineWall(const HingeSettings& s, double hBody) {
+  if (s.pattern == HingePattern::Serpentine && !(hBody - 2 * s.bridge >= 4))
+    return "The wall is too short for serpentine cuts with this bridge size.";
+  return std::nullopt;
+}
+
+std::optional<std::string> checkHinge(const HingeSettings& s, std::optional<double> hBody) {
+  if (auto error = checkHingeNumbers(s)) return error;
+  if (auto error = checkHingeKerf(s)) return error;
+  if (auto error = checkHingeDimensions(s)) return error;
+  if (auto error = checkHingeLattice(s)) return error;
+  if (hBody) return checkSerpentineWall(s, *hBody);
+  return std::nullopt;
+}
+
+std::string_view noteLevelId(NoteLevel level) { return level == NoteLevel::Warn ? "warn" : "info"; }
+
+}  // namespace corvane::hinges

@@ -1,0 +1,130 @@
+#pragma once
+// The hinge fields of a design, the values derived from them, the hinge style presets and the
+// settings checks every hinge runs before anything is built.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane::hinges {
+
+enum class HingePattern { Straight, Wave, Relief, Serpentine, Honeycomb };
+enum class CutStyle { Slot, Line };
+
+// Lengths in millimetres. Defaults are the hinge box's.
+struct HingeSettings {
+  HingePattern pattern = HingePattern::Straight;
+  CutStyle cutStyle = CutStyle::Slot;
+  double slotW = 0.8;    // slot (honeycomb: cell) width
+  double slit = 28;      // target slit length
+  double bridge = 3;     // uncut material between the slits of one column
+  double pitch = 2.5;    // distance between neighbouring columns
+  double overrun = 3;    // how far a zone reaches past a corner arc onto the flat sides
+  double stretch = 0;    // percent, shortens zones for the opening cuts
+  double T = 3;          // material thickness
+  double K = 0.15;       // kerf along X
+  std::optional<double> Ky;  // kerf along Y; unset means K
+  std::string material = "birch3";
+  std::optional<double> gamma;  // used only when `material` is not a built-in id
+  double minFeature = 0;        // narrowest bar the material holds; 0 = unset
+
+  friend bool operator==(const HingeSettings&, const HingeSettings&) = default;
+};
+
+struct PatternInfo {
+  HingePattern pattern;
+  std::string_view id;
+  std::string_view button;
+  std::string_view tooltip;
+};
+
+// In the order of the panel's buttons.
+inline constexpr std::array<PatternInfo, 5> HINGE_PATTERNS{{
+    {HingePattern::Straight, "straight", "Straight", "Straight lattice"},
+    {HingePattern::Wave, "wave", "Wave", "Wave lattice: parallel waves, constant bar width"},
+    {HingePattern::Relief, "relief", "Relief", "Lattice with round relief holes at every cut end"},
+    {HingePattern::Serpentine, "serpentine", "Serpentine",
+     "Serpentine: cuts from alternating edges, for very tight bends"},
+    {HingePattern::Honeycomb, "honeycomb", "Honeycomb",
+     "Honeycomb: nested hexagon cells, a stiff, even bend for large radii"},
+}};
+
+std::string_view patternId(HingePattern pattern);
+// A stored pattern name; the old name "bone" reads as relief. Nothing for an unknown name.
+std::optional<HingePattern> parsePattern(std::string_view id);
+std::string_view cutStyleId(CutStyle style);
+std::optional<CutStyle> parseCutStyle(std::string_view id);
+
+// A hinge style preset: it sets only the fields it names.
+struct HingeStyle {
+  std::string_view id;
+  std::string_view name;
+  std::string_view title;
+  std::optional<double> slit;
+  std::optional<double> bridge;
+  std::optional<double> pitch;
+  CutStyle cutStyle = CutStyle::Slot;
+};
+
+inline constexpr std::array<HingeStyle, 5> hingeStyles{{
+    {"standard", "Standard", "Default slit length, bridge and spacing", 28, 3, 2.5, CutStyle::Slot},
+    {"fine", "Fine", "Shorter slits closer together: a smoother bend, more cutting", 20, 2.5, 2, CutStyle::Slot},
+    {"flexible", "Flexible", "Long slits and thin bridges for tighter bends", 40, 2, 2.5, CutStyle::Slot},
+    {"stiff", "Stiff", "Short slits and wide bridges for a firmer wall", 20, 4.5, 3.5, CutStyle::Slot},
+    {"line", "Single line", "Each slit is one cut line instead of a slot (keeps the other settings)",
+     std::nullopt, std::nullopt, std::nullopt, CutStyle::Line},
+}};
+
+HingeSettings applyHingeStyle(HingeSettings settings, const HingeStyle& style);
+// The style whose fields all equal the settings' (the first in panel order), or nullptr.
+const HingeStyle* currentHingeStyle(const HingeSettings& settings);
+
+// Derived values.
+double kerfY(const HingeSettings& s);
+bool cutsSlots(const HingeSettings& s);  // slot cut style, or honeycomb (always slots)
+double cutWidth(const HingeSettings& s);
+double barWidth(const HingeSettings& s);  // torsion bar (honeycomb: cell wall) width
+// Half the cut width seen along the unit direction (dx, dy) when X and Y kerf differ.
+double halfKerfAlong(const HingeSettings& s, double dx, double dy);
+// Honeycomb derives slit and bridge from the cell width and spacing; other patterns pass unchanged.
+HingeSettings honeyLattice(HingeSettings s);
+bool mergesEdgeCuts(const HingeSettings& s);  // edge-crossing slots become notches of the outline
+
+struct WaveParams {
+  double amplitude;
+  double wavelength;
+};
+WaveParams waveParams(const HingeSettings& s);
+double reliefRadius(const HingeSettings& s);
+
+// The allowable shear strain of the settings' material: the built-in table's by id, else the
+// settings' own, else the generic value. A value that is not above 0 (or not a number) would make the
+// bend estimate infinite or negative, so the generic value is used and `fallback` says so.
+struct MaterialStrain {
+  double gamma;
+  bool fallback;  // the material's own gamma was unusable
+};
+MaterialStrain materialStrain(const HingeSettings& s);
+
+// Settings checks, each the first failing sentence or nothing. A box runs them among its own
+// checks in this order: numbers, kerf, dimensions, lattice, then the serpentine wall once its height
+// is known.
+std::optional<std::string> checkHingeNumbers(const HingeSettings& s);
+std::optional<std::string> checkHingeKerf(const HingeSettings& s);
+std::optional<std::string> checkHingeDimensions(const HingeSettings& s);
+std::optional<std::string> checkHingeLattice(const HingeSettings& s);
+std::optional<std::string> checkSerpentineWall(const HingeSettings& s, double hBody);
+// All of the above in order; the wall check only with a wall height.
+std::optional<std::string> checkHinge(const HingeSettings& s, std::optional<double> hBody = std::nullopt);
+
+enum class NoteLevel { Info, Warn };
+
+struct HingeNote {
+  NoteLevel level;
+  std::string text;
+};
+
+std::string_view noteLevelId(NoteLevel level);
+
+}  // namespace corvane::hinges

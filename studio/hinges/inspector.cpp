@@ -1,0 +1,167 @@
+#include "studio/hinges/inspector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "studio/document/numbers.h"
+#include "studio/hinges/cut_paths.h"
+#include "studio/hinges/path_data.h"
+
+namespace corvane::hinges {
+namespace {
+
+constexpr const char* kCutBlue = "#1d4ed8";
+constexpr const char* kOutlineRed = "#d62828";
+constexpr const char* kDimensionInk = "#333333";
+
+std::string escapeXml(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string svgOpen(double x, double y, double w, double h) {
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+  svg += format_number(w) + "mm\" height=\"" + format_number(h) + "mm\" viewBox=\"";
+  svg += format_number(x) + " " + format_number(y) + " " + format_number(w) + " " + format_number(h) + "\">\n";
+  return svg;
+}
+
+void appendPath(std::string& svg, const std::string& d, const std::string& style) {
+  svg += "<path d=\"" + d + "\" " + style + "/>\n";
+}
+
+void appendText(std::string& svg, double x, double y, const std::string& anchor, const std::string& text,
+                double size) {
+  svg += "<text x=\"" + format_number(x) + "\" y=\"" + format_number(y) + "\" font-family=\"sans-serif\" font-size=\"" +
+         format_number(size) + "\" text-anchor=\"" + anchor + "\" fill=\"" + kDimensionInk + "\">" + escapeXml(text) +
+         "</text>\n";
+}
+
+// A dimension line from a to b with an arrow head at each end that is a real end of the measure.
+void appendDimension(std::string& svg, Vec2 a, Vec2 b, bool headAtA, bool headAtB) {
+  const double head = 0.45;
+  PathData d(0, 0);
+  d.moveTo(a.x, a.y);
+  d.lineTo(b.x, b.y);
+  appendPath(svg, d.text(), std::string("fill=\"none\" stroke=\"") + kDimensionInk + "\" stroke-width=\"0.08\"");
+  const double length = std::hypot(b.x - a.x, b.y - a.y);
+  if (!(length > 0)) return;
+  const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+  auto arrow = [&](Vec2 tip, double dx, double dy) {
+    PathData h(0, 0);
+    h.moveTo(tip.x, tip.y);
+    h.lineTo(tip.x - dx * head - dy * head * 0.45, tip.y - dy * head + dx * head * 0.45);
+    h.lineTo(tip.x - dx * head + dy * head * 0.45, tip.y - dy * head - dx * head * 0.45);
+    h.close();
+    appendPath(svg, h.text(), std::string("fill=\"") + kDimensionInk + "\"");
+  };
+  if (headAtA) arrow(a, -ux, -uy);
+  if (headAtB) arrow(b, ux, uy);
+}
+
+std::string joined(const std::vector<std::string>& parts, const char* separator) {
+  std::string out;
+  for (const std::string& part : parts) {
+    if (!out.empty()) out += separator;
+    out += part;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<PatternDiagram> inspectorSVG(const std::vector<WallPart>& walls, const HingeDivision& division,
+                                           const HingeSettings& settings) {
+  const auto wall = std::find_if(walls.begin(), walls.end(),
+                                 [](const WallPart& part) { return !part.test && part.cols.size() >= 2; });
+  if (wall == walls.end()) return std::nullopt;
+  const HingeSettings s = honeyLattice(settings);
+  const double pitch = s.pitch;
+  const double first = wall->cols[0].x;
+  const double x0 = first - 4.5 * pitch - 3;
+  const double y0 = -4.2;
+  const double width = std::max(22.0, (static_cast<double>(std::min<std::size_t>(wall->cols.size(), 7)) + 3) * pitch + 8);
+  const double height = std::min(wall->hBody + 5.5, 0.82 * width);
+  const double bottom = y0 + height;
+
+  std::string svg = svgOpen(x0, y0, width, height);
+  appendPath(svg, outlinePath(*wall, 0, 0),
+             std::string("fill=\"#e8d3b0\" stroke=\"") + kOutlineRed + "\" stroke-width=\"0.12\"");
+  const std::string cutStyle = cutsSlots(s) ? std::string("fill=\"") + kCutBlue + "\""
+                                            : std::string("fill=\"none\" stroke=\"") + kCutBlue +
+                                                  "\" stroke-width=\"0.12\"";
+  for (const HingeColumn& column : wall->cols) {
+    if (column.x < x0 - pitch || column.x > x0 + width + pitch) continue;
+    for (const std::string& d :
+         hingeCutPaths(column.x, colSegments(column.kind, division, wall->hBody, s.bridge), wall->hBody, s, 0, 0))
+      appendPath(svg, d, cutStyle);
+  }
+
+  const double text = 1.4;
+  const double second = wall->cols[1].x;
+  appendDimension(svg, {first, -2.6}, {second, -2.6}, true, true);
+  appendText(svg, second + 0.6, -2.1, "start", "spacing " + format_number(pitch), text);
+
+  const bool honeycomb = s.pattern == HingePattern::Honeycomb;
+  const bool serpentine = s.pattern == HingePattern::Serpentine;
+  const double xd = first - 1.2 * pitch;
+  const double b = s.bridge;
+  appendDimension(svg, {xd, 0}, {xd, b}, true, true);
+  appendText(svg, xd - 0.4, b / 2 + text / 3, "end", (honeycomb ? "gap " : "bridge ") + format_number(b), text);
+  const double cutLength = serpentine ? wall->hBody - b : division.Lp;
+  const double cutEnd = b + cutLength;
+  const double shownEnd = std::min(cutEnd, bottom - 0.5);
+  if (cutLength > 0 && shownEnd > b) {
+    appendDimension(svg, {xd, b}, {xd, shownEnd}, true, shownEnd == cutEnd);
+    const std::string label = serpentine ? "cut " : honeycomb ? "cell " : "slit ";
+    appendText(svg, xd - 0.4, (b + shownEnd) / 2 + text / 3, "end", label + format_number(cutLength), text);
+  }
+
+  std::vector<std::string> note{(honeycomb ? "wall " : "bar ") + format_number(barWidth(s)) + " \u00d7 " +
+                                format_number(s.T)};
+  if (honeycomb) {
+    note.push_back("cell " + format_number(s.slotW));
+  } else if (cutsSlots(s)) {
+    note.push_back("slot " + format_number(s.slotW));
+  }
+  appendText(svg, x0 + 0.6, bottom - 0.8, "start", joined(note, " \u00b7 "), text);
+  svg += "</svg>\n";
+  return PatternDiagram{std::move(svg), width};
+}
+
+std::string wallPartSVG(const WallPart& wall, const HingeSettings& settings, const HingeDivision& division) {
+  const double margin = 5;
+  const double w = wall.bbox.maxX - wall.bbox.minX + 2 * margin;
+  const double h = wall.bbox.maxY - wall.bbox.minY + 2 * margin;
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  svg += svgOpen(wall.bbox.minX - margin, wall.bbox.minY - margin, w, h);
+  svg += "<title>" + escapeXml(wall.name) + "</title>\n";
+  svg += std::string("<g id=\"outline\" fill=\"none\" stroke=\"") + kOutlineRed + "\" stroke-width=\"0.1\">\n";
+  appendPath(svg, outlinePath(wall, 0, 0), "");
+  svg += "</g>\n";
+  svg += std::string("<g id=\"hinge\" fill=\"none\" stroke=\"") + kCutBlue + "\" stroke-width=\"0.1\">\n";
+  for (const std::string& d : wallCutPaths(wall, settings, division, 0, 0)) appendPath(svg, d, "");
+  svg += "</g>\n";
+  if (wall.label) {
+    const double size = std::clamp(wall.hBody / 7, 3.0, 7.0);
+    svg += "<g id=\"labels\">\n<text x=\"" + format_number(wall.label->x) + "\" y=\"" + format_number(wall.label->y) +
+           "\" font-family=\"sans-serif\" font-size=\"" + format_number(size) +
+           "\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#000000\"";
+    if (wall.labelVertical)
+      svg += " transform=\"rotate(-90 " + format_number(wall.label->x) + " " + format_number(wall.label->y) + ")\"";
+    svg += ">" + escapeXml(wall.name) + "</text>\n</g>\n";
+  }
+  svg += "</svg>\n";
+  return svg;
+}
+
+}  // namespace corvane::hinges

@@ -1,0 +1,132 @@
+#pragma once
+// The bending wall strip: hinge zones at the corners of a core outline, columns in the zones, the
+// strip outline with tabs, seam fingers and edge notches, its kerf compensation, and the bend test
+// strip. Strip coordinates: x along the strip from its start, y down from the top edge (0) to the
+// bottom edge (hBody).
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "studio/hinges/hinge_settings.h"
+#include "studio/hinges/lattice.h"
+
+namespace corvane::hinges {
+
+struct Vec2 {
+  double x;
+  double y;
+  friend bool operator==(const Vec2&, const Vec2&) = default;
+};
+
+struct BBox {
+  double minX = 0;
+  double minY = 0;
+  double maxX = 0;
+  double maxY = 0;
+};
+
+// A tab of a flat side: its centre along the side and whether it also sticks out at the top (into a
+// fixed lid); every tab that fits inside its side sticks out at the bottom.
+struct EdgeTab {
+  double at;
+  bool top = false;
+};
+
+// One flat side of the box's core outline, in order around the box; `sweep` is the turn (radians) of
+// the corner arc that follows it.
+struct StripEdge {
+  double len;
+  double sweep;
+  bool seam = false;
+  std::vector<EdgeTab> tabs;
+};
+
+// The number of tabs on a side: none on a side shorter than tabW + 3, and an even count on a side that
+// carries a seam so the seam falls between two tabs. Tab k sits at len·(k + ½)/n.
+int tabCount(double len, double tabW, bool seam);
+
+// How the box builds its wall from the strip.
+struct WallOptions {
+  double tabW = 10;
+  int split = 1;  // 1: one strip; 2: two halves, cut at the middle of side floor(n/2)
+  bool seamFingers = true;
+};
+
+struct Interval {
+  double from;
+  double to;
+};
+
+// The strip laid along the core outline from the middle of side 0: its length and the merged hinge
+// zones (each corner arc plus its overrun onto the flat sides).
+struct StripZones {
+  double length = 0;
+  std::vector<Interval> zones;
+  std::vector<double> edgeStart;  // strip position of each side's start (side 0: its start near the end)
+};
+StripZones hingeZones(const HingeSettings& settings, const WallOptions& options, const std::vector<StripEdge>& edges,
+                      double rN);
+
+// Interlocking ends of a wall piece: `count` segments over the height, the odd ones `depth` deep.
+struct SeamFingers {
+  double depth;
+  int count;
+};
+
+// A kerf-compensated closed outline; caps[i] is the index of a point whose edge to the next point is
+// the rounded end of a notch, drawn as a half circle across that edge.
+struct WallOutline {
+  std::vector<Vec2> points;
+  std::vector<std::size_t> caps;
+};
+
+WallOutline wallOutline(double length, double hBody, const std::vector<Interval>& topTabs,
+                        const std::vector<Interval>& bottomTabs, const std::vector<HingeColumn>& columns,
+                        const HingeSettings& settings, const HingeDivision& division,
+                        std::optional<SeamFingers> seamFingers);
+
+// Grows a closed outline outwards by half the kerf: K/2 across X, kerfY/2 across Y; honeycomb walls
+// with the exact construction (each edge moved by its own half kerf, vertices where moved edges meet).
+std::vector<Vec2> growByHalfKerf(const std::vector<Vec2>& points, const HingeSettings& settings);
+
+struct WallPart {
+  std::string name;
+  std::vector<Vec2> outline;
+  std::vector<std::size_t> caps;
+  std::vector<HingeColumn> cols;
+  double hBody = 0;
+  double w = 0;  // length of the piece
+  std::optional<Vec2> label;
+  bool labelVertical = false;
+  BBox bbox;
+  bool test = false;
+  bool divider = false;
+};
+
+// The outline as SVG path data, each cap drawn as a half-circle arc.
+std::string outlinePath(const WallPart& wall, double ox, double oy);
+
+// Every hinge cut of the wall in the settings' cut style.
+std::vector<std::string> wallCutPaths(const WallPart& wall, const HingeSettings& settings,
+                                      const HingeDivision& division, double ox, double oy);
+
+struct WallBuild {
+  std::string error;  // a sentence naming the setting to change; empty when built
+  std::vector<WallPart> walls;
+  std::vector<HingeColumn> cols;  // every column, in strip coordinates
+  HingeDivision hs;
+  double L = 0;        // strip length
+  double zoneLen = 0;  // longest merged zone, sizes the bend test strip
+  bool ok() const { return error.empty(); }
+};
+
+// The hinge box's wall strip around its core outline. Honeycomb settings are passed through
+// honeyLattice here.
+WallBuild buildWalls(const HingeSettings& settings, const WallOptions& options, const std::vector<StripEdge>& edges,
+                     double rN, double hBody);
+
+// The "BEND TEST" piece: zoneLen + 30 long, columns in the zone from 15 to 15 + zoneLen.
+WallPart buildTestStrip(const HingeSettings& settings, double zoneLen, double hBody, const HingeDivision& division);
+
+}  // namespace corvane::hinges
