@@ -59,6 +59,8 @@ void serve_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
   webkit_uri_scheme_response_set_content_type(response, asset->content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // The headers given here replace the response's own, content type included.
+  soup_message_headers_append(headers, "Content-Type", asset->content_type.c_str());
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   if (asset->is_html) soup_message_headers_append(headers, "Content-Security-Policy", content_security_policy().c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
@@ -153,7 +155,7 @@ void write_snapshot(Desktop* desktop) {
 gboolean poll_page_ready(gpointer data) {
   auto* desktop = static_cast<Desktop*>(data);
   webkit_web_view_evaluate_javascript(
-      desktop->main_view, "document.body && document.body.dataset.version || ''", -1, nullptr, nullptr, nullptr,
+      desktop->main_view, "document.body.dataset.version || ''", -1, nullptr, nullptr, nullptr,
       [](GObject* view, GAsyncResult* result, gpointer d) {
         JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
         bool ready = false;
