@@ -1,7 +1,10 @@
 #include "studio/document/store/studio_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -132,6 +135,28 @@ TEST_F(StoreTest, AWriteToAReadOnlyFolderReportsFailureAndKeepsTheOldValue) {
     EXPECT_EQ(status.error->message, "Could not save to the studio's storage.");
     EXPECT_EQ((*reopened.value)->get("corvane-v1").value->json, 1);
   }
+}
+
+TEST_F(StoreTest, AWriteTheFileSystemRefusesReportsFailureAndKeepsTheOldValue) {
+  // A file size limit binds every user, root included: the large write cannot reach the disk.
+  auto store = open_store();
+  ASSERT_TRUE(store->set_json("corvane-v1", "kept"));
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit{};
+  ::getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small = old_limit;
+  small.rlim_cur = 256 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const StoreStatus status = store->set_blob("corvane-v1", std::string(4 * 1024 * 1024, 'x'));
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, SIG_DFL);
+
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.error->message, "Could not save to the studio's storage.");
+  auto kept = store->get("corvane-v1");
+  ASSERT_TRUE(kept && kept.value);
+  EXPECT_EQ(kept.value->json, "kept");
+  EXPECT_TRUE(store->set_json("corvane-v1", "writable again"));
 }
 
 }  // namespace
