@@ -46,11 +46,11 @@ Json default_cut_layers_json() {
 // ---- Upgrades: each step takes a document of version n to n + 1. ----
 
 void upgrade_from_version_0(Json& document) {
-  if (!document.contains("root")) {
-    Json children = Json::array();
-    if (const Json* layers = member(document, "layers"); layers != nullptr && layers->is_array()) children = *layers;
-    document["root"] = Json{{"id", "root"}, {"type", "group"}, {"transform", IDENTITY_TRANSFORM}, {"layer", 0},
-                            {"children", std::move(children)}};
+  const auto layers_list = document.find("layers");
+  if (!document.contains("root") && layers_list != document.end() && layers_list->is_array()) {
+    Json root{{"id", "root"}, {"type", "group"}, {"transform", IDENTITY_TRANSFORM}, {"layer", 0}};
+    root["children"] = std::move(*layers_list);
+    document["root"] = std::move(root);
     document.erase("layers");
   }
   if (!parse_unit(text_or(member(document, "units"), ""))) document["units"] = "mm";
@@ -327,8 +327,8 @@ StudioSheet sheet_from_json(const Json& stored, std::size_t index) {
   sheet.y = coordinate(member(stored, "y"), 0);
   sheet.w = coordinate(member(stored, "w"), 300);
   sheet.h = coordinate(member(stored, "h"), 200);
-  sheet.materialId = text_or(member(stored, "materialId"), DEFAULT_MATERIAL);
-  sheet.machineId = text_or(member(stored, "machineId"), DEFAULT_MACHINE);
+  sheet.materialId = text_or(member(stored, "materialId"), fabrication::DEFAULT_MATERIAL);
+  sheet.machineId = text_or(member(stored, "machineId"), fabrication::DEFAULT_MACHINE);
   return sheet;
 }
 
@@ -431,8 +431,8 @@ StudioDocument create_studio_document(const CreateDocumentOptions& options) {
   const bool landscape = options.orientation == "landscape";
   const bool portrait = options.orientation == "portrait";
   if ((landscape && sheet.w < sheet.h) || (portrait && sheet.h < sheet.w)) std::swap(sheet.w, sheet.h);
-  sheet.materialId = options.materialId.value_or(std::string(DEFAULT_MATERIAL));
-  sheet.machineId = options.machineId.value_or(std::string(DEFAULT_MACHINE));
+  sheet.materialId = options.materialId.value_or(std::string(fabrication::DEFAULT_MATERIAL));
+  sheet.machineId = options.machineId.value_or(std::string(fabrication::DEFAULT_MACHINE));
   document.sheets.push_back(std::move(sheet));
   document.cutLayers = default_cut_layers();
   document.root.id = "root";

@@ -17,12 +17,11 @@
 #include "studio/document/json.h"
 #include "studio/document/model/layers.h"
 #include "studio/document/model/units.h"
+#include "studio/fabrication/materials/materials.h"
 
 namespace corvane::model {
 
 inline constexpr int STUDIO_SCHEMA_VERSION = 1;
-inline constexpr std::string_view DEFAULT_MATERIAL = "birch3";
-inline constexpr std::string_view DEFAULT_MACHINE = "co2-50";
 
 // Limits of an opened document. Group nesting beyond MAX_GROUP_DEPTH or more than MAX_NODES nodes is
 // refused; any JSON value deeper than the depth limit is refused before it is copied.
@@ -99,8 +98,8 @@ struct StudioSheet {
   std::string id = "sheet-1";
   std::string name = "Sheet 1";
   double x = 0, y = 0, w = 300, h = 200;
-  std::string materialId{DEFAULT_MATERIAL};
-  std::string machineId{DEFAULT_MACHINE};
+  std::string materialId{fabrication::DEFAULT_MATERIAL};
+  std::string machineId{fabrication::DEFAULT_MACHINE};
 };
 
 struct StudioAsset {
