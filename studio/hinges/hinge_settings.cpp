@@ -104,12 +104,14 @@ std::optional<std::string> checkHingeDimensions(const HingeSettings& s) {
 }
 
 std::optional<std::string> checkHingeLattice(const HingeSettings& s) {
-  if (cutsSlots(s) && !(s.slotW >= s.K + 0.05)) return "Slot width must be at least 0.05 mm wider than the kerf.";
+  // Limits are decimal: 0.45 against 0.15 + 0.3 counts as equal, whatever binary rounding says.
+  constexpr double kDecimal = 1e-9;
+  if (cutsSlots(s) && !(s.slotW >= s.K + 0.05 - kDecimal)) return "Slot width must be at least 0.05 mm wider than the kerf.";
   if (s.pattern == HingePattern::Honeycomb) {
-    if (!(barWidth(s) >= 0.3)) return "Honeycomb walls are too thin. Narrow the cells or widen the spacing.";
+    if (!(barWidth(s) >= 0.3 - kDecimal)) return "Honeycomb walls are too thin. Narrow the cells or widen the spacing.";
     return std::nullopt;
   }
-  if (!(s.pitch > cutWidth(s) + 0.3)) {
+  if (!(s.pitch > cutWidth(s) + 0.3 + kDecimal)) {
     if (cutsSlots(s))
       return "Slit spacing is too tight for this slot width. Increase the spacing or narrow the slots.";
     return "Slit spacing is too tight for this kerf. Increase the spacing.";
@@ -118,7 +120,7 @@ std::optional<std::string> checkHingeLattice(const HingeSettings& s) {
 }
 
 std::optional<std::string> checkSerpentineWall(const HingeSettings& s, double hBody) {
-  if (s.pattern == HingePattern::Serpentine && !(hBody - 2 * s.bridge >= 4))
+  if (s.pattern == HingePattern::Serpentine && !(hBody - 2 * s.bridge >= 4 - 1e-9))
     return "The wall is too short for serpentine cuts with this bridge size.";
   return std::nullopt;
 }

@@ -8,6 +8,8 @@
 #include "studio/hinges/path_data.h"
 
 namespace corvane::hinges {
+
+using geometry::Point;
 namespace {
 
 constexpr const char* kCutBlue = "#1d4ed8";
@@ -47,7 +49,7 @@ void appendText(std::string& svg, double x, double y, const std::string& anchor,
 }
 
 // A dimension line from a to b with an arrow head at each end that is a real end of the measure.
-void appendDimension(std::string& svg, Vec2 a, Vec2 b, bool headAtA, bool headAtB) {
+void appendDimension(std::string& svg, Point a, Point b, bool headAtA, bool headAtB) {
   const double head = 0.45;
   PathData d(0, 0);
   d.moveTo(a.x, a.y);
@@ -56,7 +58,7 @@ void appendDimension(std::string& svg, Vec2 a, Vec2 b, bool headAtA, bool headAt
   const double length = std::hypot(b.x - a.x, b.y - a.y);
   if (!(length > 0)) return;
   const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
-  auto arrow = [&](Vec2 tip, double dx, double dy) {
+  auto arrow = [&](Point tip, double dx, double dy) {
     PathData h(0, 0);
     h.moveTo(tip.x, tip.y);
     h.lineTo(tip.x - dx * head - dy * head * 0.45, tip.y - dy * head + dx * head * 0.45);
@@ -140,10 +142,10 @@ std::optional<PatternDiagram> inspectorSVG(const std::vector<WallPart>& walls, c
 
 std::string wallPartSVG(const WallPart& wall, const HingeSettings& settings, const HingeDivision& division) {
   const double margin = 5;
-  const double w = wall.bbox.maxX - wall.bbox.minX + 2 * margin;
-  const double h = wall.bbox.maxY - wall.bbox.minY + 2 * margin;
+  const double w = wall.bbox.width() + 2 * margin;
+  const double h = wall.bbox.height() + 2 * margin;
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += svgOpen(wall.bbox.minX - margin, wall.bbox.minY - margin, w, h);
+  svg += svgOpen(wall.bbox.min_x - margin, wall.bbox.min_y - margin, w, h);
   svg += "<title>" + escapeXml(wall.name) + "</title>\n";
   svg += std::string("<g id=\"outline\" fill=\"none\" stroke=\"") + kOutlineRed + "\" stroke-width=\"0.1\">\n";
   appendPath(svg, outlinePath(wall, 0, 0), "");

@@ -10,33 +10,25 @@
 #include "studio/hinges/path_data.h"
 
 namespace corvane::hinges {
+
+using geometry::Point;
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-double signedArea(const std::vector<Vec2>& points) {
-  double twice = 0;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const Vec2& a = points[i];
-    const Vec2& b = points[(i + 1) % points.size()];
-    twice += a.x * b.y - b.x * a.y;
-  }
-  return twice / 2;
-}
-
 // Drops repeated points and points in the middle of a straight run, so every remaining vertex is a
 // real corner the kerf offset can move.
-std::vector<Vec2> withoutRedundantPoints(std::vector<Vec2> points) {
+std::vector<Point> withoutRedundantPoints(std::vector<Point> points) {
   bool changed = true;
   while (changed && points.size() >= 3) {
     changed = false;
-    std::vector<Vec2> kept;
+    std::vector<Point> kept;
     kept.reserve(points.size());
     const std::size_t n = points.size();
     for (std::size_t i = 0; i < n; ++i) {
-      const Vec2& prev = kept.empty() ? points[n - 1] : kept.back();
-      const Vec2& p = points[i];
-      const Vec2& next = points[(i + 1) % n];
+      const Point& prev = kept.empty() ? points[n - 1] : kept.back();
+      const Point& p = points[i];
+      const Point& next = points[(i + 1) % n];
       const double ax = p.x - prev.x, ay = p.y - prev.y;
       const double bx = next.x - p.x, by = next.y - p.y;
       const bool repeated = std::abs(ax) < 1e-9 && std::abs(ay) < 1e-9;
@@ -58,7 +50,7 @@ struct Normal {
 };
 
 // Outward unit normal of the edge a -> b of an outline with the given orientation.
-Normal outwardNormal(const Vec2& a, const Vec2& b, bool clockwise) {
+Normal outwardNormal(const Point& a, const Point& b, bool clockwise) {
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double length = std::hypot(dx, dy);
   if (!(length > 0)) return {0, 0};
@@ -96,12 +88,12 @@ EdgeNotches edgeNotches(const std::vector<HingeColumn>& columns, const HingeSett
 // Something that leaves the straight top or bottom edge: a tab sticking out or a notch cut in.
 struct EdgeFeature {
   double x;  // sort key along the edge
-  std::vector<Vec2> points;  // in top-edge order (left to right)
+  std::vector<Point> points;  // in top-edge order (left to right)
 };
 
 // The outline points of one notch, left to right, cut into the strip from the edge at edgeY; `sign`
 // is +1 from the top edge (into +y) and -1 from the bottom edge.
-std::vector<Vec2> notchPoints(const Notch& notch, const HingeSettings& s, double edgeY, double sign) {
+std::vector<Point> notchPoints(const Notch& notch, const HingeSettings& s, double edgeY, double sign) {
   const double half = s.slotW / 2;
   const double x = notch.x;
   if (s.pattern == HingePattern::Honeycomb) {
@@ -134,18 +126,6 @@ int oddCountNearest(double value) {
   return static_cast<int>(std::clamp(count, 1.0, 999.0));
 }
 
-BBox boxOf(const std::vector<Vec2>& points) {
-  if (points.empty()) return {};
-  BBox box{kInf, kInf, -kInf, -kInf};
-  for (const Vec2& p : points) {
-    box.minX = std::min(box.minX, p.x);
-    box.minY = std::min(box.minY, p.y);
-    box.maxX = std::max(box.maxX, p.x);
-    box.maxY = std::max(box.maxY, p.y);
-  }
-  return box;
-}
-
 struct StripTab {
   Interval span;
   bool top;
@@ -170,7 +150,7 @@ double freeLength(const StripEdge& edge, double tabW, bool atEnd) {
   return free;
 }
 
-std::optional<Vec2> wallLabel(double pieceFrom, double pieceTo, const std::vector<Interval>& zones, double hBody) {
+std::optional<Point> wallLabel(double pieceFrom, double pieceTo, const std::vector<Interval>& zones, double hBody) {
   Interval longest{0, 0};
   double cursor = pieceFrom;
   auto consider = [&](double from, double to) {
@@ -183,7 +163,7 @@ std::optional<Vec2> wallLabel(double pieceFrom, double pieceTo, const std::vecto
   }
   consider(cursor, std::max(cursor, pieceTo));
   if (!(longest.to - longest.from > 18)) return std::nullopt;
-  return Vec2{(longest.from + longest.to) / 2 - pieceFrom, hBody / 2};
+  return Point{(longest.from + longest.to) / 2 - pieceFrom, hBody / 2};
 }
 
 }  // namespace
@@ -231,21 +211,21 @@ StripZones hingeZones(const HingeSettings& settings, const WallOptions& options,
   return strip;
 }
 
-std::vector<Vec2> growByHalfKerf(const std::vector<Vec2>& input, const HingeSettings& s) {
-  const std::vector<Vec2> points = withoutRedundantPoints(input);
+std::vector<Point> growByHalfKerf(const std::vector<Point>& input, const HingeSettings& s) {
+  const std::vector<Point> points = withoutRedundantPoints(input);
   const std::size_t n = points.size();
   if (n < 3) return points;
-  const bool clockwise = signedArea(points) > 0;
+  const bool clockwise = geometry::signed_area(points) > 0;
   std::vector<Normal> normals(n);
   for (std::size_t i = 0; i < n; ++i) normals[i] = outwardNormal(points[i], points[(i + 1) % n], clockwise);
 
-  std::vector<Vec2> grown(n);
+  std::vector<Point> grown(n);
   const double halfX = s.K / 2;
   const double halfY = kerfY(s) / 2;
   for (std::size_t j = 0; j < n; ++j) {
     const Normal& before = normals[(j + n - 1) % n];
     const Normal& after = normals[j];
-    const Vec2& p = points[j];
+    const Point& p = points[j];
     if (s.pattern != HingePattern::Honeycomb) {
       grown[j] = {p.x + halfX * (before.x + after.x), p.y + halfY * (before.y + after.y)};
       continue;
@@ -253,8 +233,8 @@ std::vector<Vec2> growByHalfKerf(const std::vector<Vec2>& input, const HingeSett
     // Each edge moves out by the half kerf seen across it; the vertex is where the moved edges meet.
     const double moveBefore = halfKerfAlong(s, before.x, before.y);
     const double moveAfter = halfKerfAlong(s, after.x, after.y);
-    const Vec2 a{p.x + before.x * moveBefore, p.y + before.y * moveBefore};  // on the moved edge before
-    const Vec2 b{p.x + after.x * moveAfter, p.y + after.y * moveAfter};      // on the moved edge after
+    const Point a{p.x + before.x * moveBefore, p.y + before.y * moveBefore};  // on the moved edge before
+    const Point b{p.x + after.x * moveAfter, p.y + after.y * moveAfter};      // on the moved edge after
     const double t1x = before.y, t1y = -before.x;  // edge directions, up to sign
     const double t2x = after.y, t2y = -after.x;
     const double cross = t1x * t2y - t1y * t2x;
@@ -278,7 +258,7 @@ WallOutline wallOutline(double length, double hBody, const std::vector<Interval>
   const double fingerDepth = seamFingers ? seamFingers->depth : 0;
   auto segmentY = [&](int j) { return hBody * j / segments; };
 
-  std::vector<Vec2> points;
+  std::vector<Point> points;
   points.push_back({0, 0});
   for (const EdgeFeature& feature : edgeFeatures(topTabs, notches.top, s, 0, -1))
     points.insert(points.end(), feature.points.begin(), feature.points.end());
@@ -311,8 +291,8 @@ WallOutline wallOutline(double length, double hBody, const std::vector<Interval>
   const double capLength = s.slotW - s.K;
   const std::size_t n = outline.points.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const Vec2& a = outline.points[i];
-    const Vec2& b = outline.points[(i + 1) % n];
+    const Point& a = outline.points[i];
+    const Point& b = outline.points[(i + 1) % n];
     if (std::abs(a.y - b.y) > 1e-9 || std::abs(std::abs(b.x - a.x) - capLength) > 0.001) continue;
     const double mid = (a.x + b.x) / 2;
     auto atMid = [mid](const Notch& notch) { return std::abs(notch.x - mid) <= 0.001; };
@@ -325,19 +305,19 @@ WallOutline wallOutline(double length, double hBody, const std::vector<Interval>
 }
 
 std::string outlinePath(const WallPart& wall, double ox, double oy) {
-  const std::vector<Vec2>& points = wall.outline;
+  const std::vector<Point>& points = wall.outline;
   PathData d(ox, oy);
   if (points.empty()) return d.take();
   // Caps bulge into the material: against the outline's turning direction.
-  const bool sweep = signedArea(points) < 0;
+  const bool sweep = geometry::signed_area(points) < 0;
   std::vector<bool> isCap(points.size(), false);
   for (std::size_t cap : wall.caps) {
     if (cap < points.size()) isCap[cap] = true;
   }
   d.moveTo(points[0].x, points[0].y);
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const Vec2& a = points[i];
-    const Vec2& b = points[(i + 1) % points.size()];
+    const Point& a = points[i];
+    const Point& b = points[(i + 1) % points.size()];
     if (isCap[i]) {
       d.arcTo(std::hypot(b.x - a.x, b.y - a.y) / 2, false, sweep, b.x, b.y);
     } else if (i + 1 < points.size()) {
@@ -424,7 +404,7 @@ WallBuild buildWalls(const HingeSettings& settings, const WallOptions& options, 
     wall.outline = std::move(outline.points);
     wall.caps = std::move(outline.caps);
     wall.label = wallLabel(piece.from, piece.to, strip.zones, hBody);
-    wall.bbox = boxOf(wall.outline);
+    wall.bbox = geometry::box_of(wall.outline);
     build.walls.push_back(std::move(wall));
   }
   return build;
@@ -441,9 +421,9 @@ WallPart buildTestStrip(const HingeSettings& settings, double zoneLen, double hB
   WallOutline outline = wallOutline(wall.w, hBody, {}, {}, wall.cols, s, division, std::nullopt);
   wall.outline = std::move(outline.points);
   wall.caps = std::move(outline.caps);
-  wall.label = Vec2{7.5, hBody / 2};
+  wall.label = Point{7.5, hBody / 2};
   wall.labelVertical = true;
-  wall.bbox = boxOf(wall.outline);
+  wall.bbox = geometry::box_of(wall.outline);
   return wall;
 }
 

@@ -8,23 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "studio/document/geometry/polygon.h"
 #include "studio/hinges/hinge_settings.h"
 #include "studio/hinges/lattice.h"
 
 namespace corvane::hinges {
-
-struct Vec2 {
-  double x;
-  double y;
-  friend bool operator==(const Vec2&, const Vec2&) = default;
-};
-
-struct BBox {
-  double minX = 0;
-  double minY = 0;
-  double maxX = 0;
-  double maxY = 0;
-};
 
 // A tab of a flat side: its centre along the side and whether it also sticks out at the top (into a
 // fixed lid); every tab that fits inside its side sticks out at the bottom.
@@ -77,7 +65,7 @@ struct SeamFingers {
 // A kerf-compensated closed outline; caps[i] is the index of a point whose edge to the next point is
 // the rounded end of a notch, drawn as a half circle across that edge.
 struct WallOutline {
-  std::vector<Vec2> points;
+  std::vector<geometry::Point> points;
   std::vector<std::size_t> caps;
 };
 
@@ -88,18 +76,18 @@ WallOutline wallOutline(double length, double hBody, const std::vector<Interval>
 
 // Grows a closed outline outwards by half the kerf: K/2 across X, kerfY/2 across Y; honeycomb walls
 // with the exact construction (each edge moved by its own half kerf, vertices where moved edges meet).
-std::vector<Vec2> growByHalfKerf(const std::vector<Vec2>& points, const HingeSettings& settings);
+std::vector<geometry::Point> growByHalfKerf(const std::vector<geometry::Point>& points, const HingeSettings& settings);
 
 struct WallPart {
   std::string name;
-  std::vector<Vec2> outline;
+  std::vector<geometry::Point> outline;
   std::vector<std::size_t> caps;
   std::vector<HingeColumn> cols;
   double hBody = 0;
   double w = 0;  // length of the piece
-  std::optional<Vec2> label;
+  std::optional<geometry::Point> label;
   bool labelVertical = false;
-  BBox bbox;
+  geometry::Box bbox;
   bool test = false;
   bool divider = false;
 };

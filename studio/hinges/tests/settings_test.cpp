@@ -1,1 +1,174 @@
+#include "studio/hinges/hinge_settings.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace corvane::hinges {
+namespace {
+
+TEST(HingeChecks, EachBadSettingGetsItsSentence) {
+  struct Case {
+    const char* what;
+    std::function<void(HingeSettings&)> change;
+    std::optional<double> hBody;
+    const char* message;  // nullptr: passes
+  };
+  const Case cases[] = {
+      {"defaults", [](HingeSettings&) {}, 64, nullptr},
+      {"kerf at the thickness", [](HingeSettings& s) { s.K = 3; }, {}, "Kerf must be between 0 and the material thickness."},
+      {"negative kerf", [](HingeSettings& s) { s.K = -0.01; }, {}, "Kerf must be between 0 and the material thickness."},
+      {"kerf Y at the thickness", [](HingeSettings& s) { s.Ky = 3; }, {},
+       "Kerf Y must be between 0 and the material thickness."},
+      {"kerf Y of 0 is allowed", [](HingeSettings& s) { s.Ky = 0; }, {}, nullptr},
+      {"no slit", [](HingeSettings& s) { s.slit = 0; }, {},
+       "Dimensions, slit length, bridges, spacing, tabs and sheet size must be positive."},
+      {"negative bridge", [](HingeSettings& s) { s.bridge = -1; }, {},
+       "Dimensions, slit length, bridges, spacing, tabs and sheet size must be positive."},
+      {"kerf is checked before lengths", [](HingeSettings& s) { s.K = 5, s.pitch = 0; }, {},
+       "Kerf must be between 0 and the material thickness."},
+      {"not a number", [](HingeSettings& s) { s.pitch = std::numeric_limits<double>::quiet_NaN(); }, {},
+       "Every field needs a number."},
+      {"slot barely wider than the kerf", [](HingeSettings& s) { s.slotW = 0.18; }, {},
+       "Slot width must be at least 0.05 mm wider than the kerf."},
+      {"slot 0.05 wider", [](HingeSettings& s) { s.slotW = 0.2, s.pitch = 1; }, {}, nullptr},
+      {"line cuts ignore the slot width", [](HingeSettings& s) { s.slotW = 0.1, s.cutStyle = CutStyle::Line; }, {},
+       nullptr},
+      {"thin honeycomb walls",
+       [](HingeSettings& s) { s.pattern = HingePattern::Honeycomb, s.pitch = 0.5; }, {},
+       "Honeycomb walls are too thin. Narrow the cells or widen the spacing."},
+      {"honeycomb cuts slots whatever the style",
+       [](HingeSettings& s) { s.pattern = HingePattern::Honeycomb, s.cutStyle = CutStyle::Line, s.slotW = 0.18; }, {},
+       "Slot width must be at least 0.05 mm wider than the kerf."},
+      {"tight slots", [](HingeSettings& s) { s.pitch = 1.1; }, {},
+       "Slit spacing is too tight for this slot width. Increase the spacing or narrow the slots."},
+      {"tight lines", [](HingeSettings& s) { s.pitch = 0.45, s.cutStyle = CutStyle::Line; }, {},
+       "Slit spacing is too tight for this kerf. Increase the spacing."},
+      {"serpentine on a low wall", [](HingeSettings& s) { s.pattern = HingePattern::Serpentine; }, 9.99,
+       "The wall is too short for serpentine cuts with this bridge size."},
+      {"serpentine just fits", [](HingeSettings& s) { s.pattern = HingePattern::Serpentine; }, 10, nullptr},
+      {"low walls are fine for other patterns", [](HingeSettings&) {}, 9, nullptr},
+  };
+  for (const Case& c : cases) {
+    HingeSettings s;
+    c.change(s);
+    const auto error = checkHinge(s, c.hBody);
+    if (c.message) {
+      EXPECT_EQ(error.value_or("(passes)"), c.message) << c.what;
+    } else {
+      EXPECT_FALSE(error) << c.what << ": " << *error;
+    }
+  }
+}
+
+TEST(HingeSettings, DerivedValues) {
+  HingeSettings s;
+  EXPECT_EQ(kerfY(s), 0.15);
+  EXPECT_EQ(cutWidth(s), 0.8);
+  EXPECT_DOUBLE_EQ(barWidth(s), 1.7);
+  s.cutStyle = CutStyle::Line;
+  EXPECT_EQ(cutWidth(s), 0.15);
+  EXPECT_DOUBLE_EQ(barWidth(s), 2.35);
+  s.pattern = HingePattern::Honeycomb;  // always slots; the cell wall spans two pitches
+  EXPECT_EQ(cutWidth(s), 0.8);
+  EXPECT_DOUBLE_EQ(barWidth(s), 4.2);
+
+  HingeSettings kerfs;
+  kerfs.K = 0.2;
+  kerfs.Ky = 0.4;
+  EXPECT_DOUBLE_EQ(halfKerfAlong(kerfs, 1, 0), 0.1);
+  EXPECT_DOUBLE_EQ(halfKerfAlong(kerfs, 0, 1), 0.2);
+  EXPECT_NEAR(halfKerfAlong(kerfs, std::sqrt(0.5), std::sqrt(0.5)), 0.5 * std::sqrt(0.02 + 0.08), 1e-12);
+
+  HingeSettings relief;
+  EXPECT_DOUBLE_EQ(reliefRadius(relief), 0.22 * 2.35);
+  relief.pitch = 0.9;
+  EXPECT_EQ(reliefRadius(relief), 0.25);
+  relief.pitch = 10;
+  EXPECT_EQ(reliefRadius(relief), 0.6);
+
+  HingeSettings wave;
+  EXPECT_EQ(waveParams(wave).amplitude, 0.3 * 2.5);
+  EXPECT_EQ(waveParams(wave).wavelength, 10);
+  wave.pitch = 1;
+  EXPECT_EQ(waveParams(wave).wavelength, 8);
+}
+
+TEST(HingeSettings, OnlySlottedNonWavePatternsMergeEdgeCuts) {
+  for (const auto& info : HINGE_PATTERNS) {
+    for (CutStyle style : {CutStyle::Slot, CutStyle::Line}) {
+      HingeSettings s;
+      s.pattern = info.pattern;
+      s.cutStyle = style;
+      const bool expected = info.pattern == HingePattern::Honeycomb ||
+                            (style == CutStyle::Slot && info.pattern != HingePattern::Wave);
+      EXPECT_EQ(mergesEdgeCuts(s), expected) << info.id << " " << cutStyleId(style);
+    }
+  }
+}
+
+TEST(HoneyLattice, DerivesSlitAndBridgeFromCellAndSpacing) {
+  HingeSettings s;
+  s.pattern = HingePattern::Honeycomb;
+  const HingeSettings h = honeyLattice(s);
+  EXPECT_EQ(h.slit, 0.924);
+  EXPECT_EQ(h.bridge, 7.736);
+  EXPECT_DOUBLE_EQ(barWidth(h), 4.2);
+  EXPECT_EQ(honeyLattice(h), h);  // depends only on cell width and spacing
+  s.pitch = 0.1;
+  EXPECT_EQ(honeyLattice(s).bridge, 0.5);
+  HingeSettings straight;
+  EXPECT_EQ(honeyLattice(straight), straight);
+}
+
+TEST(HingeSettings, PatternNamesAndTheOldBoneName) {
+  for (const auto& info : HINGE_PATTERNS) EXPECT_EQ(parsePattern(patternId(info.pattern)), info.pattern);
+  EXPECT_EQ(parsePattern("bone"), HingePattern::Relief);
+  EXPECT_FALSE(parsePattern("Straight"));
+  EXPECT_EQ(parseCutStyle("line"), CutStyle::Line);
+  EXPECT_FALSE(parseCutStyle("lines"));
+}
+
+TEST(HingeStyles, ThePanelShowsTheStyleWhoseFieldsAllMatch) {
+  HingeSettings s;
+  ASSERT_NE(currentHingeStyle(s), nullptr);
+  EXPECT_EQ(currentHingeStyle(s)->id, "standard");
+  for (const HingeStyle& style : hingeStyles) {
+    const HingeSettings styled = applyHingeStyle(s, style);
+    EXPECT_EQ(currentHingeStyle(styled)->id, style.id);
+  }
+  const HingeSettings line = applyHingeStyle(applyHingeStyle(s, hingeStyles[3]), hingeStyles[4]);
+  EXPECT_EQ(line.slit, 20);  // "Single line" keeps the other fields
+  EXPECT_EQ(line.cutStyle, CutStyle::Line);
+  s.pitch = 2.55;
+  EXPECT_EQ(currentHingeStyle(s), nullptr);
+}
+
+TEST(MaterialStrain, BuiltInsWinAndUnusableStrainsFallBack) {
+  struct Case {
+    const char* material;
+    std::optional<double> gamma;
+    double expected;
+    bool fallback;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {"birch3", std::nullopt, 0.02, false}, {"mdf6", 0.5, 0.01, false},  // a built-in ignores its own gamma
+      {"my-oak", 0.03, 0.03, false},        {"my-oak", std::nullopt, 0.018, false},
+      {"my-oak", 0.0, 0.018, true},         {"my-oak", -0.02, 0.018, true},
+      {"my-oak", nan, 0.018, true},         {"custom", 0.05, 0.018, false},
+  };
+  for (const Case& c : cases) {
+    HingeSettings s;
+    s.material = c.material;
+    s.gamma = c.gamma;
+    const MaterialStrain strain = materialStrain(s);
+    EXPECT_EQ(strain.gamma, c.expected) << c.material;
+    EXPECT_EQ(strain.fallback, c.fallback) << c.material;
+  }
+}
+
+}  // namespace
+}  // namespace corvane::hinges

@@ -1,1 +1,266 @@
+#include "studio/hinges/wall.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "studio/document/geometry/path_data.h"
+#include "studio/hinges/tests/box_fixture.h"
+
+namespace corvane::hinges {
+namespace {
+
+using geometry::Point;
+using namespace testing_box;
+
+TEST(TabCount, LeavesTheSeamBetweenTwoTabs) {
+  struct Case {
+    double len, tabW;
+    bool seam;
+    int count;
+  };
+  const Case cases[] = {{12.9, 10, false, 0}, {13, 10, false, 1}, {92, 10, false, 3}, {92, 10, true, 2},
+                        {42, 10, true, 0},    {200, 10, true, 6},  {50, 0, false, 0}};
+  for (const Case& c : cases) EXPECT_EQ(tabCount(c.len, c.tabW, c.seam), c.count) << c.len << " " << c.seam;
+}
+
+TEST(HingeZones, CoverEachCornerArcPlusItsOverrun) {
+  const HingeSettings s;
+  const StripZones strip = hingeZones(s, WallOptions{}, defaultEdges(), kRN);
+  EXPECT_NEAR(strip.length, kStripLength, 1e-9);
+  ASSERT_EQ(strip.zones.size(), 4u);
+  const double arc = std::numbers::pi / 2 * kRN;
+  double arcStart = 46;
+  const double flats[] = {42, 92, 42};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_NEAR(strip.zones[k].from, arcStart - 3, 1e-9);
+    EXPECT_NEAR(strip.zones[k].to, arcStart + arc + 3, 1e-9);
+    if (k < 3) arcStart += arc + flats[k];
+  }
+}
+
+TEST(HingeZones, OverrunStopsShortOfTabsAndStretchShortensArcs) {
+  HingeSettings s;
+  s.overrun = 30;
+  s.stretch = 5;
+  const StripZones strip = hingeZones(s, WallOptions{}, defaultEdges(), kRN);
+  const double arc = std::numbers::pi / 2 * kRN / 1.05;
+  // Back side: its last tab ends 18 mm before the corner; the right side's first tab starts 16 mm after.
+  EXPECT_NEAR(strip.zones[0].from, 46 - (18 - 1.5), 1e-9);
+  EXPECT_NEAR(strip.zones[0].to, 46 + arc + (16 - 1.5), 1e-9);
+
+  // Sides without tabs give half their length; the seam side 2 mm less.
+  std::vector<StripEdge> bare = defaultEdges();
+  for (auto& edge : bare) edge.tabs.clear();
+  s.overrun = 50;
+  const StripZones open = hingeZones(s, WallOptions{}, bare, kRN);
+  EXPECT_NEAR(open.zones.front().from, 46 - (44 - 1.5), 1e-9);
+}
+
+TEST(HingeZones, ZonesCloserThanOnePitchMerge) {
+  HingeSettings s;
+  s.overrun = 10;
+  std::vector<StripEdge> edges = defaultEdges();
+  for (auto& edge : edges) edge.tabs.clear();
+  edges[1].len = 1;  // the zones on either side of this short side come within a pitch
+  const StripZones strip = hingeZones(s, WallOptions{}, edges, kRN);
+  EXPECT_EQ(strip.zones.size(), 3u);
+}
+
+TEST(BuildWalls, DefaultBoxStrip) {
+  const HingeSettings s;
+  const WallBuild build = buildWalls(s, WallOptions{}, defaultEdges(), kRN, kHBody);
+  ASSERT_TRUE(build.ok()) << build.error;
+  ASSERT_EQ(build.walls.size(), 1u);
+  const WallPart& wall = build.walls[0];
+  EXPECT_EQ(wall.name, "WALL");
+  EXPECT_NEAR(build.L, kStripLength, 1e-9);
+  EXPECT_NEAR(wall.w, kStripLength, 1e-9);
+  EXPECT_NEAR(build.zoneLen, std::numbers::pi / 2 * kRN + 6, 1e-9);
+  EXPECT_EQ(build.cols.size(), 60u);  // 15 per corner
+  EXPECT_EQ(wall.cols.size(), 60u);
+  EXPECT_EQ(build.hs.n, 2);
+  EXPECT_EQ(build.hs.Lp, 27.5);
+
+  // Every open column ends in a notch at both edges, each with a cap as wide as the slot's beam.
+  EXPECT_EQ(wall.caps.size(), 56u);
+  for (std::size_t cap : wall.caps) {
+    const Point& a = wall.outline[cap];
+    const Point& b = wall.outline[(cap + 1) % wall.outline.size()];
+    EXPECT_NEAR(std::abs(b.x - a.x), s.slotW - s.K, 1e-6);
+    // With the cap's half circle and half the kerf, the cut reaches the slit's inner end (15.25).
+    const double reach = a.y < kHBody / 2 ? a.y + s.slotW / 2 : kHBody - a.y + s.slotW / 2;
+    EXPECT_NEAR(reach, 15.25, 1e-9);
+  }
+
+  // Bottom tabs stick out T below; the start's seam fingers stick out 3 mm; half a kerf all round.
+  EXPECT_NEAR(wall.bbox.min_x, -3 - s.K / 2, 1e-9);
+  EXPECT_NEAR(wall.bbox.max_x, kStripLength + s.K / 2, 1e-9);
+  EXPECT_NEAR(wall.bbox.min_y, -s.K / 2, 1e-9);
+  EXPECT_NEAR(wall.bbox.max_y, kHBody + s.T + s.K / 2, 1e-9);
+  ASSERT_TRUE(wall.label);
+  EXPECT_NEAR(wall.label->x, 46 + std::numbers::pi * kRN + 42 + 46, 1e-9);  // middle of the front side
+  EXPECT_EQ(wall.label->y, 32);
+
+  EXPECT_EQ(wallCutPaths(wall, s, build.hs, 0, 0).size(), 4u * (8 * 2 + 7));
+}
+
+TEST(BuildWalls, OptionsChangeTheOutline) {
+  const HingeSettings s;
+  WallOptions plain;
+  plain.seamFingers = false;
+  const WallPart straightEnds = buildWalls(s, plain, defaultEdges(true), kRN, kHBody).walls.at(0);
+  EXPECT_NEAR(straightEnds.bbox.min_x, -s.K / 2, 1e-9);
+  EXPECT_NEAR(straightEnds.bbox.min_y, -s.T - s.K / 2, 1e-9);  // tabs into a fixed lid
+
+  WallOptions halves;
+  halves.split = 2;
+  const WallBuild build = buildWalls(s, halves, defaultEdges(false, 2), kRN, kHBody);
+  ASSERT_EQ(build.walls.size(), 2u);
+  EXPECT_EQ(build.walls[0].name, "WALL A");
+  EXPECT_EQ(build.walls[1].name, "WALL B");
+  EXPECT_NEAR(build.walls[0].w + build.walls[1].w, kStripLength, 1e-9);
+  for (const WallPart& half : build.walls) {
+    EXPECT_EQ(half.cols.size(), 30u);
+    EXPECT_NEAR(half.bbox.min_x, -3 - s.K / 2, 1e-9) << half.name;  // fingers at both ends of each half
+    const auto cutBack = std::count_if(half.outline.begin(), half.outline.end(),
+                                       [&](const Point& p) { return std::abs(p.x - (half.w - 3 + s.K / 2)) < 1e-9; });
+    EXPECT_EQ(cutBack, 16) << half.name;  // 8 of the 17 finger segments, two corners each
+  }
+}
+
+TEST(BuildWalls, ColumnsKeepClearOfPieceEnds) {
+  HingeSettings s;
+  s.pitch = 1.2;
+  s.overrun = 9.157;  // the first corner's zone is 44.5 mm: 37 columns, the outer ones 0.65 mm inside it
+  std::vector<StripEdge> edges = defaultEdges();
+  for (auto& edge : edges) edge.tabs.clear();
+  edges[0].len = 0;  // the strip starts and ends on a corner arc
+  const WallBuild build = buildWalls(s, WallOptions{}, edges, kRN, kHBody);
+  ASSERT_TRUE(build.ok());
+  const WallPart& wall = build.walls[0];
+  for (const HingeColumn& column : wall.cols) {
+    EXPECT_GT(column.x, s.slotW);
+    EXPECT_LT(column.x, wall.w - s.slotW);
+  }
+  EXPECT_EQ(wall.cols.size() + 2, build.cols.size());
+}
+
+TEST(BuildWalls, SerpentineNeedsRoomForItsBridges) {
+  HingeSettings s;
+  s.pattern = HingePattern::Serpentine;
+  const WallBuild low = buildWalls(s, WallOptions{}, defaultEdges(), kRN, 9.9);
+  EXPECT_EQ(low.error, "The wall is too short for serpentine cuts with this bridge size.");
+  EXPECT_TRUE(low.walls.empty());
+  const WallBuild fine = buildWalls(s, WallOptions{}, defaultEdges(), kRN, kHBody);
+  ASSERT_TRUE(fine.ok());
+  // Every serpentine cut opens through an edge, so with slots all of them are notches.
+  EXPECT_TRUE(wallCutPaths(fine.walls[0], s, fine.hs, 0, 0).empty());
+  EXPECT_EQ(fine.walls[0].caps.size(), fine.walls[0].cols.size());
+}
+
+TEST(WallOutline, LineCutsAndWavesLeaveTheEdgesStraight) {
+  for (auto [pattern, style] : {std::pair{HingePattern::Straight, CutStyle::Line},
+                                std::pair{HingePattern::Wave, CutStyle::Slot}}) {
+    HingeSettings s;
+    s.pattern = pattern;
+    s.cutStyle = style;
+    const WallPart strip = buildTestStrip(s, 40, kHBody, hingeSegments(kHBody, s.slit, s.bridge));
+    EXPECT_EQ(strip.outline.size(), 4u) << patternId(pattern);
+    EXPECT_TRUE(strip.caps.empty());
+  }
+}
+
+TEST(WallOutline, KerfYMovesEdgesButKeepsCapWidths) {
+  HingeSettings s;
+  s.Ky = 0.35;
+  const WallPart strip = buildTestStrip(s, 40, kHBody, hingeSegments(kHBody, s.slit, s.bridge));
+  EXPECT_NEAR(strip.bbox.min_y, -0.175, 1e-9);
+  EXPECT_NEAR(strip.bbox.min_x, -0.075, 1e-9);
+  ASSERT_FALSE(strip.caps.empty());
+  for (std::size_t cap : strip.caps)
+    EXPECT_NEAR(std::abs(strip.outline[cap + 1].x - strip.outline[cap].x), s.slotW - s.K, 1e-6);
+}
+
+TEST(WallOutline, HoneycombNotchesArePointedAndHaveNoCaps) {
+  HingeSettings s;
+  s.pattern = HingePattern::Honeycomb;
+  s = honeyLattice(s);
+  const HingeDivision d = hingeSegments(kHBody, s.slit, s.bridge);
+  const WallPart strip = buildTestStrip(s, 20, kHBody, d);
+  EXPECT_TRUE(strip.caps.empty());
+  // Three open columns, a five-point notch at each edge, plus the four corners.
+  EXPECT_EQ(strip.outline.size(), 4u + 3 * 2 * 5);
+}
+
+TEST(GrowByHalfKerf, MovesEachSideByItsOwnHalfKerf) {
+  HingeSettings s;
+  s.K = 0.2;
+  s.Ky = 0.4;
+  const std::vector<Point> rectangle{{0, 0}, {5, 0}, {10, 0}, {10, 0}, {10, 4}, {0, 4}};
+  const std::vector<Point> expected{{-0.1, -0.2}, {10.1, -0.2}, {10.1, 4.2}, {-0.1, 4.2}};
+  std::vector<Point> grown = growByHalfKerf(rectangle, s);
+  ASSERT_EQ(grown.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(grown[i].x, expected[i].x, 1e-12);
+    EXPECT_NEAR(grown[i].y, expected[i].y, 1e-12);
+  }
+  // The other winding grows outwards too.
+  std::vector<Point> reversed(rectangle.rbegin(), rectangle.rend());
+  const geometry::Box box = geometry::box_of(growByHalfKerf(reversed, s));
+  EXPECT_NEAR(box.min_x, -0.1, 1e-12);
+  EXPECT_NEAR(box.max_y, 4.2, 1e-12);
+}
+
+TEST(GrowByHalfKerf, HoneycombUsesTheExactConstruction) {
+  HingeSettings s;
+  s.pattern = HingePattern::Honeycomb;
+  s.K = 0.2;
+  s.Ky = 0.4;
+  const std::vector<Point> rhombus{{0, -2}, {1, 0}, {0, 2}, {-1, 0}};
+  const std::vector<Point> grown = growByHalfKerf(rhombus, s);
+  ASSERT_EQ(grown.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Point& a = rhombus[i];
+    const Point& b = rhombus[(i + 1) % 4];
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    const double nx = (b.y - a.y) / length, ny = -(b.x - a.x) / length;  // outward for this winding
+    const double expected = halfKerfAlong(s, nx, ny);
+    for (const Point& p : {grown[i], grown[(i + 1) % 4]})
+      EXPECT_NEAR((p.x - a.x) * nx + (p.y - a.y) * ny, expected, 1e-12) << "edge " << i;
+  }
+}
+
+TEST(OutlinePath, DrawsCapsAsHalfCircles) {
+  const HingeSettings s;
+  const WallPart strip = buildTestStrip(s, 41.343, kHBody, hingeSegments(kHBody, s.slit, s.bridge));
+  const std::string d = outlinePath(strip, 0, 0);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(d.begin(), d.end(), 'A')), strip.caps.size());
+  EXPECT_NE(d.find("A 0.325,0.325 0 0,0 "), std::string::npos);
+  const geometry::PathDataResult parsed = geometry::parse_path_data(d);
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  ASSERT_EQ(parsed.contours.size(), 1u);
+  // The caps bulge into the material: past the notch's straight end, never out of the strip.
+  const geometry::Box box = geometry::box_of(std::span(parsed.contours[0].points));
+  EXPECT_NEAR(box.min_y, strip.bbox.min_y, 1e-9);
+  EXPECT_NEAR(box.max_y, strip.bbox.max_y, 1e-9);
+}
+
+TEST(BuildTestStrip, AStripAsLongAsTheLongestZonePlusThirty) {
+  const HingeSettings s;
+  const WallPart strip = buildTestStrip(s, 41.343, kHBody, hingeSegments(kHBody, s.slit, s.bridge));
+  EXPECT_EQ(strip.name, "BEND TEST");
+  EXPECT_TRUE(strip.test);
+  EXPECT_NEAR(strip.w, 71.343, 1e-9);
+  EXPECT_EQ(strip.cols.size(), 15u);
+  EXPECT_GE(strip.cols.front().x, 15);
+  EXPECT_LE(strip.cols.back().x, 15 + 41.343);
+  ASSERT_TRUE(strip.label);
+  EXPECT_EQ(*strip.label, (Point{7.5, 32}));
+  EXPECT_TRUE(strip.labelVertical);
+  EXPECT_NEAR(strip.bbox.max_y, kHBody + s.K / 2, 1e-9);  // no tabs
+}
+
+}  // namespace
+}  // namespace corvane::hinges

@@ -1,0 +1,29 @@
+#pragma once
+// The default hinge box's core outline (140 x 90 mm, corner radius 24, 3 mm sheet, 10 mm tabs) as the
+// wall strip sees it.
+#include <numbers>
+#include <vector>
+
+#include "studio/hinges/wall.h"
+
+namespace corvane::hinges::testing_box {
+
+inline constexpr double kRN = 22.5;     // 24 − 3/2
+inline constexpr double kHBody = 64;    // 70 − 2·3
+inline constexpr double kTabW = 10;
+
+inline std::vector<StripEdge> defaultEdges(bool topTabs = false, int split = 1) {
+  const double lengths[] = {92, 42, 92, 42};
+  std::vector<StripEdge> edges;
+  for (int k = 0; k < 4; ++k) {
+    StripEdge edge{lengths[k], std::numbers::pi / 2, k == 0 || (split == 2 && k == 2), {}};
+    const int n = tabCount(edge.len, kTabW, edge.seam);
+    for (int t = 0; t < n; ++t) edge.tabs.push_back({edge.len * (t + 0.5) / n, topTabs});
+    edges.push_back(edge);
+  }
+  return edges;
+}
+
+inline constexpr double kStripLength = 268 + std::numbers::pi * 45;
+
+}  // namespace corvane::hinges::testing_box

@@ -1,0 +1,69 @@
+#include "studio/hinges/inspector.h"
+
+#include <gtest/gtest.h>
+
+#include "studio/hinges/tests/box_fixture.h"
+#include "studio/hinges/tests/rsvg.h"
+
+namespace corvane::hinges {
+namespace {
+
+using namespace testing_box;
+
+WallBuild defaultBuild(const HingeSettings& s) { return buildWalls(s, WallOptions{}, defaultEdges(), kRN, kHBody); }
+
+TEST(InspectorSVG, LabelsSpacingBridgeSlitAndTheBar) {
+  struct Case {
+    HingePattern pattern;
+    CutStyle style;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {HingePattern::Straight, CutStyle::Slot, {"spacing 2.5", "bridge 3", "slit 27.5", "bar 1.7 \u00d7 3 \u00b7 slot 0.8"}},
+      {HingePattern::Straight, CutStyle::Line, {"spacing 2.5", "bridge 3", "slit 27.5", ">bar 2.35 \u00d7 3<"}},
+      {HingePattern::Serpentine, CutStyle::Slot, {"bridge 3", "cut 61"}},
+      {HingePattern::Honeycomb, CutStyle::Slot, {"gap 7.736", "cell 11.019", "wall 4.2 \u00d7 3 \u00b7 cell 0.8"}},
+  };
+  for (const Case& c : cases) {
+    HingeSettings s;
+    s.pattern = c.pattern;
+    s.cutStyle = c.style;
+    const WallBuild build = defaultBuild(s);
+    const auto diagram = inspectorSVG(build.walls, build.hs, s);
+    ASSERT_TRUE(diagram) << patternId(c.pattern);
+    EXPECT_EQ(diagram->width, (7 + 3) * 2.5 + 8);
+    for (const std::string& text : c.texts)
+      EXPECT_NE(diagram->svg.find(text), std::string::npos) << patternId(c.pattern) << ": " << text;
+  }
+}
+
+TEST(InspectorSVG, NeedsAWallWithTwoColumns) {
+  const HingeSettings s;
+  const HingeDivision d = hingeSegments(kHBody, s.slit, s.bridge);
+  const WallPart testStrip = buildTestStrip(s, 40, kHBody, d);
+  EXPECT_FALSE(inspectorSVG({testStrip}, d, s));
+  WallPart single = defaultBuild(s).walls.at(0);
+  single.cols.resize(1);
+  EXPECT_FALSE(inspectorSVG({single}, d, s));
+  EXPECT_FALSE(inspectorSVG({}, d, s));
+  // Small windows keep a 22 mm minimum width.
+  HingeSettings fine = s;
+  fine.pitch = 1.2;
+  const WallBuild build = defaultBuild(fine);
+  EXPECT_EQ(inspectorSVG(build.walls, build.hs, fine)->width, 22);
+}
+
+TEST(InspectorSVG, RendersWithAnSvgReader) {
+  CORVANE_REQUIRE_RSVG();
+  for (const auto& info : HINGE_PATTERNS) {
+    HingeSettings s;
+    s.pattern = info.pattern;
+    const WallBuild build = defaultBuild(s);
+    const auto diagram = inspectorSVG(build.walls, build.hs, s);
+    ASSERT_TRUE(diagram);
+    expectRenders(diagram->svg, std::string("inspector-") + std::string(info.id));
+  }
+}
+
+}  // namespace
+}  // namespace corvane::hinges
