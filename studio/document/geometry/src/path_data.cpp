@@ -171,11 +171,21 @@ class PathDataReader {
     begin_drawing();
     Point p0 = pen_;
     int n = curve_pieces(distance(p0, c1) + distance(c1, c2) + distance(c2, p));
+    // Forward differences of a t³ + b t² + c t + p0 at steps of h: three additions per point.
+    double h = 1.0 / n;
+    Point a{-p0.x + 3 * c1.x - 3 * c2.x + p.x, -p0.y + 3 * c1.y - 3 * c2.y + p.y};
+    Point b{3 * p0.x - 6 * c1.x + 3 * c2.x, 3 * p0.y - 6 * c1.y + 3 * c2.y};
+    Point c{3 * (c1.x - p0.x), 3 * (c1.y - p0.y)};
+    double h2 = h * h, h3 = h2 * h;
+    Point f = p0;
+    Point df{a.x * h3 + b.x * h2 + c.x * h, a.y * h3 + b.y * h2 + c.y * h};
+    Point ddf{6 * a.x * h3 + 2 * b.x * h2, 6 * a.y * h3 + 2 * b.y * h2};
+    Point dddf{6 * a.x * h3, 6 * a.y * h3};
     for (int i = 1; i < n; ++i) {
-      double t = static_cast<double>(i) / n;
-      double s = 1 - t;
-      double a = s * s * s, b = 3 * s * s * t, c = 3 * s * t * t, d = t * t * t;
-      add({a * p0.x + b * c1.x + c * c2.x + d * p.x, a * p0.y + b * c1.y + c * c2.y + d * p.y});
+      f = {f.x + df.x, f.y + df.y};
+      df = {df.x + ddf.x, df.y + ddf.y};
+      ddf = {ddf.x + dddf.x, ddf.y + dddf.y};
+      add(f);
     }
     add(p);
     pen_ = p;
@@ -187,9 +197,16 @@ class PathDataReader {
     begin_drawing();
     Point p0 = pen_;
     int n = curve_pieces(distance(p0, c1) + distance(c1, p));
+    // Forward differences of a t² + b t + p0.
+    double h = 1.0 / n;
+    Point a{p0.x - 2 * c1.x + p.x, p0.y - 2 * c1.y + p.y};
+    Point f = p0;
+    Point df{a.x * h * h + 2 * (c1.x - p0.x) * h, a.y * h * h + 2 * (c1.y - p0.y) * h};
+    Point ddf{2 * a.x * h * h, 2 * a.y * h * h};
     for (int i = 1; i < n; ++i) {
-      double t = static_cast<double>(i) / n;
-      add(lerp(lerp(p0, c1, t), lerp(c1, p, t), t));
+      f = {f.x + df.x, f.y + df.y};
+      df = {df.x + ddf.x, df.y + ddf.y};
+      add(f);
     }
     add(p);
     pen_ = p;
@@ -227,9 +244,14 @@ class PathDataReader {
     if (!sweep && delta > 0) delta -= 2 * std::numbers::pi;
     // Steps as for a circle of the larger radius over the same sweep.
     int steps = arc_steps(std::max(rx, ry), delta, kChordTolerance);
+    // The unit vector at each step turns by the step angle: one sine and cosine for the whole arc.
+    double turn_cos = std::cos(delta / steps), turn_sin = std::sin(delta / steps);
+    double ux = std::cos(theta1), uy = std::sin(theta1);
     for (int i = 1; i < steps; ++i) {
-      double t = theta1 + delta * i / steps;
-      double ex = rx * std::cos(t), ey = ry * std::sin(t);
+      double next_x = ux * turn_cos - uy * turn_sin;
+      uy = ux * turn_sin + uy * turn_cos;
+      ux = next_x;
+      double ex = rx * ux, ey = ry * uy;
       add({cx + cs * ex - sn * ey, cy + sn * ex + cs * ey});
     }
     add(p);

@@ -79,7 +79,12 @@ bool point_in_region(Point p, const Region& region) {
                       [&](const Polygon& hole) { return point_in_polygon(p, hole); });
 }
 
-double distance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
+// sqrt rather than std::hypot: several times faster, and millimetre geometry never nears overflow.
+double distance(Point a, Point b) {
+  double dx = b.x - a.x;
+  double dy = b.y - a.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
 
 double distance_to_segment(Point p, Point a, Point b) {
   double dx = b.x - a.x;

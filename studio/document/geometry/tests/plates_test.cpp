@@ -54,6 +54,8 @@ TEST(PlateOutlines, EighteenNamedOutlinesAndCustom) {
 }
 
 TEST(PlateOutlines, EveryNamedOutlineIsASimplePolygonInsideItsBox) {
+  ASSERT_NE(simplicity_fault({{0, 0}, {10, 10}, {10, 0}, {0, 10}}), "") << "the check itself catches a bow tie";
+  ASSERT_NE(simplicity_fault({{0, 0}, {10, 0}, {5, 0}, {5, 5}}), "") << "and an edge that folds back";
   struct Size {
     double w, h;
   };
