@@ -71,7 +71,7 @@ std::optional<std::string> optional_text(const Json* stored) {
 
 Json points_json(const std::vector<Point>& points) {
   Json json = Json::array();
-  for (const Point& point : points) json.push_back(Json::array({point[0], point[1]}));
+  for (const Point& point : points) json.push_back(Json::array({point.x, point.y}));
   return json;
 }
 
@@ -90,7 +90,7 @@ Json pictures_json(const std::vector<PartPicture>& pictures) {
 Polygon mirrored(const Polygon& polygon) {
   Polygon result;
   result.reserve(polygon.size());
-  for (auto point = polygon.rbegin(); point != polygon.rend(); ++point) result.push_back({-(*point)[0], (*point)[1]});
+  for (auto point = polygon.rbegin(); point != polygon.rend(); ++point) result.push_back({-point->x, point->y});
   return result;
 }
 
@@ -135,10 +135,10 @@ BoundingBox bounding_box(const std::vector<Polygon>& polygons) {
   BoundingBox box{inf, inf, -inf, -inf};
   for (const Polygon& polygon : polygons)
     for (const Point& point : polygon) {
-      box.x0 = std::min(box.x0, point[0]);
-      box.y0 = std::min(box.y0, point[1]);
-      box.x1 = std::max(box.x1, point[0]);
-      box.y1 = std::max(box.y1, point[1]);
+      box.x0 = std::min(box.x0, point.x);
+      box.y0 = std::min(box.y0, point.y);
+      box.x1 = std::max(box.x1, point.x);
+      box.y1 = std::max(box.y1, point.y);
     }
   return box.x0 <= box.x1 ? box : BoundingBox{};
 }
@@ -291,7 +291,7 @@ CutPart cut_part_from_json(const Json& stored) {
   part.images = pictures_from_json(member(stored, "images"));
   part.bbox = bounding_box(part.outline);
   if (const Json* kerf = member(stored, "kerf"))
-    if (const auto pair = point_from_json(*kerf)) part.kerf = std::array<double, 2>{(*pair)[0], (*pair)[1]};
+    if (const auto pair = point_from_json(*kerf)) part.kerf = std::array<double, 2>{pair->x, pair->y};
   if (const auto turned = finite_number(member(stored, "turned")); turned && *turned != 0) part.turned = *turned;
   part.tag = optional_text(member(stored, "tag"));
   return part;

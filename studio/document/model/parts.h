@@ -7,13 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "studio/document/geometry/polygon.h"
 #include "studio/document/json.h"
 
 namespace corvane::model {
 
-using Point = std::array<double, 2>;
-using Polygon = std::vector<Point>;  // closed implicitly: the first point is not repeated
-using Polyline = std::vector<Point>;
+// The geometry kernel's point and polygon, so builders hand their results over without copying.
+using geometry::Point;
+using geometry::Polygon;  // closed implicitly: the first point is not repeated
+using Polyline = geometry::Polygon;
 
 struct BoundingBox {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;

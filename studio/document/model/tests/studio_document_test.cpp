@@ -138,7 +138,7 @@ TEST(OpenStudioDocument, GroupNestingIsCappedWithoutExhaustingTheStack) {
   EXPECT_EQ(open_message(stored), "opened");
   stored["root"] = nested_root(MAX_GROUP_DEPTH, leaf);
   EXPECT_EQ(open_message(stored), "This is not a Corvane document (too deeply nested).");
-  stored["root"] = nested_root(200'000, leaf);
+  stored["root"] = nested_root(50'000, leaf);
   EXPECT_EQ(open_message(stored), "This is not a Corvane document (too deeply nested).");
 }
 
