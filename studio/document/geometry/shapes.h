@@ -53,7 +53,7 @@ struct PlateRequest {
   double h = 60;
   double corner_radius = 0;
   std::string_view custom_path;            // SVG path data for "custom"
-  std::string_view fallback = "rounded";  // used when the custom data is unusable
+  std::string_view fallback = "rect";  // used when the custom data is unusable
 };
 // The outline inside 0..w x 0..h. An unknown name builds the fallback outline.
 Polygon plate_outline(const PlateRequest& request);

@@ -163,8 +163,7 @@ MeasureParams read_measure(const Json& p) {
 
 // Runs one effect; the message when it cannot.
 std::optional<std::string> run_effect(const EffectSpec& effect, EffectsResult& state, const DisplayUnit& unit) {
-  static const Json kNoParams = Json::object();
-  const Json& p = effect.params.is_object() ? effect.params : kNoParams;
+  const Json p = effect.params.is_object() ? effect.params : Json::object();
   const std::string& kind = effect.kind;
   std::vector<Subpath>& geometry = state.geometry;
   if (kind == "corners") {

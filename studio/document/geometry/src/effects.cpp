@@ -225,14 +225,17 @@ HatchResult apply_hatches(std::span<const Subpath> geometry, const HatchParams& 
         lo_along = std::min(lo_along, da), hi_along = std::max(hi_along, da);
         lo_across = std::min(lo_across, dc), hi_across = std::max(hi_across, dc);
       }
-      double first = std::ceil((lo_across - params.phase) / params.spacing);
-      double last = std::floor((hi_across - params.phase) / params.spacing);
-      if (last - first + 1 + static_cast<double>(lines.size()) > kMostHatchLines) {
+      // Only the phase within one spacing matters; keeping it small keeps the line numbers exact.
+      double phase = std::fmod(params.phase, params.spacing);
+      double first = std::ceil((lo_across - phase) / params.spacing);
+      double last = std::floor((hi_across - phase) / params.spacing);
+      double count = last - first + 1;
+      if (!(count + static_cast<double>(lines.size()) <= static_cast<double>(kMostHatchLines))) {
         result.error = "The hatch lines are too many for this shape; make the spacing larger.";
         return result;
       }
-      for (double k = first; k <= last; ++k) {
-        double offset = params.phase + k * params.spacing;
+      for (long i = 0; i < static_cast<long>(count); ++i) {
+        double offset = phase + (first + static_cast<double>(i)) * params.spacing;
         Point base = times(across, offset);
         Point from = plus(base, times(along, lo_along - 1));
         Point to = plus(base, times(along, hi_along + 1));

@@ -134,6 +134,10 @@ TEST(Hatches, SpacingThatCannotBeDrawnFails) {
   EXPECT_FALSE(apply_hatches(rect(0, 0, 10, 10), params).error.empty());
   params.spacing = 1;
   EXPECT_TRUE(apply_hatches(std::vector<Subpath>{}, params).geometry.empty());
+  // A far phase (1e300 is a whole number of spacings) draws what phase 0 draws, not a loop that cannot end.
+  std::size_t near = apply_hatches(rect(0, 0, 10, 10), params).geometry.size();
+  params.phase = 1e300;
+  EXPECT_EQ(apply_hatches(rect(0, 0, 10, 10), params).geometry.size(), near);
 }
 
 TEST(RotateCopies, CountIsRoundedAndClamped) {
