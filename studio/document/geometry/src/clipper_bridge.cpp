@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace corvane::geometry::detail {
 
@@ -81,6 +82,12 @@ std::vector<Region> regions_of(const ClipperLib::PolyTree& tree) {
         outers.push_back(*island);
   }
   return regions;
+}
+
+ClipperLib::ClipperOffset offsetter(double miter_limit, double arc_tolerance_mm, double distance_mm) {
+  // The sagitta of one 4096th of a turn: beyond tens of metres it, not the tolerance, sets the step.
+  double coarsest = std::abs(distance_mm) * (1 - std::cos(std::numbers::pi / 4096));
+  return ClipperLib::ClipperOffset(miter_limit, std::max(arc_tolerance_mm, coarsest) * kScale);
 }
 
 ClipperLib::PolyFillType fill_type(FillRule rule) {

@@ -31,6 +31,9 @@ void add_outer_paths(ClipperLib::Paths& out, std::span<const Polygon> polygons);
 // contours of fewer than 3 points are dropped.
 std::vector<Region> regions_of(const ClipperLib::PolyTree& tree);
 
+// An offsetter whose round joins take at most a few thousand steps per turn however far it offsets.
+ClipperLib::ClipperOffset offsetter(double miter_limit, double arc_tolerance_mm, double distance_mm);
+
 ClipperLib::PolyFillType fill_type(FillRule rule);
 ClipperLib::JoinType join_type(JoinStyle join);
 

@@ -67,7 +67,7 @@ std::vector<Region> intersect(std::span<const Region> subject, std::span<const R
 
 std::vector<Region> offset(std::span<const Region> regions, double distance, OffsetOptions options) {
   if (!(std::abs(distance) >= kSmallestOffset)) return {regions.begin(), regions.end()};
-  ClipperLib::ClipperOffset offsetter(options.miter_limit, options.arc_tolerance * detail::kScale);
+  ClipperLib::ClipperOffset offsetter = detail::offsetter(options.miter_limit, options.arc_tolerance, distance);
   offsetter.AddPaths(paths_of(regions), detail::join_type(options.join), ClipperLib::etClosedPolygon);
   ClipperLib::PolyTree tree;
   offsetter.Execute(tree, distance * detail::kScale);

@@ -8,6 +8,9 @@
 
 namespace corvane::geometry {
 
+// More chords than this never help a cut (a circle of 60 m radius needs them) and only cost memory.
+inline constexpr int kMostArcSteps = 4096;
+
 // Points a full circle of radius r needs for the chord tolerance, at least 24.
 int circle_count(double r, double tolerance);
 // Chords an arc of `sweep` radians on radius r needs: at least 2, 1 when r is not above the tolerance.

@@ -202,7 +202,7 @@ HatchResult apply_hatches(std::span<const Subpath> geometry, const HatchParams& 
   }
   ClipperLib::Paths area = detail::area_of(geometry);
   if (params.inset > 0 && !area.empty()) {
-    ClipperLib::ClipperOffset shrink(2, 0.005 * detail::kScale);
+    ClipperLib::ClipperOffset shrink = detail::offsetter(2, 0.005, params.inset);
     shrink.AddPaths(area, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
     shrink.Execute(area, -params.inset * detail::kScale);
   }

@@ -23,8 +23,9 @@ double distance_to_line(Point p, Point a, Point b) {
 }
 
 void flatten_cubic(const Segment& s, double tolerance, int depth, Polygon& out) {
+  // Written with ">" so that a segment with a non-finite point counts as flat instead of splitting 65536 ways.
   if (depth >= kDeepestSubdivision ||
-      (distance_to_line(s.c1, s.p0, s.p3) <= tolerance && distance_to_line(s.c2, s.p0, s.p3) <= tolerance)) {
+      !(distance_to_line(s.c1, s.p0, s.p3) > tolerance || distance_to_line(s.c2, s.p0, s.p3) > tolerance)) {
     out.push_back(s.p3);
     return;
   }

@@ -44,7 +44,7 @@ int curve_pieces(double length) {
 
 // Pieces of a glyph curve; the cap only matters for absurd outlines.
 int glyph_pieces(double wanted) {
-  return static_cast<int>(std::clamp(std::isfinite(wanted) ? std::ceil(wanted) : 1.0, 1.0, 10000.0));
+  return static_cast<int>(std::clamp(std::isfinite(wanted) ? std::ceil(wanted) : 1.0, 1.0, 1000.0));
 }
 
 Point lerp(Point a, Point b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }

@@ -99,7 +99,9 @@ std::vector<Subpath> path_exclusion(std::span<const Subpath> a, std::span<const 
 std::vector<Subpath> path_offset(std::span<const Subpath> subpaths, double distance, PathOffsetOptions options) {
   ClipperLib::Paths closed = detail::area_of(subpaths);
   ClipperLib::JoinType join = detail::join_type(options.join);
-  ClipperLib::ClipperOffset offsetter(std::max(1.0, options.miter_limit), options.arc_tolerance * detail::kScale);
+  if (closed.empty()) distance = std::abs(distance);
+  ClipperLib::ClipperOffset offsetter =
+      detail::offsetter(std::max(1.0, options.miter_limit), options.arc_tolerance, distance);
   offsetter.AddPaths(closed, join, ClipperLib::etClosedPolygon);
   ClipperLib::EndType ends = options.join == JoinStyle::round ? ClipperLib::etOpenRound : ClipperLib::etOpenButt;
   for (const Subpath& subpath : subpaths) {
@@ -107,7 +109,6 @@ std::vector<Subpath> path_offset(std::span<const Subpath> subpaths, double dista
     ClipperLib::Path line = detail::to_path(flatten(subpath, kRegionFlatness));
     if (line.size() >= 2) offsetter.AddPath(line, join, ends);
   }
-  if (closed.empty()) distance = std::abs(distance);
   ClipperLib::Paths result;
   offsetter.Execute(result, distance * detail::kScale);
   return detail::closed_subpaths(std::move(result));

@@ -21,7 +21,7 @@ double chord_step(double r, double tolerance) { return 2 * std::acos(std::clamp(
 int circle_count(double r, double tolerance) {
   if (!(r > tolerance)) return 24;
   double steps = std::ceil(2 * kPi / chord_step(r, tolerance));
-  return static_cast<int>(std::clamp(steps, 24.0, 100000.0));
+  return static_cast<int>(std::clamp(steps, 24.0, static_cast<double>(kMostArcSteps)));
 }
 
 void append_distinct(Polygon& polygon, Point p) {
@@ -72,7 +72,7 @@ Polygon star(Point centre, double r, int points, double inner, double start_deg)
 int arc_steps(double r, double sweep, double tolerance) {
   if (!(r > tolerance)) return 1;
   double needed = std::ceil(std::abs(sweep) / chord_step(r, tolerance));
-  return static_cast<int>(std::clamp(std::isfinite(needed) ? needed : 2.0, 2.0, 100000.0));
+  return static_cast<int>(std::clamp(std::isfinite(needed) ? needed : 2.0, 2.0, static_cast<double>(kMostArcSteps)));
 }
 
 Polygon arc_points(Point centre, double r, double from_deg, double to_deg, double tolerance) {

@@ -80,6 +80,13 @@ TEST(Booleans, HugeCoordinatesAreHeldInsideTheIntegerRange) {
   EXPECT_NO_THROW(unite(huge));
 }
 
+TEST(Offset, FarOffsetsKeepABoundedNumberOfPoints) {
+  std::vector<Region> grown = offset(one(rectangle(0, 0, 10, 10)), 1e7);
+  ASSERT_EQ(grown.size(), 1u);
+  EXPECT_LE(grown[0].outer.size(), 4u * 1100) << "about a quarter of 4096 steps per corner";
+  EXPECT_NEAR(grown[0].bbox.width(), 2e7 + 10, 1);
+}
+
 TEST(Offset, BelowOneMicronReturnsTheInputUnchanged) {
   std::vector<Region> square = one({{0.0001, 0.0002}, {10.0004, 0}, {10, 10}, {0, 10}});
   for (double d : {0.0004, -0.0004, 0.0}) {

@@ -59,6 +59,15 @@ TEST(ParsePathData, Cases) {
   }
 }
 
+TEST(ParsePathData, HugeArcsAndCurvesStayBounded) {
+  PathDataResult arc = parse_path_data("M0 0 A1e7 1e7 0 1 1 1 0");
+  ASSERT_TRUE(arc.ok());
+  EXPECT_LE(arc.contours[0].points.size(), 4097u);
+  PathDataResult curve = parse_path_data("M0 0 C1e300 0 -1e300 1e300 1 1 A1e300 1e300 0 0 1 5 5");
+  ASSERT_TRUE(curve.ok());
+  EXPECT_LE(curve.contours[0].points.size(), 4200u);
+}
+
 TEST(PolygonPathData, WritesRoundedNumbersWithAnOffset) {
   const Polygon triangle{{0, 0}, {10.00049, -0.0001}, {1.23456, 7}};
   EXPECT_EQ(polygon_path_data(triangle), "M 0,0 L 10,0 L 1.235,7 Z");

@@ -124,6 +124,8 @@ TEST(Flatten, StaysWithinTheToleranceAndDoesNotRepeatTheStart) {
       for (int k = 0; k <= 100; ++k)
         EXPECT_LE(distance_to_polygon(point_on(s, k / 100.0), points), tolerance + 1e-9);
   }
+  Subpath broken{false, {{{0, 0}, {}, Point{std::nan(""), 1}, false}, {{5, 0}, {}, {}, false}}};
+  EXPECT_EQ(flatten(broken).size(), 2u) << "a non-finite handle is not split 65536 ways";
   Subpath line{false, {{{0, 0}, {}, {}, false}, {{5, 0}, {}, {}, false}}};
   EXPECT_EQ(flatten(line), (Polygon{{0, 0}, {5, 0}}));
 }
