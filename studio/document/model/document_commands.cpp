@@ -1,6 +1,8 @@
 #include "studio/document/model/document_commands.h"
 
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <utility>
@@ -12,6 +14,7 @@
 #include "studio/document/model/json_read.h"
 #include "studio/document/model/layers.h"
 #include "studio/document/model/local_projects.h"
+#include "studio/document/model/node_geometry.h"
 #include "studio/document/model/prefs.h"
 #include "studio/document/model/studio_document.h"
 
@@ -21,6 +24,15 @@ namespace {
 using commands::Args;
 using commands::CommandError;
 using commands::CommandOutcome;
+
+// Node results kept between calls; past this many nodes the cache starts afresh.
+constexpr std::size_t MAX_CACHED_NODES = 20'000;
+
+// The node geometry cache shared by the commands of one table; commands may run on several threads.
+struct SharedGeometryCache {
+  std::mutex mutex;
+  NodeGeometryCache cache;
+};
 
 // Largest asset accepted from the page, in bytes.
 constexpr std::size_t MAX_ASSET_BYTES = 64u * 1024 * 1024;
@@ -238,7 +250,33 @@ void add_local_store_commands(commands::CommandTable& table, store::StudioStore&
   });
 }
 
+// {node, links?: [node], units?} -> the node's geometry after its effects, in its own coordinates.
+CommandOutcome node_geometry_outcome(const Args& args, SharedGeometryCache& shared) {
+  auto opened = open_studio_node(args.object("node"));
+  if (auto* failure = std::get_if<OpenFailure>(&opened)) return invalid(failure->message);
+  const StudioNode& node = std::get<StudioNode>(opened);
+  std::vector<StudioNode> links;
+  if (const Json* stored = member(args.all(), "links"); stored != nullptr && stored->is_array())
+    for (const Json& link : *stored) {
+      auto read = open_studio_node(link);
+      if (auto* linked = std::get_if<StudioNode>(&read)) links.push_back(std::move(*linked));
+    }
+  const NodeLookup lookup = [&links](std::string_view id) -> const StudioNode* {
+    for (const StudioNode& link : links)
+      if (link.id == id) return &link;
+    return nullptr;
+  };
+  const Unit unit = parse_unit(text_or(member(args.all(), "units"), "mm")).value_or(Unit::mm);
+  std::lock_guard lock(shared.mutex);
+  if (shared.cache.size() > MAX_CACHED_NODES) shared.cache = NodeGeometryCache();
+  return to_json(shared.cache.evaluate(node, lookup, {std::string(unit_name(unit)), unit_factor(unit)}));
+}
+
 void add_document_commands(commands::CommandTable& table, const DocumentCommandOptions& options) {
+  auto geometry_cache = std::make_shared<SharedGeometryCache>();
+  table.add("studio_node_geometry", [geometry_cache](const Args& args) -> CommandOutcome {
+    return node_geometry_outcome(args, *geometry_cache);
+  });
   table.add("document_model_tables", [](const Args&) -> CommandOutcome { return tables_json(); });
   table.add("studio_document_create", [options](const Args& args) -> CommandOutcome {
     return to_json(create_studio_document(create_options(args, options)));

@@ -464,6 +464,19 @@ std::variant<StudioDocument, OpenFailure> open_studio_document(const Json& store
   return document_from_valid_json(document, std::move(survey.ids));
 }
 
+std::variant<StudioNode, OpenFailure> open_studio_node(const Json& stored) {
+  switch (check_json_shape(stored, {MAX_DOCUMENT_JSON_DEPTH, MAX_DOCUMENT_JSON_VALUES})) {
+    case JsonShape::ok: break;
+    case JsonShape::too_deep: return OpenFailure{"This object is nested too deeply."};
+    case JsonShape::too_large: return OpenFailure{"This object holds too many objects."};
+  }
+  TreeSurvey survey = survey_tree(stored);
+  if (survey.problem) return OpenFailure{not_a_document(*survey.problem)};
+  auto node = TreeReader(std::move(survey.ids)).read(stored, 0);
+  if (!node) return OpenFailure{"This is not a Studio object."};
+  return std::move(*node);
+}
+
 Json to_json(const StudioNode& node) {
   Json json{{"id", node.id}, {"type", node_type_name(node.type)}, {"transform", node.transform}, {"layer", node.layer}};
   if (node.name) json["name"] = *node.name;

@@ -178,6 +178,9 @@ struct OpenFailure {
 // Upgrades, validates and normalises a stored document.
 std::variant<StudioDocument, OpenFailure> open_studio_document(const Json& stored);
 
+// Reads one node (and its subtree) the way opening a document does, with the same limits.
+std::variant<StudioNode, OpenFailure> open_studio_node(const Json& stored);
+
 Json to_json(const StudioDocument& document);
 Json to_json(const StudioNode& node);
 

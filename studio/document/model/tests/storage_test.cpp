@@ -235,6 +235,10 @@ TEST_F(Commands, StorageRulesThroughTheTable) {
   EXPECT_EQ(error("studio_document_open", parse(R"({"doc":{"schemaVersion":2}})")),
             "This document was made by a newer version of Corvane. Reload the app to update it.");
   EXPECT_EQ(error("last_section_set", parse(R"({"section":"Nope"})")), "There is no section \"Nope\".");
+  const Json geometry = ok("studio_node_geometry", parse(R"({"node":{"id":"n","type":"shape",
+      "shape":{"kind":"rect","w":2,"h":2}},"units":"in"})"));
+  EXPECT_EQ(geometry["subpaths"].size(), 1u);
+  EXPECT_EQ(geometry["skipped"], Json::array());
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// The geometry of Studio nodes in their own coordinates, with their effects applied. Results are kept
+// per node and reused while the node's geometry, effects and linked objects are unchanged.
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "studio/document/geometry/effects.h"
+#include "studio/document/geometry/path.h"
+#include "studio/document/model/studio_document.h"
+
+namespace corvane::model {
+
+// Finds a node of the document by id (the object a live boolean links to); nullptr when absent.
+using NodeLookup = std::function<const StudioNode*(std::string_view id)>;
+
+// What a node contributes before its effects: a path's subpaths, a text's cached outline, a clone's
+// cached geometry, an image's rectangle and a dimension's polyline (both centred as stored), the basic
+// shapes (rect, ellipse, polygon, star, arc, slot) centred on the origin, and for a group its visible
+// children after their own effects, each through its transform. Generators add nothing.
+std::vector<geometry::Subpath> own_geometry(const StudioNode& node);
+
+class NodeGeometryCache {
+ public:
+  // The node's geometry after its enabled effects. A live boolean's link is the linked node's own
+  // geometry, placed by both nodes' transforms (the two are taken to share a parent).
+  const geometry::EffectsResult& evaluate(const StudioNode& node, const NodeLookup& lookup = {},
+                                          const geometry::DisplayUnit& unit = {});
+  void forget(std::string_view node_id);
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    Json key;  // what the result was computed from
+    geometry::EffectsResult result;
+  };
+  std::map<std::string, Entry, std::less<>> entries_;
+};
+
+Json to_json(const geometry::EffectsResult& result);
+
+}  // namespace corvane::model

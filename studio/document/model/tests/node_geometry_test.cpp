@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "studio/document/model/node_geometry.h"
+
+namespace corvane::model {
+namespace {
+
+StudioNode node(const char* json) {
+  auto opened = open_studio_node(Json::parse(json));
+  if (auto* failure = std::get_if<OpenFailure>(&opened)) ADD_FAILURE() << failure->message;
+  return std::get<StudioNode>(std::move(opened));
+}
+
+geometry::Box box(const std::vector<geometry::Subpath>& subpaths) { return geometry::path_box(subpaths); }
+
+void expect_box(const geometry::Box& actual, double x0, double y0, double x1, double y1) {
+  EXPECT_NEAR(actual.min_x, x0, 1e-3);
+  EXPECT_NEAR(actual.min_y, y0, 1e-3);
+  EXPECT_NEAR(actual.max_x, x1, 1e-3);
+  EXPECT_NEAR(actual.max_y, y1, 1e-3);
+}
+
+struct ShapeCase {
+  const char* shape;
+  double x0, y0, x1, y1;
+};
+
+class ShapeGeometry : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ShapeGeometry, CentredOnTheNodesOrigin) {
+  const std::string json = std::string(R"({"id":"s","type":"shape","shape":)") + GetParam().shape + "}";
+  const auto geometry = own_geometry(node(json.c_str()));
+  ASSERT_FALSE(geometry.empty()) << GetParam().shape;
+  expect_box(box(geometry), GetParam().x0, GetParam().y0, GetParam().x1, GetParam().y1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ShapeGeometry,
+                         testing::Values(ShapeCase{R"({"kind":"rect","w":10,"h":4})", -5, -2, 5, 2},
+                                         ShapeCase{R"({"kind":"rect","w":10,"h":4,"r":[1,1,1,1]})", -5, -2, 5, 2},
+                                         ShapeCase{R"({"kind":"ellipse","rx":6,"ry":3})", -6, -3, 6, 3},
+                                         ShapeCase{R"({"kind":"slot","w":4,"h":12})", -2, -6, 2, 6},
+                                         ShapeCase{R"({"kind":"polygon","sides":4,"r":5})", -5, -5, 5, 5}));
+
+TEST(NodeGeometry, EmptyForUnbuildableShapesAndGenerators) {
+  EXPECT_TRUE(own_geometry(node(R"({"type":"shape","shape":{"kind":"rect","w":0,"h":4}})")).empty());
+  EXPECT_TRUE(own_geometry(node(R"({"type":"generator","generatorId":"clock"})")).empty());
+}
+
+TEST(NodeGeometry, GroupsPlaceVisibleChildrenAfterTheirEffects) {
+  const StudioNode group = node(R"({"type":"group","children":[
+      {"type":"shape","transform":[1,0,0,1,20,0],"shape":{"kind":"rect","w":10,"h":10},
+       "effects":[{"kind":"offset","params":{"distance":1,"join":"miter"}}]},
+      {"type":"shape","hidden":true,"shape":{"kind":"rect","w":100,"h":100}}]})");
+  expect_box(box(own_geometry(group)), 14, -6, 26, 6);
+}
+
+TEST(NodeGeometryCache, ReusesAResultUntilTheNodeChanges) {
+  NodeGeometryCache cache;
+  StudioNode shape = node(R"({"id":"a","type":"shape","shape":{"kind":"rect","w":10,"h":10},
+      "effects":[{"kind":"offset","enabled":true,"params":{"distance":1,"join":"miter"}}]})");
+  const geometry::EffectsResult* first = &cache.evaluate(shape);
+  expect_box(box(first->geometry), -6, -6, 6, 6);
+  shape.transform = {1, 0, 0, 1, 50, 50};  // moving the node does not change its own geometry
+  EXPECT_EQ(&cache.evaluate(shape), first);
+  EXPECT_EQ(cache.size(), 1u);
+  shape.effects[0].enabled = false;
+  expect_box(box(cache.evaluate(shape).geometry), -5, -5, 5, 5);
+}
+
+TEST(NodeGeometryCache, LiveBooleanFollowsItsLinkedSibling) {
+  NodeGeometryCache cache;
+  const StudioNode plate = node(R"({"id":"plate","type":"shape","shape":{"kind":"rect","w":20,"h":10},
+      "effects":[{"kind":"liveBoolean","params":{"op":"intersection","link":"hole"}}]})");
+  StudioNode hole = node(R"({"id":"hole","type":"shape","transform":[1,0,0,1,10,0],"shape":{"kind":"rect","w":10,"h":10}})");
+  const NodeLookup lookup = [&hole](std::string_view id) { return id == "hole" ? &hole : nullptr; };
+  expect_box(box(cache.evaluate(plate, lookup).geometry), 5, -5, 10, 5);
+  hole.transform = {1, 0, 0, 1, 0, 0};
+  expect_box(box(cache.evaluate(plate, lookup).geometry), -5, -5, 5, 5);
+  // A missing link leaves the node as it is.
+  expect_box(box(cache.evaluate(plate).geometry), -10, -5, 10, 5);
+}
+
+}  // namespace
+}  // namespace corvane::model
