@@ -16,6 +16,12 @@ constexpr const char* kCutBlue = "#1d4ed8";
 constexpr const char* kOutlineRed = "#d62828";
 constexpr const char* kDimensionInk = "#333333";
 
+// Appends every part in turn; avoids chains of temporary strings.
+template <class... Parts>
+void append(std::string& out, const Parts&... parts) {
+  ((out += parts), ...);
+}
+
 std::string escapeXml(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -31,21 +37,22 @@ std::string escapeXml(const std::string& text) {
 }
 
 std::string svgOpen(double x, double y, double w, double h) {
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-  svg += format_number(w) + "mm\" height=\"" + format_number(h) + "mm\" viewBox=\"";
-  svg += format_number(x) + " " + format_number(y) + " " + format_number(w) + " " + format_number(h) + "\">\n";
+  std::string svg;
+  append(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", format_number(w), "mm\" height=\"",
+         format_number(h), "mm\" viewBox=\"", format_number(x), " ", format_number(y), " ", format_number(w), " ",
+         format_number(h), "\">\n");
   return svg;
 }
 
 void appendPath(std::string& svg, const std::string& d, const std::string& style) {
-  svg += "<path d=\"" + d + "\" " + style + "/>\n";
+  append(svg, "<path d=\"", d, "\" ", style, "/>\n");
 }
 
 void appendText(std::string& svg, double x, double y, const std::string& anchor, const std::string& text,
                 double size) {
-  svg += "<text x=\"" + format_number(x) + "\" y=\"" + format_number(y) + "\" font-family=\"sans-serif\" font-size=\"" +
-         format_number(size) + "\" text-anchor=\"" + anchor + "\" fill=\"" + kDimensionInk + "\">" + escapeXml(text) +
-         "</text>\n";
+  append(svg, "<text x=\"", format_number(x), "\" y=\"", format_number(y), "\" font-family=\"sans-serif\" font-size=\"",
+         format_number(size), "\" text-anchor=\"", anchor, "\" fill=\"", kDimensionInk, "\">", escapeXml(text),
+         "</text>\n");
 }
 
 // A dimension line from a to b with an arrow head at each end that is a real end of the measure.
@@ -121,7 +128,7 @@ std::optional<PatternDiagram> inspectorSVG(const std::vector<WallPart>& walls, c
   appendText(svg, xd - 0.4, b / 2 + text / 3, "end", (honeycomb ? "gap " : "bridge ") + format_number(b), text);
   const double cutLength = serpentine ? wall->hBody - b : division.Lp;
   const double cutEnd = b + cutLength;
-  const double shownEnd = std::min(cutEnd, bottom - 0.5);
+  const double shownEnd = std::min(cutEnd, bottom - 2.6);  // clear of the corner note
   if (cutLength > 0 && shownEnd > b) {
     appendDimension(svg, {xd, b}, {xd, shownEnd}, true, shownEnd == cutEnd);
     const std::string label = serpentine ? "cut " : honeycomb ? "cell " : "slit ";
@@ -146,21 +153,21 @@ std::string wallPartSVG(const WallPart& wall, const HingeSettings& settings, con
   const double h = wall.bbox.height() + 2 * margin;
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += svgOpen(wall.bbox.min_x - margin, wall.bbox.min_y - margin, w, h);
-  svg += "<title>" + escapeXml(wall.name) + "</title>\n";
-  svg += std::string("<g id=\"outline\" fill=\"none\" stroke=\"") + kOutlineRed + "\" stroke-width=\"0.1\">\n";
+  append(svg, "<title>", escapeXml(wall.name), "</title>\n");
+  append(svg, "<g id=\"outline\" fill=\"none\" stroke=\"", kOutlineRed, "\" stroke-width=\"0.1\">\n");
   appendPath(svg, outlinePath(wall, 0, 0), "");
   svg += "</g>\n";
-  svg += std::string("<g id=\"hinge\" fill=\"none\" stroke=\"") + kCutBlue + "\" stroke-width=\"0.1\">\n";
+  append(svg, "<g id=\"hinge\" fill=\"none\" stroke=\"", kCutBlue, "\" stroke-width=\"0.1\">\n");
   for (const std::string& d : wallCutPaths(wall, settings, division, 0, 0)) appendPath(svg, d, "");
   svg += "</g>\n";
   if (wall.label) {
-    const double size = std::clamp(wall.hBody / 7, 3.0, 7.0);
-    svg += "<g id=\"labels\">\n<text x=\"" + format_number(wall.label->x) + "\" y=\"" + format_number(wall.label->y) +
-           "\" font-family=\"sans-serif\" font-size=\"" + format_number(size) +
-           "\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#000000\"";
-    if (wall.labelVertical)
-      svg += " transform=\"rotate(-90 " + format_number(wall.label->x) + " " + format_number(wall.label->y) + ")\"";
-    svg += ">" + escapeXml(wall.name) + "</text>\n</g>\n";
+    const std::string x = format_number(wall.label->x);
+    const std::string y = format_number(wall.label->y);
+    append(svg, "<g id=\"labels\">\n<text x=\"", x, "\" y=\"", y, "\" font-family=\"sans-serif\" font-size=\"",
+           format_number(std::clamp(wall.hBody / 7, 3.0, 7.0)),
+           "\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#000000\"");
+    if (wall.labelVertical) append(svg, " transform=\"rotate(-90 ", x, " ", y, ")\"");
+    append(svg, ">", escapeXml(wall.name), "</text>\n</g>\n");
   }
   svg += "</svg>\n";
   return svg;

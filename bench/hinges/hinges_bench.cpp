@@ -1,0 +1,75 @@
+// The default hinge box: 140 x 90 x 70 mm, corner radius 24, 3 mm birch. Its wall strip is 409.37 mm
+// long and 64 mm high; its corners bend at a neutral radius of 22.5 mm.
+#include <benchmark/benchmark.h>
+
+#include <numbers>
+
+#include "studio/hinges/bend.h"
+#include "studio/hinges/cut_paths.h"
+#include "studio/hinges/wall.h"
+
+namespace corvane::hinges {
+namespace {
+
+constexpr double kStripLength = 268 + std::numbers::pi * 45;
+constexpr double kHBody = 64;
+constexpr double kRN = 22.5;
+
+std::vector<StripEdge> defaultEdges() {
+  const double lengths[] = {92, 42, 92, 42};
+  std::vector<StripEdge> edges;
+  for (int k = 0; k < 4; ++k) {
+    StripEdge edge{lengths[k], std::numbers::pi / 2, k == 0, {}};
+    const int n = tabCount(edge.len, 10, edge.seam);
+    for (int t = 0; t < n; ++t) edge.tabs.push_back({edge.len * (t + 0.5) / n, false});
+    edges.push_back(edge);
+  }
+  return edges;
+}
+
+// Columns along the whole 409 x 64 mm strip, its outline with notches and caps, and every cut path.
+void BM_FillWholeStripStraight(benchmark::State& state) {
+  const HingeSettings s;
+  std::size_t paths = 0;
+  for (auto _ : state) {
+    const HingeDivision division = hingeSegments(kHBody, s.slit, s.bridge);
+    WallPart wall;
+    wall.hBody = kHBody;
+    wall.w = kStripLength;
+    wall.cols = makeCols(0, kStripLength, s);
+    const WallOutline outline = wallOutline(kStripLength, kHBody, {}, {}, wall.cols, s, division, std::nullopt);
+    wall.outline = outline.points;
+    wall.caps = outline.caps;
+    const std::vector<std::string> cuts = wallCutPaths(wall, s, division, 0, 0);
+    const std::string path = outlinePath(wall, 0, 0);
+    paths = cuts.size();
+    benchmark::DoNotOptimize(path.data());
+  }
+  state.counters["cuts"] = static_cast<double>(paths);
+}
+BENCHMARK(BM_FillWholeStripStraight)->Unit(benchmark::kMicrosecond);
+
+// The default box's wall as built: zones at the four corners, tabs, seam fingers, then every cut path.
+void BM_DefaultBoxWall(benchmark::State& state) {
+  const HingeSettings s;
+  const std::vector<StripEdge> edges = defaultEdges();
+  for (auto _ : state) {
+    const WallBuild build = buildWalls(s, WallOptions{}, edges, kRN, kHBody);
+    const std::vector<std::string> cuts = wallCutPaths(build.walls[0], s, build.hs, 0, 0);
+    const std::string path = outlinePath(build.walls[0], 0, 0);
+    benchmark::DoNotOptimize(cuts.data());
+    benchmark::DoNotOptimize(path.data());
+  }
+}
+BENCHMARK(BM_DefaultBoxWall)->Unit(benchmark::kMicrosecond);
+
+void BM_AutoFitDefaultCorners(benchmark::State& state) {
+  HingeSettings s;
+  s.pattern = static_cast<HingePattern>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(autoFit(s, kHBody, kRN));
+  state.SetLabel(std::string(patternId(s.pattern)));
+}
+BENCHMARK(BM_AutoFitDefaultCorners)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace corvane::hinges
