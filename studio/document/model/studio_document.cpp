@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "studio/document/geometry/path_json.h"
 #include "studio/document/model/json_read.h"
 #include "studio/document/numbers.h"
 
@@ -151,25 +152,9 @@ Json points_from_json(const Json* stored) {
   return points;
 }
 
+// Subpaths keep what the path kernel reads: finite nodes and handles, the "smooth" kind.
 Json subpaths_from_json(const Json* stored) {
-  Json subpaths = Json::array();
-  if (stored == nullptr || !stored->is_array()) return subpaths;
-  for (const Json& item : *stored) {
-    Json nodes = Json::array();
-    if (const Json* stored_nodes = member(item, "nodes"); stored_nodes != nullptr && stored_nodes->is_array())
-      for (const Json& stored_node : *stored_nodes) {
-        auto node = xy_from_json(stored_node);
-        if (!node) continue;
-        for (const char* handle : {"i", "o"})
-          if (const Json* value = member(stored_node, handle))
-            if (auto point = xy_from_json(*value)) (*node)[handle] = std::move(*point);
-        if (const Json* kind = member(stored_node, "k"); kind != nullptr && kind->is_string()) (*node)["k"] = *kind;
-        nodes.push_back(std::move(*node));
-      }
-    if (nodes.empty()) continue;
-    subpaths.push_back(Json{{"closed", true_only(member(item, "closed"))}, {"nodes", std::move(nodes)}});
-  }
-  return subpaths;
+  return stored != nullptr ? geometry::write_subpaths(geometry::read_subpaths(*stored)) : Json::array();
 }
 
 // Counts and ranges are numbers; any other stored value of such a field is dropped.
