@@ -16,7 +16,8 @@ struct UnionOptions {
   bool strictly_simple = false;
 };
 
-// Each polygon is taken as an outer contour whatever its orientation.
+// Each polygon is taken as an outer contour whatever its orientation. Results of regions (of the
+// subject, for a difference or intersection) that all share one group carry that group.
 std::vector<Region> unite(std::span<const Polygon> polygons, UnionOptions options = {});
 std::vector<Region> unite(std::span<const Region> regions, UnionOptions options = {});
 std::vector<Region> subtract(std::span<const Region> subject, std::span<const Region> clip);

@@ -11,6 +11,16 @@ namespace {
 
 constexpr double kSmallestOffset = 0.001;  // mm; smaller offsets leave the regions as they are
 
+// Results of regions that all carry one group carry it too, so a part's regions stay together.
+std::vector<Region> tagged(std::vector<Region> results, std::span<const Region> inputs) {
+  if (inputs.empty()) return results;
+  int group = inputs.front().group;
+  for (const Region& region : inputs)
+    if (region.group != group) return results;
+  for (Region& region : results) region.group = group;
+  return results;
+}
+
 ClipperLib::Paths paths_of(std::span<const Region> regions) {
   ClipperLib::Paths paths;
   detail::add_region_paths(paths, regions);
@@ -21,7 +31,7 @@ std::vector<Region> combine(ClipperLib::ClipType op, std::span<const Region> sub
                             std::span<const Region> clip) {
   ClipperLib::PolyTree tree;
   detail::run_boolean(op, paths_of(subject), paths_of(clip), ClipperLib::pftNonZero, tree);
-  return detail::regions_of(tree);
+  return tagged(detail::regions_of(tree), subject);
 }
 
 std::vector<Region> stretched(std::span<const Region> regions, double sx, double sy) {
@@ -54,7 +64,7 @@ std::vector<Region> unite(std::span<const Region> regions, UnionOptions options)
   ClipperLib::PolyTree tree;
   detail::run_boolean(ClipperLib::ctUnion, paths_of(regions), {}, detail::fill_type(options.fill), tree,
                       options.strictly_simple);
-  return detail::regions_of(tree);
+  return tagged(detail::regions_of(tree), regions);
 }
 
 std::vector<Region> subtract(std::span<const Region> subject, std::span<const Region> clip) {
@@ -71,7 +81,7 @@ std::vector<Region> offset(std::span<const Region> regions, double distance, Off
   offsetter.AddPaths(paths_of(regions), detail::join_type(options.join), ClipperLib::etClosedPolygon);
   ClipperLib::PolyTree tree;
   offsetter.Execute(tree, distance * detail::kScale);
-  return detail::regions_of(tree);
+  return tagged(detail::regions_of(tree), regions);
 }
 
 std::vector<Region> offset_xy(std::span<const Region> regions, double dx, double dy,

@@ -151,6 +151,17 @@ TEST(OffsetXY, DistancesThatDifferByAxis) {
   }
 }
 
+TEST(Groups, ResultsKeepTheGroupTheirInputsShare) {
+  std::vector<Region> part = one(rectangle(0, 0, 10, 10));
+  part.push_back(make_region(rectangle(20, 0, 10, 10)));
+  for (Region& region : part) region.group = 7;
+  EXPECT_EQ(offset(part, 1)[1].group, 7);
+  EXPECT_EQ(offset_xy(part, 1, 0.5)[0].group, 7);
+  EXPECT_EQ(subtract(part, one(rectangle(5, 5, 1, 1)))[0].group, 7);
+  part[1].group = 8;
+  EXPECT_EQ(unite(part)[0].group, 0) << "mixed groups give the default";
+}
+
 TEST(FilterRegions, DropsSmallRegionsAndSmallHoles) {
   std::vector<Region> regions = one(rectangle(0, 0, 10, 10), {rectangle(1, 1, 0.1, 0.1), rectangle(3, 3, 4, 4)});
   regions.push_back(make_region(rectangle(20, 0, 0.5, 0.5)));
