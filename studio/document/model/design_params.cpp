@@ -147,6 +147,16 @@ Json to_json(const DesignParams& params) { return params.json(); }
 
 DesignParams design_params_from_json(const Json& stored) { return DesignParams(stored); }
 
+DesignParams merge_params(const DesignParams& defaults, const Json& stored) {
+  Json record = defaults.json();
+  if (stored.is_object())
+    for (const auto& [key, value] : stored.items()) record[key] = value;
+  if (const Json* layers = member(defaults.json(), "layers"))
+    record["layers"] = to_json(merge_layer_switches(member(stored, "layers") != nullptr ? stored["layers"] : Json(),
+                                                    merge_layer_switches(*layers)));
+  return DesignParams(std::move(record));
+}
+
 DesignParams keep_setup(const DesignParams& previous, const DesignParams& next) {
   Json record = next.json();
   const Json& before = previous.json();

@@ -104,6 +104,11 @@ class DesignParams {
 Json to_json(const DesignParams& params);
 DesignParams design_params_from_json(const Json& stored);
 
+// A stored section record laid over the section's defaults (the shared part of every mergeParams): a
+// fresh record with the defaults' fields in order, each stored field laid over them and `layers` merged
+// key by key. A stored value that is not an object gives the defaults.
+DesignParams merge_params(const DesignParams& defaults, const Json& stored);
+
 // Carries the material and sheet setup of the previous design into a newly chosen one (keep-setup):
 // each field the new record has takes the previous value when that is defined; from `sheet` the
 // kerf, feature and rotation settings when both records have a `sheet`. Adds no field to next.

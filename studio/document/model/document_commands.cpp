@@ -286,7 +286,11 @@ void add_document_commands(commands::CommandTable& table, const DocumentCommandO
   table.add("sheet_options_clean", [](const Args& args) -> CommandOutcome { return to_json(clean_extras(args.value("sheet"))); });
   table.add("job_options_clean", [](const Args& args) -> CommandOutcome { return to_json(clean_job(args.value("job"))); });
   table.add("design_keep_setup", [](const Args& args) -> CommandOutcome {
-    return keep_setup(DesignParams(args.object("previous")), DesignParams(args.object("next"))).json();
+    const Json& previous = args.object("previous");
+    const Json& next = args.object("next");
+    if (check_json_shape(previous) != JsonShape::ok || check_json_shape(next) != JsonShape::ok)
+      return invalid("These design settings are nested too deeply to read.");
+    return keep_setup(DesignParams(previous), DesignParams(next)).json();
   });
   table.add("palette_lookup", [](const Args& args) -> CommandOutcome {
     const std::string color = args.text("color");

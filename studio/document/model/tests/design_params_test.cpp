@@ -107,6 +107,15 @@ TEST(DesignParams, SheetAndJobViewsAreNormalised) {
   EXPECT_EQ(params.fit()->sheets, 1);
 }
 
+TEST(MergeParams, StoredFieldsOverDefaultsWithLayersKeyByKey) {
+  const DesignParams defaults(parse(R"({"name":"Box","T":3,"layers":{"outline":{"vis":true,"exp":true},
+      "slots":{"vis":true,"exp":false},"hinge":{"vis":true,"exp":true},"labels":{"vis":false,"exp":true}}})"));
+  EXPECT_EQ(merge_params(defaults, parse(R"({"T":6,"extra":[1],"layers":{"hinge":{"vis":false}}})")).json(),
+            parse(R"({"name":"Box","T":6,"layers":{"outline":{"vis":true,"exp":true},"slots":{"vis":true,"exp":false},
+                "hinge":{"vis":false,"exp":true},"labels":{"vis":false,"exp":true}},"extra":[1]})"));
+  EXPECT_EQ(merge_params(defaults, parse("[]")).json(), defaults.json());
+}
+
 TEST(KeepSetup, CopiesOnlyFieldsTheNewRecordHas) {
   const DesignParams previous(parse(R"({"material":"mdf3","T":6,"K":0.2,"Ky":0.3,"gap":8,"name":"Old",
       "sheet":{"kerfXY":true,"kerfY":0.3,"rotate":"none","copies":9}})"));
