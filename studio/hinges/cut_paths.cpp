@@ -57,17 +57,24 @@ std::string waveSlot(double x, double ya, double yb, double i, const WaveParams&
   return d.take();
 }
 
+// Straight sides at x ± halfWidth from yTop down to yBottom, closed at both ends by arcs of radius r
+// that bulge away from the slot's middle.
+std::string roundEndedSlot(double x, double yTop, double yBottom, double halfWidth, double r, bool largeArcs,
+                           double ox, double oy) {
+  PathData d(ox, oy);
+  d.moveTo(x - halfWidth, yTop);
+  d.arcTo(r, largeArcs, true, x + halfWidth, yTop);
+  d.lineTo(x + halfWidth, yBottom);
+  d.arcTo(r, largeArcs, true, x - halfWidth, yBottom);
+  d.close();
+  return d.take();
+}
+
 // A slot whose ends are round holes of radius h centred on the segment's ends.
 std::string dogBone(double x, double y0, double y1, double i, double h, double ox, double oy) {
   const double m = std::sqrt(std::max(0.0, h * h - i * i));
   if (y1 - y0 - 2 * m < 0.05) return circlePath(x, (y0 + y1) / 2, h, ox, oy);
-  PathData d(ox, oy);
-  d.moveTo(x - i, y0 + m);
-  d.arcTo(h, true, true, x + i, y0 + m);
-  d.lineTo(x + i, y1 - m);
-  d.arcTo(h, true, true, x - i, y1 - m);
-  d.close();
-  return d.take();
+  return roundEndedSlot(x, y0 + m, y1 - m, i, h, true, ox, oy);
 }
 
 // A honeycomb cell: a hexagon with pointed ends, or a diamond when too short for straight sides.
@@ -96,13 +103,7 @@ std::string hexCell(double x, double ya, double yb, double i, double ox, double 
 
 std::string stadiumD(double x, double y0, double y1, double r, double ox, double oy) {
   if (y1 - y0 < 2 * r + 0.05) return circlePath(x, (y0 + y1) / 2, r, ox, oy);
-  PathData d(ox, oy);
-  d.moveTo(x - r, y0 + r);
-  d.arcTo(r, false, true, x + r, y0 + r);
-  d.lineTo(x + r, y1 - r);
-  d.arcTo(r, false, true, x - r, y1 - r);
-  d.close();
-  return d.take();
+  return roundEndedSlot(x, y0 + r, y1 - r, r, r, false, ox, oy);
 }
 
 std::vector<std::string> slitPaths(double x, const std::vector<SlitSpan>& segments, double L,

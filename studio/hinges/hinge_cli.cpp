@@ -72,25 +72,28 @@ const std::set<std::string> kSettingOptions{"--pattern",  "--cut-style", "--slot
                                             "--thickness", "--kerf",     "--kerf-y",     "--material",
                                             "--gamma",    "--min-feature"};
 
+// Reads a named choice through its parser; the sentence when the value is not one of the choices.
+template <class Choice, class Parser>
+bool readChoice(const std::map<std::string, std::string>& options, const std::string& name, Parser parse,
+                Choice& target, const char* sentence, std::string& error) {
+  auto found = options.find(name);
+  if (found == options.end()) return true;
+  std::optional<Choice> choice = parse(found->second);
+  if (!choice) {
+    error = sentence;
+    return false;
+  }
+  target = *choice;
+  return true;
+}
+
 std::optional<HingeSettings> readSettings(const Arguments& args, std::string& error) {
   HingeSettings s;
   const auto& o = args.options;
-  if (auto found = o.find("--pattern"); found != o.end()) {
-    auto pattern = parsePattern(found->second);
-    if (!pattern) {
-      error = "The pattern must be straight, wave, relief, serpentine or honeycomb.";
-      return std::nullopt;
-    }
-    s.pattern = *pattern;
-  }
-  if (auto found = o.find("--cut-style"); found != o.end()) {
-    auto style = parseCutStyle(found->second);
-    if (!style) {
-      error = "The cut style must be slot or line.";
-      return std::nullopt;
-    }
-    s.cutStyle = *style;
-  }
+  if (!readChoice(o, "--pattern", parsePattern, s.pattern,
+                  "The pattern must be straight, wave, relief, serpentine or honeycomb.", error) ||
+      !readChoice(o, "--cut-style", parseCutStyle, s.cutStyle, "The cut style must be slot or line.", error))
+    return std::nullopt;
   if (auto found = o.find("--material"); found != o.end()) s.material = found->second;
   const std::pair<const char*, double*> numbers[] = {
       {"--slot-width", &s.slotW}, {"--slit", &s.slit},   {"--bridge", &s.bridge},   {"--pitch", &s.pitch},

@@ -9,18 +9,12 @@
 
 #include "studio/document/numbers.h"
 #include "studio/hinges/lattice.h"
+#include "studio/hinges/tests/fixtures.h"
 
 namespace corvane::hinges {
 namespace {
 
 double micron(double v) { return round_to_micron(v); }
-
-HingeSettings withPattern(HingePattern pattern, CutStyle style = CutStyle::Slot) {
-  HingeSettings s;
-  s.pattern = pattern;
-  s.cutStyle = style;
-  return s;
-}
 
 TEST(BendAnalysis, DefaultsOnBirch) {
   struct Case {

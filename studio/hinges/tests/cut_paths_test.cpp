@@ -7,6 +7,7 @@
 
 #include "studio/document/geometry/path_data.h"
 #include "studio/document/geometry/polygon.h"
+#include "studio/hinges/tests/fixtures.h"
 
 namespace corvane::hinges {
 namespace {
@@ -23,13 +24,6 @@ geometry::Box boxOfPaths(const std::vector<std::string>& paths) {
 }
 
 geometry::Box boxOfPath(const std::string& d) { return boxOfPaths({d}); }
-
-HingeSettings withPattern(HingePattern pattern, CutStyle style = CutStyle::Slot) {
-  HingeSettings s;
-  s.pattern = pattern;
-  s.cutStyle = style;
-  return s;
-}
 
 TEST(StadiumD, WritesARoundEndedSlotOrACircle) {
   EXPECT_EQ(stadiumD(5, 3.075, 25.425, 0.325, 0, 0),

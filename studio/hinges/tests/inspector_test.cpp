@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "studio/hinges/tests/box_fixture.h"
+#include "studio/hinges/tests/fixtures.h"
 #include "studio/hinges/tests/rsvg.h"
 
 namespace corvane::hinges {
@@ -25,9 +25,7 @@ TEST(InspectorSVG, LabelsSpacingBridgeSlitAndTheBar) {
       {HingePattern::Honeycomb, CutStyle::Slot, {"gap 7.736", "cell 11.019", "wall 4.2 \u00d7 3 \u00b7 cell 0.8"}},
   };
   for (const Case& c : cases) {
-    HingeSettings s;
-    s.pattern = c.pattern;
-    s.cutStyle = c.style;
+    const HingeSettings s = withPattern(c.pattern, c.style);
     const WallBuild build = defaultBuild(s);
     const auto diagram = inspectorSVG(build.walls, build.hs, s);
     ASSERT_TRUE(diagram) << patternId(c.pattern);
@@ -56,8 +54,7 @@ TEST(InspectorSVG, NeedsAWallWithTwoColumns) {
 TEST(InspectorSVG, RendersWithAnSvgReader) {
   CORVANE_REQUIRE_RSVG();
   for (const auto& info : HINGE_PATTERNS) {
-    HingeSettings s;
-    s.pattern = info.pattern;
+    const HingeSettings s = withPattern(info.pattern);
     const WallBuild build = defaultBuild(s);
     const auto diagram = inspectorSVG(build.walls, build.hs, s);
     ASSERT_TRUE(diagram);

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "studio/document/geometry/path_data.h"
-#include "studio/hinges/tests/box_fixture.h"
+#include "studio/hinges/tests/fixtures.h"
 
 namespace corvane::hinges {
 namespace {
@@ -163,9 +163,7 @@ TEST(BuildWalls, SerpentineNeedsRoomForItsBridges) {
 TEST(WallOutline, LineCutsAndWavesLeaveTheEdgesStraight) {
   for (auto [pattern, style] : {std::pair{HingePattern::Straight, CutStyle::Line},
                                 std::pair{HingePattern::Wave, CutStyle::Slot}}) {
-    HingeSettings s;
-    s.pattern = pattern;
-    s.cutStyle = style;
+    const HingeSettings s = withPattern(pattern, style);
     const WallPart strip = buildTestStrip(s, 40, kHBody, hingeSegments(kHBody, s.slit, s.bridge));
     EXPECT_EQ(strip.outline.size(), 4u) << patternId(pattern);
     EXPECT_TRUE(strip.caps.empty());

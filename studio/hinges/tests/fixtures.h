@@ -1,12 +1,21 @@
 #pragma once
-// The default hinge box's core outline (140 x 90 mm, corner radius 24, 3 mm sheet, 10 mm tabs) as the
-// wall strip sees it.
+// Shared test inputs: settings of one pattern and cut style, and the default hinge box's core outline
+// (140 x 90 mm, corner radius 24, 3 mm sheet, 10 mm tabs) as the wall strip sees it.
 #include <numbers>
 #include <vector>
 
 #include "studio/hinges/wall.h"
 
-namespace corvane::hinges::testing_box {
+namespace corvane::hinges {
+
+inline HingeSettings withPattern(HingePattern pattern, CutStyle style = CutStyle::Slot) {
+  HingeSettings s;
+  s.pattern = pattern;
+  s.cutStyle = style;
+  return s;
+}
+
+namespace testing_box {
 
 inline constexpr double kRN = 22.5;     // 24 − 3/2
 inline constexpr double kHBody = 64;    // 70 − 2·3
@@ -26,4 +35,5 @@ inline std::vector<StripEdge> defaultEdges(bool topTabs = false, int split = 1) 
 
 inline constexpr double kStripLength = 268 + std::numbers::pi * 45;
 
-}  // namespace corvane::hinges::testing_box
+}  // namespace testing_box
+}  // namespace corvane::hinges
