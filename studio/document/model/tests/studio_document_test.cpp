@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <variant>
 
+#include "studio/document/model/mulberry32.h"
 #include "studio/document/model/studio_document.h"
 
 namespace corvane::model {
@@ -215,6 +217,40 @@ TEST(OpenStudioDocument, AssetsCannotReachOtherKeysOrClaimMarkupTypes) {
   EXPECT_EQ(document.assets[0].bytes, 0);
   EXPECT_EQ(document.assets[0].name, "<svg onload=x>");
   EXPECT_EQ(document.assets[1].mime, "image/webp");
+}
+
+// Every value of a rich document replaced, one at a time, by values of other types: opening answers a
+// document or a message, and never throws.
+TEST(OpenStudioDocument, AnswersEveryDamagedDocument) {
+  Json base = new_document_json();
+  base["root"]["children"] = parse(R"([{"id":"g","type":"group","children":[
+      {"id":"s","type":"shape","shape":{"kind":"star","points":5,"r":4,"inner":0.5},"effects":[{"kind":"offset","params":{}}]},
+      {"id":"p","type":"path","subpaths":[{"closed":true,"nodes":[{"x":0,"y":0,"o":{"x":1,"y":1}},{"x":4,"y":0}]}]},
+      {"id":"c","type":"clone","source":"s","cache":[]},{"id":"t","type":"text","text":"Hi","outline":[]},
+      {"id":"d","type":"dimension","points":[{"x":0,"y":0},{"x":1,"y":0}]}]}])");
+  base["assets"] = parse(R"([{"id":"a","kind":"image","name":"x.png","mime":"image/png","bytes":3}])");
+  base["origin"] = parse(R"({"kind":"template","id":"t1"})");
+  const std::vector<Json> replacements{Json(), Json(true), Json(-1), Json(1e308), Json("x"), Json::array(),
+                                       Json::object(), parse(R"([[1,2]])"), parse(R"({"type":"group"})")};
+  // Every value once (leaves and the records above them); of the 30 alike cut layers only the first.
+  std::set<std::string> pointers;
+  const Json leaves = base.flatten();
+  for (const auto& [path, value] : leaves.items()) {
+    if (path.starts_with("/cutLayers/") && !path.starts_with("/cutLayers/0/")) continue;
+    for (Json::json_pointer pointer(path); !pointer.empty(); pointer = pointer.parent_pointer())
+      pointers.insert(pointer.to_string());
+  }
+  Mulberry32 random(7);
+  for (const std::string& path : pointers)
+    for (int draw = 0; draw < 2; ++draw) {
+      const Json::json_pointer pointer(path);
+      Json damaged = base;
+      damaged[pointer] = replacements[static_cast<std::size_t>(random.next() * static_cast<double>(replacements.size()))];
+      EXPECT_NO_THROW({
+        const auto opened = open_studio_document(damaged);
+        if (const auto* document = std::get_if<StudioDocument>(&opened)) (void)to_json(*document);
+      }) << pointer.to_string();
+    }
 }
 
 struct SheetCase {
