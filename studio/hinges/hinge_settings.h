@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "studio/fabrication/materials/materials.h"
+
 namespace corvane::hinges {
 
 enum class HingePattern { Straight, Wave, Relief, Serpentine, Honeycomb };
@@ -25,7 +27,7 @@ struct HingeSettings {
   double T = 3;          // material thickness
   double K = 0.15;       // kerf along X
   std::optional<double> Ky;  // kerf along Y; unset means K
-  std::string material = "birch3";
+  std::string material{fabrication::DEFAULT_MATERIAL};
   std::optional<double> gamma;  // used only when `material` is not a built-in id
   double minFeature = 0;        // narrowest bar the material holds; 0 = unset
 

@@ -157,6 +157,26 @@ struct MaterialCalibration {
   std::string notes;
 };
 
+// One of the user's own materials ("My materials"), as stored; absent optional values are unset.
+// Bounds and normalisation belong with the list's reader.
+struct UserMaterial {
+  std::string id;  // "my-" and 1 to 40 of a-z, 0-9 and "-"
+  std::string name;
+  double T = 3;
+  double kx = 0.15;                // kerf across cuts that run up and down the sheet
+  std::optional<double> ky;        // kerf across cuts that run left to right; unset means kx
+  double minFeature = 0;           // 0 = unchecked
+  std::string like = "custom";     // the built-in key whose gamma it bends with
+  LaserSettings laser;
+  std::optional<double> clearance;
+  std::optional<double> bridge;
+  std::optional<double> spacing;  // part spacing on the sheet
+  std::optional<double> margin;
+  std::optional<Grain> grain;
+  std::optional<NestingTurns> rotate;
+  std::optional<MaterialCalibration> calibration;
+};
+
 // What an editor receives when a material is picked, built-in or the user's own.
 struct ResolvedMaterial {
   std::string name;
