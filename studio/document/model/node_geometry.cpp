@@ -16,12 +16,6 @@ using geometry::Affine;
 using geometry::Point;
 using geometry::Subpath;
 
-Subpath polyline_subpath(const geometry::Polygon& points, bool closed) {
-  Subpath subpath{closed, {}};
-  for (const Point& point : points) subpath.nodes.push_back({point, std::nullopt, std::nullopt, false});
-  return subpath;
-}
-
 Affine affine(const Transform& t) { return {t[0], t[1], t[2], t[3], t[4], t[5]}; }
 
 std::optional<Affine> inverse(const Affine& m) {
@@ -29,54 +23,6 @@ std::optional<Affine> inverse(const Affine& m) {
   if (!std::isfinite(det) || std::abs(det) < 1e-12) return std::nullopt;
   const double a = m.d / det, b = -m.b / det, c = -m.c / det, d = m.a / det;
   return Affine{a, b, c, d, -(a * m.e + c * m.f), -(b * m.e + d * m.f)};
-}
-
-double spec_number(const Json& spec, const char* key, double fallback = 0) {
-  return clamped_number(member(spec, key), fallback, -1e6, 1e6);
-}
-
-// The first corner radius: `r` is one number or the four corners' list.
-double corner_radius(const Json& spec) {
-  const Json* r = member(spec, "r");
-  if (r != nullptr && r->is_array() && !r->empty()) return clamped_number(&(*r)[0], 0, 0, 1e6);
-  return clamped_number(r, 0, 0, 1e6);
-}
-
-std::vector<Subpath> shape_geometry(const Json& spec) {
-  const std::string kind = text_or(member(spec, "kind"), "");
-  const double w = spec_number(spec, "w"), h = spec_number(spec, "h"), r = spec_number(spec, "r");
-  const Point centre{};
-  std::vector<Subpath> result;
-  const auto closed = [&result](const geometry::Polygon& polygon) {
-    if (polygon.size() >= 3) result.push_back(polyline_subpath(polygon, true));
-  };
-  if (kind == "rect" && w > 0 && h > 0) {
-    const double radius = corner_radius(spec);
-    closed(radius > 0 ? geometry::rounded_rectangle(-w / 2, -h / 2, w, h, radius)
-                      : geometry::rectangle(-w / 2, -h / 2, w, h));
-  } else if (kind == "ellipse") {
-    const double rx = spec_number(spec, "rx"), ry = spec_number(spec, "ry");
-    if (rx > 0 && ry > 0) closed(geometry::ellipse(centre, rx, ry));
-  } else if (kind == "polygon" && r > 0) {
-    closed(geometry::regular_polygon(centre, r, static_cast<int>(std::max(3.0, spec_number(spec, "sides", 6)))));
-  } else if (kind == "star" && r > 0) {
-    closed(geometry::star(centre, r, static_cast<int>(std::max(3.0, spec_number(spec, "points", 5))),
-                          std::clamp(spec_number(spec, "inner", 0.45), 0.02, 0.98)));
-  } else if (kind == "arc" && r > 0) {
-    const double start = spec_number(spec, "start");
-    const double sweep = std::clamp(spec_number(spec, "sweep", 90), -360.0, 360.0);
-    geometry::Polygon points = geometry::arc_points(centre, r, start, start + sweep);
-    const bool pie = true_only(member(spec, "pie"));
-    if (pie) points.push_back(centre);
-    if (points.size() >= 2) result.push_back(polyline_subpath(points, pie));
-  } else if (kind == "slot" && w > 0 && h > 0) {
-    const double width = std::min(w, h);
-    const double half_run = (std::max(w, h) - width) / 2;
-    const Point a = w >= h ? Point{-half_run, 0} : Point{0, -half_run};
-    const Point b = w >= h ? Point{half_run, 0} : Point{0, half_run};
-    closed(geometry::stadium(a, b, width));
-  }
-  return result;
 }
 
 geometry::EffectsResult evaluate_node(const StudioNode& node, const NodeLookup& lookup,
@@ -102,14 +48,14 @@ std::vector<Subpath> own_geometry_at(const StudioNode& node, const NodeLookup& l
     case NodeType::text: return geometry::read_subpaths(fields.value("outline", Json::array()));
     case NodeType::clone: return geometry::read_subpaths(fields.value("cache", Json::array()));
     case NodeType::image: {
-      const double w = spec_number(fields, "w"), h = spec_number(fields, "h");
+      const double w = clamped_number(member(fields, "w"), 0, 0, 1e6), h = clamped_number(member(fields, "h"), 0, 0, 1e6);
       if (w <= 0 || h <= 0) return {};
       return {polyline_subpath(geometry::rectangle(-w / 2, -h / 2, w, h), true)};
     }
     case NodeType::dimension: {
       geometry::Polygon points;
       if (const Json* stored = member(fields, "points"); stored != nullptr && stored->is_array())
-        for (const Json& point : *stored) points.push_back({spec_number(point, "x"), spec_number(point, "y")});
+        for (const Json& point : *stored) points.push_back({clamped_number(member(point, "x"), 0, -1e9, 1e9), clamped_number(member(point, "y"), 0, -1e9, 1e9)});
       if (points.size() < 2) return {};
       return {polyline_subpath(points, false)};
     }

@@ -16,9 +16,17 @@ namespace corvane::model {
 // Finds a node of the document by id (the object a live boolean links to); nullptr when absent.
 using NodeLookup = std::function<const StudioNode*(std::string_view id)>;
 
+// An open or closed subpath through the points, with straight segments.
+geometry::Subpath polyline_subpath(const geometry::Polygon& points, bool closed);
+
+// A `ShapeSpec`'s outline, centred on the origin: rect, ellipse, polygon, star (a star polygon with
+// `skip`), arc, slot, gear, arrow, bubble, heart, grid, spiral and burst. Nothing for a library motif
+// or a spec that does not describe a shape of some size.
+std::vector<geometry::Subpath> shape_geometry(const Json& spec);
+
 // What a node contributes before its effects: a path's subpaths, a text's cached outline, a clone's
 // cached geometry, an image's rectangle and a dimension's polyline (both centred as stored), the basic
-// shapes (rect, ellipse, polygon, star, arc, slot) centred on the origin, and for a group its visible
+// shapes (shape_geometry), and for a group its visible
 // children after their own effects, each through its transform. Generators add nothing.
 std::vector<geometry::Subpath> own_geometry(const StudioNode& node);
 

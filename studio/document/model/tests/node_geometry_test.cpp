@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <variant>
 
 #include "studio/document/model/node_geometry.h"
@@ -41,7 +43,35 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ShapeGeometry,
                                          ShapeCase{R"({"kind":"rect","w":10,"h":4,"r":[1,1,1,1]})", -5, -2, 5, 2},
                                          ShapeCase{R"({"kind":"ellipse","rx":6,"ry":3})", -6, -3, 6, 3},
                                          ShapeCase{R"({"kind":"slot","w":4,"h":12})", -2, -6, 2, 6},
-                                         ShapeCase{R"({"kind":"polygon","sides":4,"r":5})", -5, -5, 5, 5}));
+                                         ShapeCase{R"({"kind":"polygon","sides":4,"r":5})", -5, -5, 5, 5},
+                                         ShapeCase{R"({"kind":"arrow","w":20,"h":8})", -10, -4, 10, 4},
+                                         ShapeCase{R"({"kind":"heart","w":12,"h":10})", -6, -5, 6, 5},
+                                         ShapeCase{R"({"kind":"grid","w":12,"h":10,"cols":3,"rows":2})", -6, -5, 6, 5},
+                                         ShapeCase{R"({"kind":"bubble","w":12,"h":10,"r":2,"tail":3})", -6, -5, 6, 8},
+                                         ShapeCase{R"({"kind":"burst","rays":8,"r":10,"inner":0.5})", -10, -10, 10, 10},
+                                         ShapeCase{R"({"kind":"arc","r":5,"start":0,"sweep":90,"pie":true})", 0, 0, 5, 5}));
+
+TEST(ShapeGeometry, StarPolygonsAndGearsHaveTheirParts) {
+  // {6/2}: two triangles.
+  EXPECT_EQ(shape_geometry(Json::parse(R"({"kind":"star","points":6,"skip":2,"r":5})")).size(), 2u);
+  const auto gear = shape_geometry(Json::parse(R"({"kind":"gear","teeth":10,"module":2,"bore":5})"));
+  ASSERT_EQ(gear.size(), 2u);
+  EXPECT_EQ(gear[0].nodes.size(), 40u);
+  double tip = 0;
+  for (const auto& point : gear[0].nodes) tip = std::max(tip, std::hypot(point.p.x, point.p.y));
+  EXPECT_NEAR(tip, 12, 1e-9);  // the pitch radius 10 plus one module
+  const auto spiral = shape_geometry(Json::parse(R"({"kind":"spiral","turns":2,"r":10,"inner":1e300})"));
+  ASSERT_EQ(spiral.size(), 1u);
+  EXPECT_FALSE(spiral[0].closed);
+}
+
+TEST(ShapeGeometry, BurstsAreTheSameForTheSameSeed) {
+  const Json spec = Json::parse(R"({"kind":"burst","rays":9,"r":10,"inner":0.4,"jitter":0.3,"seed":42})");
+  const auto first = shape_geometry(spec);
+  const auto again = shape_geometry(spec);
+  ASSERT_EQ(first.size(), 1u);
+  for (std::size_t i = 0; i < first[0].nodes.size(); ++i) EXPECT_EQ(first[0].nodes[i].p, again[0].nodes[i].p);
+}
 
 TEST(NodeGeometry, EmptyForUnbuildableShapesAndGenerators) {
   EXPECT_TRUE(own_geometry(node(R"({"type":"shape","shape":{"kind":"rect","w":0,"h":4}})")).empty());

@@ -1,0 +1,211 @@
+// The outlines of the Studio's basic shapes, centred on the node's origin (y down).
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <numeric>
+#include <optional>
+#include <string>
+
+#include "studio/document/geometry/path_regions.h"
+#include "studio/document/geometry/shapes.h"
+#include "studio/document/model/json_read.h"
+#include "studio/document/model/mulberry32.h"
+#include "studio/document/model/node_geometry.h"
+
+namespace corvane::model {
+namespace {
+
+using geometry::Point;
+using geometry::Polygon;
+using geometry::Subpath;
+
+constexpr double MAX_SIZE = 1e6;
+// Spirals are drawn as polylines; this bounds their point count.
+constexpr double MAX_POLYLINE_POINTS = 100'000;
+
+double size_of(const Json& spec, const char* key, double fallback = 0) {
+  return clamped_number(member(spec, key), fallback, 0, MAX_SIZE);
+}
+
+double angle_of(const Json& spec, const char* key, double fallback = 0) {
+  return clamped_number(member(spec, key), fallback, -MAX_SIZE, MAX_SIZE);
+}
+
+int count_of(const Json& spec, const char* key, int fallback, int lo) {
+  return clamped_integer(member(spec, key), fallback, lo, static_cast<int>(MAX_SHAPE_COUNT));
+}
+
+Point polar(double r, double degrees) {
+  const double radians = degrees * std::numbers::pi / 180;
+  return {r * std::cos(radians), r * std::sin(radians)};
+}
+
+Polygon moved(Polygon polygon, double dx, double dy) {
+  for (Point& point : polygon) point = {point.x + dx, point.y + dy};
+  return polygon;
+}
+
+// The first corner radius: `r` is one number or the list of the four corners.
+double corner_radius(const Json& spec) {
+  const Json* r = member(spec, "r");
+  if (r != nullptr && r->is_array() && !r->empty()) return clamped_number(&(*r)[0], 0, 0, MAX_SIZE);
+  return clamped_number(r, 0, 0, MAX_SIZE);
+}
+
+Polygon rounded(const Polygon& polygon, double radius) {
+  return radius > 0 ? geometry::round_corners(polygon, radius) : polygon;
+}
+
+// Vertices on a circle joined every `skip`-th; gcd(points, skip) separate polygons.
+std::vector<Polygon> star_polygons(double r, int points, int skip) {
+  std::vector<Polygon> polygons;
+  const int loops = std::gcd(points, skip);
+  for (int start = 0; start < loops; ++start) {
+    Polygon polygon;
+    for (int i = 0, vertex = start; i < points / loops; ++i, vertex = (vertex + skip) % points)
+      polygon.push_back(polar(r, -90 + 360.0 * vertex / points));
+    polygons.push_back(std::move(polygon));
+  }
+  return polygons;
+}
+
+// Trapezoid teeth: tooth and gap share the pitch circle, flanks lean by the pressure angle.
+Polygon gear_outline(int teeth, double module, double pressure_deg) {
+  const double pitch = module * teeth / 2;
+  const double tip = pitch + module;
+  const double root = std::max(pitch - 1.25 * module, 0.2 * pitch);
+  const double lean = std::tan(std::clamp(pressure_deg, 0.0, 35.0) * std::numbers::pi / 180);
+  const double half_pitch_deg = 90.0 / teeth;
+  const double to_deg = 180 / std::numbers::pi;
+  const double tip_half = std::max(half_pitch_deg - (tip - pitch) * lean / tip * to_deg, 0.2 * half_pitch_deg);
+  const double root_half = std::min(half_pitch_deg + (pitch - root) * lean / root * to_deg, 1.9 * half_pitch_deg);
+  Polygon outline;
+  for (int i = 0; i < teeth; ++i) {
+    const double centre = -90 + 360.0 * i / teeth;
+    outline.push_back(polar(root, centre - root_half));
+    outline.push_back(polar(tip, centre - tip_half));
+    outline.push_back(polar(tip, centre + tip_half));
+    outline.push_back(polar(root, centre + root_half));
+  }
+  return outline;
+}
+
+Polygon arrow_outline(double w, double h, double head, double shaft) {
+  const double x0 = -w / 2, x1 = w / 2, neck = x1 - head;
+  return {{x0, -shaft / 2}, {neck, -shaft / 2}, {neck, -h / 2}, {x1, 0}, {neck, h / 2}, {neck, shaft / 2}, {x0, shaft / 2}};
+}
+
+Polygon spiral_points(double turns, double r, double inner) {
+  const double length_estimate = 2 * std::numbers::pi * r * turns;
+  const double steps = std::clamp(std::ceil(std::max(turns * 32, length_estimate / 0.5)), 8.0, MAX_POLYLINE_POINTS);
+  Polygon points;
+  for (double i = 0; i <= steps; ++i) {
+    const double t = i / steps;
+    points.push_back(polar(inner + (r - inner) * t, -90 + 360 * turns * t));
+  }
+  return points;
+}
+
+Polygon burst_outline(int rays, double r, double inner, double jitter, std::uint32_t seed) {
+  Mulberry32 random(seed);
+  Polygon outline;
+  for (int i = 0; i < 2 * rays; ++i) {
+    const double radius = i % 2 == 0 ? r * (1 - jitter * random.next()) : r * inner;
+    outline.push_back(polar(radius, -90 + 180.0 * i / rays));
+  }
+  return outline;
+}
+
+}  // namespace
+
+Subpath polyline_subpath(const Polygon& points, bool closed) {
+  Subpath subpath{closed, {}};
+  for (const Point& point : points) subpath.nodes.push_back({point, std::nullopt, std::nullopt, false});
+  return subpath;
+}
+
+std::vector<Subpath> shape_geometry(const Json& spec) {
+  const std::string kind = text_or(member(spec, "kind"), "");
+  const double w = size_of(spec, "w"), h = size_of(spec, "h"), r = size_of(spec, "r");
+  const double round = size_of(spec, "round");
+  std::vector<Subpath> result;
+  const auto closed = [&result](const Polygon& polygon) {
+    if (polygon.size() >= 3) result.push_back(polyline_subpath(polygon, true));
+  };
+  const auto open = [&result](const Polygon& polyline) {
+    if (polyline.size() >= 2) result.push_back(polyline_subpath(polyline, false));
+  };
+  if (kind == "rect" && w > 0 && h > 0) {
+    const double radius = std::min(corner_radius(spec), std::min(w, h) / 2);
+    closed(radius > 0 ? geometry::rounded_rectangle(-w / 2, -h / 2, w, h, radius)
+                      : geometry::rectangle(-w / 2, -h / 2, w, h));
+  } else if (kind == "ellipse") {
+    const double rx = size_of(spec, "rx"), ry = size_of(spec, "ry");
+    if (rx > 0 && ry > 0) closed(geometry::ellipse({}, rx, ry));
+  } else if (kind == "polygon" && r > 0) {
+    closed(rounded(geometry::regular_polygon({}, r, count_of(spec, "sides", 6, 3)), round));
+  } else if (kind == "star" && r > 0) {
+    const int points = count_of(spec, "points", 5, 3);
+    const int skip = count_of(spec, "skip", 0, 0);
+    if (skip >= 2 && points >= 5 && skip < points) {
+      for (const Polygon& polygon : star_polygons(r, points, skip)) closed(polygon);
+    } else {
+      const double inner = std::clamp(clamped_number(member(spec, "inner"), 0.45, 0.02, 0.98), 0.02, 0.98);
+      closed(rounded(geometry::star({}, r, points, inner), round));
+    }
+  } else if (kind == "arc" && r > 0) {
+    const double start = angle_of(spec, "start");
+    const double sweep = std::clamp(angle_of(spec, "sweep", 90), -360.0, 360.0);
+    Polygon points = geometry::arc_points({}, r, start, start + sweep);
+    if (true_only(member(spec, "pie"))) {
+      points.push_back({});
+      closed(points);
+    } else {
+      open(points);
+    }
+  } else if (kind == "slot" && w > 0 && h > 0) {
+    const double width = std::min(w, h);
+    const double half_run = (std::max(w, h) - width) / 2;
+    const Point a = w >= h ? Point{-half_run, 0} : Point{0, -half_run};
+    const Point b = w >= h ? Point{half_run, 0} : Point{0, half_run};
+    closed(geometry::stadium(a, b, width));
+  } else if (kind == "gear") {
+    const double module = size_of(spec, "module", 2);
+    if (module > 0) {
+      closed(gear_outline(count_of(spec, "teeth", 12, 3), module, angle_of(spec, "pressure", 20)));
+      if (const double bore = size_of(spec, "bore"); bore > 0) closed(geometry::ellipse({}, bore / 2, bore / 2));
+    }
+  } else if (kind == "arrow" && w > 0 && h > 0) {
+    const double head = std::min(size_of(spec, "head", std::min(w, h)), w);
+    const double shaft = std::min(size_of(spec, "shaft", h / 3), h);
+    closed(arrow_outline(w, h, head, shaft));
+  } else if (kind == "bubble" && w > 0 && h > 0) {
+    const double radius = std::min(r, std::min(w, h) / 2);
+    const double tail = size_of(spec, "tail", h / 4);
+    const Polygon body = radius > 0 ? geometry::rounded_rectangle(-w / 2, -h / 2, w, h, radius)
+                                    : geometry::rectangle(-w / 2, -h / 2, w, h);
+    const double base = -w / 4, half_base = std::min(w / 10, w / 4);
+    const Polygon point_of_tail{{base - half_base, h / 2 - 0.01}, {base + half_base, h / 2 - 0.01}, {-w / 2 + w / 10, h / 2 + tail}};
+    const std::vector<Subpath> parts{polyline_subpath(body, true)};
+    const std::vector<Subpath> tail_part{polyline_subpath(point_of_tail, true)};
+    result = tail > 0 ? geometry::path_union(parts, tail_part) : parts;
+  } else if (kind == "heart" && w >= 1 && h >= 1) {
+    closed(moved(geometry::plate_outline({"heart", w, h}), -w / 2, -h / 2));
+  } else if (kind == "grid" && w > 0 && h > 0) {
+    const int cols = count_of(spec, "cols", 2, 1), rows = count_of(spec, "rows", 2, 1);
+    closed(geometry::rectangle(-w / 2, -h / 2, w, h));
+    for (int c = 1; c < cols; ++c) open({{-w / 2 + w * c / cols, -h / 2}, {-w / 2 + w * c / cols, h / 2}});
+    for (int row = 1; row < rows; ++row) open({{-w / 2, -h / 2 + h * row / rows}, {w / 2, -h / 2 + h * row / rows}});
+  } else if (kind == "spiral" && r > 0) {
+    const double turns = clamped_number(member(spec, "turns"), 3, 0.25, MAX_SHAPE_COUNT);
+    open(spiral_points(turns, r, std::min(size_of(spec, "inner"), r)));
+  } else if (kind == "burst" && r > 0) {
+    const double inner = clamped_number(member(spec, "inner"), 0.5, 0.02, 0.98);
+    const double jitter = clamped_number(member(spec, "jitter"), 0, 0, 0.9);
+    const auto seed = static_cast<std::uint32_t>(clamped_number(member(spec, "seed"), 1, 0, 4294967295.0));
+    closed(burst_outline(count_of(spec, "rays", 12, 3), r, inner, jitter, seed));
+  }
+  return result;
+}
+
+}  // namespace corvane::model
