@@ -7,6 +7,7 @@
 #include "host/app_identity.h"
 #include "host/host.h"
 #include "host/platform/headless/headless_platform.h"
+#include "studio/hinges/hinge_cli.h"
 
 namespace {
 
@@ -23,6 +24,14 @@ constexpr const char* kUsage =
     "                                    settings and the studio store live under DIR instead of the\n"
     "                                    user's folders. File dialogs take their answer from\n"
     "                                    CORVANE_DIALOG_ANSWER (unset or empty: cancelled).\n"
+    "  hinge divide --length L [--slit S] [--bridge B]\n"
+    "  hinge bend [SETTINGS] --length L --radius R\n"
+    "  hinge fit [SETTINGS] --radius R [--length L]\n"
+    "  hinge strip [SETTINGS] --width W --height H -o FILE.svg\n"
+    "                                    the living-hinge engine's figures, and a test strip as SVG.\n"
+    "                                    SETTINGS: --pattern, --cut-style, --slot-width, --slit,\n"
+    "                                    --bridge, --pitch, --overrun, --stretch, --thickness, --kerf,\n"
+    "                                    --kerf-y, --material, --gamma, --min-feature\n"
     "  --version                         print the version\n"
     "  --help                            print this help\n";
 
@@ -81,6 +90,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args[0] == "call") return call_command({args.begin() + 1, args.end()});
+  if (args[0] == "hinge") return corvane::hinges::run_hinge_cli({args.begin() + 1, args.end()}, std::cout, std::cerr);
   std::cerr << "Unknown command \"" << args[0] << "\". Run corvane-cli --help for the list.\n";
   return 2;
 }

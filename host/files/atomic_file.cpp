@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace corvane::host {
@@ -52,6 +54,15 @@ std::error_code write_file_atomically(const std::filesystem::path& target, std::
   }
   sync_folder(folder);
   return {};
+}
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return text.str();
 }
 
 bool is_permission_error(const std::error_code& error) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -10,6 +12,9 @@ namespace corvane::host {
 // failure the temporary file is removed and the target is untouched. A replaced file keeps its
 // permission bits.
 std::error_code write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
+
+// The whole content of a small host file (settings, window state); nothing when it cannot be read.
+std::optional<std::string> read_whole_file(const std::filesystem::path& file);
 
 // True for the errors that mean "not allowed to write there" (as opposed to a disk or other fault).
 bool is_permission_error(const std::error_code& error);

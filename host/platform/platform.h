@@ -3,8 +3,10 @@
 // backend (host/platform/linux) and the headless backend (host/platform/headless, for tests and the
 // command-line tool) implement them; nothing outside host/platform talks to GTK or the system directly.
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +42,7 @@ struct DialogRequest {
   std::string title;
   std::filesystem::path start_folder;    // empty: the system's choice
   std::string suggested_name;            // save dialogs
+  std::string filter_name;               // the one filter's name, for example "SVG file"
   std::vector<std::string> extensions;   // without dots; empty: any file
 };
 
@@ -75,6 +78,14 @@ class Clock {
   virtual std::int64_t now_ms() const = 0;  // milliseconds since 1970-01-01 UTC
 };
 
+// Runs work once after a delay, on a thread of the backend's choosing (the GTK backend: the main
+// thread). Work still waiting when the backend goes away is dropped.
+class Timers {
+ public:
+  virtual ~Timers() = default;
+  virtual void after(std::chrono::milliseconds delay, std::function<void()> work) = 0;
+};
+
 class Random {
  public:
   virtual ~Random() = default;
@@ -89,6 +100,7 @@ struct Platform {
   CredentialStore& credentials;
   Clock& clock;
   Random& random;
+  Timers& timers;
   UserFolders folders;
 };
 

@@ -30,6 +30,17 @@ void SystemRandom::fill(std::span<std::byte> bytes) {
   }
 }
 
+void ThreadTimers::after(std::chrono::milliseconds delay, std::function<void()> work) {
+  std::lock_guard lock(mutex_);
+  threads_.emplace_back([this, delay, work = std::move(work)](std::stop_token stop) {
+    {
+      std::unique_lock wait(mutex_);
+      wake_.wait_for(wait, stop, delay, [] { return false; });
+    }
+    if (!stop.stop_requested()) work();
+  });
+}
+
 std::optional<std::string> read_environment(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;

@@ -1,8 +1,12 @@
 #pragma once
 // Services that are the same for every backend on this system: the clock, secure random bytes and
 // where the user's folders are.
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "host/platform/platform.h"
 
@@ -16,6 +20,18 @@ class SystemClock final : public Clock {
 class SystemRandom final : public Random {
  public:
   void fill(std::span<std::byte> bytes) override;
+};
+
+// Each timer waits on its own short-lived thread; timers still waiting when this goes away are
+// dropped, never run.
+class ThreadTimers final : public Timers {
+ public:
+  void after(std::chrono::milliseconds delay, std::function<void()> work) override;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  std::vector<std::jthread> threads_;  // last: stopped and joined first
 };
 
 // Reads one environment variable; nothing when it is unset.

@@ -49,7 +49,8 @@ int serve_studio(const ServeOptions& options, const AssetSource& assets, std::os
   RecordingOpener opener;
   MemoryCredentialStore credentials;
   SystemClock clock;
-  Platform platform{bridge, dialogs, opener, credentials, clock, random, resolve_user_folders(read_environment)};
+  ThreadTimers timers;
+  Platform platform{bridge, dialogs, opener, credentials, clock, random, timers, resolve_user_folders(read_environment)};
   Host host(platform, table, built_in_service());
 
   out << "Corvane is serving the studio at " << bridge.address() << std::endl;

@@ -1,5 +1,7 @@
 #include "host/platform/headless/headless_platform.h"
 
+#include <algorithm>
+
 namespace corvane::host {
 
 void HeadlessViews::emit(std::string_view label, std::string_view event, const Json& payload) {
@@ -12,9 +14,26 @@ void HeadlessViews::present(std::string_view label) {
   presented_.emplace_back(label);
 }
 
-void HeadlessViews::close(std::string_view) {}
+void HeadlessViews::close(std::string_view label) {
+  std::lock_guard lock(mutex_);
+  closed_.emplace_back(label);
+  std::erase(open_, label);
+}
 
-bool HeadlessViews::exists(std::string_view label) const { return label == "main"; }
+bool HeadlessViews::exists(std::string_view label) const {
+  std::lock_guard lock(mutex_);
+  return std::find(open_.begin(), open_.end(), label) != open_.end();
+}
+
+void HeadlessViews::open(std::string label) {
+  std::lock_guard lock(mutex_);
+  open_.push_back(std::move(label));
+}
+
+std::vector<std::string> HeadlessViews::closed() const {
+  std::lock_guard lock(mutex_);
+  return closed_;
+}
 
 std::vector<EmittedEvent> HeadlessViews::events() const {
   std::lock_guard lock(mutex_);
@@ -69,7 +88,10 @@ CredentialStatus MemoryCredentialStore::erase() {
 }
 
 HeadlessPlatform::HeadlessPlatform(UserFolders folders, EnvironmentReader environment)
+    : HeadlessPlatform(std::move(folders), std::move(environment), timers_) {}
+
+HeadlessPlatform::HeadlessPlatform(UserFolders folders, EnvironmentReader environment, Timers& timers)
     : dialogs_(std::move(environment)),
-      platform_{views_, dialogs_, opener_, credentials_, clock_, random_, std::move(folders)} {}
+      platform_{views_, dialogs_, opener_, credentials_, clock_, random_, timers, std::move(folders)} {}
 
 }  // namespace corvane::host

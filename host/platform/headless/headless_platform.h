@@ -24,13 +24,18 @@ class HeadlessViews final : public Views {
   void close(std::string_view label) override;
   bool exists(std::string_view label) const override;
 
+  // Windows that exist: "main" from the start; tests may open "splash".
+  void open(std::string label);
   std::vector<EmittedEvent> events() const;
   std::vector<std::string> presented() const;
+  std::vector<std::string> closed() const;
 
  private:
   mutable std::mutex mutex_;
+  std::vector<std::string> open_{"main"};
   std::vector<EmittedEvent> events_;
   std::vector<std::string> presented_;
+  std::vector<std::string> closed_;
 };
 
 // Answers every dialog with the path in CORVANE_DIALOG_ANSWER; unset or empty means the user
@@ -72,6 +77,8 @@ class MemoryCredentialStore final : public CredentialStore {
 class HeadlessPlatform {
  public:
   explicit HeadlessPlatform(UserFolders folders, EnvironmentReader environment = read_environment);
+  // With the given timers instead of threads (tests that run timers by hand).
+  HeadlessPlatform(UserFolders folders, EnvironmentReader environment, Timers& timers);
   Platform& platform() { return platform_; }
   HeadlessViews& views() { return views_; }
   RecordingOpener& opener() { return opener_; }
@@ -83,6 +90,7 @@ class HeadlessPlatform {
   MemoryCredentialStore credentials_;
   SystemClock clock_;
   SystemRandom random_;
+  ThreadTimers timers_;
   Platform platform_;
 };
 

@@ -1,0 +1,37 @@
+#pragma once
+// How paths are compared and recognised. Which spellings name the same file depends on the system:
+// Windows compares letters without regard to ASCII case and takes "\" and "/" alike; Linux compares
+// bytes. Each rule is a pure function so both can be tested on any machine.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane::host {
+
+enum class PathStyle { posix, windows };
+
+// The path style of the system this program runs on.
+inline constexpr PathStyle kSystemPathStyle = PathStyle::posix;
+
+// The non-empty components of a path, without "." steps ("a//b/./c" -> a, b, c). A leading root
+// stays visible as an empty first component, so "/a" and "a" differ.
+std::vector<std::string_view> path_components(std::string_view path, PathStyle style);
+
+// Same file by the system's rule: component by component, letter case ignored (ASCII) on Windows.
+bool same_file_path(std::string_view a, std::string_view b, PathStyle style);
+
+// Component by component with letter case counting, on every system: the test for "this path is
+// on the recent list" before a file is opened.
+bool same_path_components(std::string_view a, std::string_view b, PathStyle style);
+
+// True for the project extensions "crvp", "corvane" and "json", in any ASCII letter case.
+bool has_project_extension(std::string_view path);
+
+// The folder part of a path ("" when it has none) and its file name part.
+std::string folder_of(std::string_view path);
+std::string file_name_of(std::string_view path);
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
+std::string ascii_lower(std::string_view text);
+
+}  // namespace corvane::host

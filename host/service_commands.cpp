@@ -1,0 +1,57 @@
+#include "host/service_commands.h"
+
+namespace corvane::host {
+namespace {
+
+using commands::Args;
+using commands::CommandError;
+using commands::CommandOutcome;
+
+const CommandError kNoService{"io", "This build of Corvane has no online service."};
+
+void read_bounds(const Args& args) {
+  const Args bounds("bounds", args.object("bounds"));
+  for (const char* key : {"x", "y", "width", "height"}) bounds.number(key);
+}
+
+}  // namespace
+
+void register_service_commands(commands::CommandTable& table, const ServiceConfig&) {
+  // Each entry reads its arguments first, so a malformed call fails the same way in every build.
+  const auto unavailable = [](void (*read)(const Args&)) {
+    return [read](const Args& args) -> CommandOutcome {
+      read(args);
+      return kNoService;
+    };
+  };
+  const auto answers_null = [](void (*read)(const Args&)) {
+    return [read](const Args& args) -> CommandOutcome {
+      read(args);
+      return Json(nullptr);
+    };
+  };
+  const auto nothing = [](const Args&) {};
+
+  table.add("sign_in", unavailable(nothing));
+  table.add("cancel_sign_in", answers_null(nothing));
+  table.add("sign_out", answers_null(nothing));
+  table.add("me", unavailable(nothing));
+  table.add("api_request", unavailable([](const Args& args) {
+    const Args request("api_request", args.object("request"));
+    request.text("method");
+    request.text("path");
+    request.text_or_null("contentType");
+    request.text_or_null("body");
+  }));
+  table.add("open_web", unavailable([](const Args& args) { args.text("page"); }));
+  table.add("web_open", unavailable([](const Args& args) {
+    args.text_or_null("path");
+    read_bounds(args);
+  }));
+  table.add("web_bounds", answers_null(read_bounds));
+  table.add("web_hide", answers_null(nothing));
+  table.add("web_action", unavailable([](const Args& args) { args.text("action"); }));
+  table.add("web_open_file", unavailable([](const Args& args) { args.text("path"); }));
+}
+
+}  // namespace corvane::host
