@@ -65,7 +65,10 @@ for (const entry of fs.readdirSync(assets, { withFileTypes: true })) {
 
 const page = await esbuild.build({
   ...common,
-  entryPoints: { studio: path.join(root, 'studio/shell/page/main.tsx') },
+  entryPoints: {
+    studio: path.join(root, 'studio/shell/page/main.tsx'),
+    splash: path.join(root, 'studio/shell/page/splash.ts'),
+  },
   outdir: path.join(out, 'assets'),
   format: 'iife',
   minify: true,

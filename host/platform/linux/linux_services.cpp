@@ -27,6 +27,35 @@ void LinuxViews::attach(std::string label, GtkWidget* window, WebKitWebView* vie
   entries_[std::move(label)] = {window, view};
 }
 
+void LinuxViews::detach(std::string_view label) {
+  std::lock_guard lock(mutex_);
+  if (auto found = entries_.find(label); found != entries_.end()) entries_.erase(found);
+}
+
+void LinuxViews::observe(std::function<void(std::string_view, std::string_view)> observer) {
+  std::lock_guard lock(mutex_);
+  observer_ = std::move(observer);
+}
+
+void LinuxViews::notify(std::string_view action, std::string_view label) {
+  std::function<void(std::string_view, std::string_view)> observer;
+  {
+    std::lock_guard lock(mutex_);
+    observer = observer_;
+  }
+  if (observer) observer(action, label);
+}
+
+void LinuxTimers::after(std::chrono::milliseconds delay, std::function<void()> work) {
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()),
+      [](gpointer p) -> gboolean {
+        (*static_cast<std::function<void()>*>(p))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(work)), [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
+}
+
 void LinuxViews::detach_all() {
   std::lock_guard lock(mutex_);
   entries_.clear();
@@ -47,11 +76,16 @@ void LinuxViews::emit(std::string_view label, std::string_view event, const Json
 
 void LinuxViews::present(std::string_view label) {
   on_main_thread([this, label = std::string(label)] {
-    std::lock_guard lock(mutex_);
-    auto found = entries_.find(label);
-    if (found == entries_.end()) return;
-    gtk_window_deiconify(GTK_WINDOW(found->second.window));
-    gtk_window_present(GTK_WINDOW(found->second.window));
+    GtkWidget* window = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      auto found = entries_.find(label);
+      if (found == entries_.end()) return;
+      window = found->second.window;
+    }
+    gtk_window_deiconify(GTK_WINDOW(window));
+    gtk_window_present(GTK_WINDOW(window));
+    notify("present", label);
   });
 }
 
@@ -66,6 +100,7 @@ void LinuxViews::close(std::string_view label) {
       entries_.erase(found);
     }
     gtk_window_close(GTK_WINDOW(window));
+    notify("close", label);
   });
 }
 
@@ -77,12 +112,12 @@ bool LinuxViews::exists(std::string_view label) const {
 std::optional<std::filesystem::path> LinuxDialogs::ask(const DialogRequest& request) {
   std::promise<std::optional<std::filesystem::path>> answer;
   auto chosen = answer.get_future();
-  on_main_thread([&request, &answer] {
+  on_main_thread([this, &request, &answer] {
     const GtkFileChooserAction action = request.kind == DialogKind::save_file     ? GTK_FILE_CHOOSER_ACTION_SAVE
                                         : request.kind == DialogKind::choose_folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                                                     : GTK_FILE_CHOOSER_ACTION_OPEN;
     GtkFileChooserNative* dialog =
-        gtk_file_chooser_native_new(request.title.c_str(), nullptr, action, nullptr, nullptr);
+        gtk_file_chooser_native_new(request.title.c_str(), owner_ ? GTK_WINDOW(owner_) : nullptr, action, nullptr, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     if (request.kind == DialogKind::save_file) {
       gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
@@ -97,6 +132,7 @@ std::optional<std::filesystem::path> LinuxDialogs::ask(const DialogRequest& requ
         for (char& c : upper) c = static_cast<char>(g_ascii_toupper(c));
         gtk_file_filter_add_pattern(filter, ("*." + upper).c_str());
       }
+      if (!request.filter_name.empty()) gtk_file_filter_set_name(filter, request.filter_name.c_str());
       gtk_file_chooser_add_filter(chooser, filter);
     }
     std::optional<std::filesystem::path> result;
