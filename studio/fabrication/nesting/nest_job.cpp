@@ -1,0 +1,28 @@
+#include "studio/fabrication/nesting/nest_job.h"
+
+namespace corvane::nesting {
+
+ProgressThrottle::ProgressThrottle(ProgressSink sink, Clock clock) : sink_(std::move(sink)), clock_(std::move(clock)) {}
+
+void ProgressThrottle::operator()(int done, int total) {
+  if (!sink_ || total <= 0) return;
+  auto now = clock_();
+  if (last_ && now - *last_ < kProgressInterval) return;
+  last_ = now;
+  sink_(static_cast<double>(done) / total);
+}
+
+workers::JobChannel::Job nest_job(NestRequest request, ProgressSink progress, Clock clock) {
+  return [request = std::move(request), progress = std::move(progress), clock = std::move(clock)](std::stop_token stop) {
+    ProgressThrottle throttle(progress, clock);
+    auto start = clock();
+    NestOutcome outcome = nest_parts(
+        request.parts, request.spec, [&](int done, int total) { throttle(done, total); }, stop);
+    if (outcome.status == NestStatus::cancelled) return Json();
+    if (outcome.status != NestStatus::ok) throw workers::JobFailure{outcome.message};
+    double ms = std::chrono::duration<double, std::milli>(clock() - start).count();
+    return Json{{"res", to_json(outcome.result)}, {"ms", ms}};
+  };
+}
+
+}  // namespace corvane::nesting
