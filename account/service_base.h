@@ -1,0 +1,28 @@
+#pragma once
+// The web service's base address and the addresses of its paths.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvane::account {
+
+// Whether plain http to 127.0.0.1 is accepted as a base address: only test builds compile it in.
+enum class LoopbackHttp { refused, accepted };
+
+// The start-up message for a base address that cannot be used, or nothing when it is usable:
+// "CORVANE_API_BASE must be a URL" or "CORVANE_API_BASE must be https (http only to 127.0.0.1 in
+// test builds)".
+std::optional<std::string> base_address_problem(std::string_view base, LoopbackHttp loopback);
+
+// `path` (starting with "/") resolved against the base address; nothing when it does not resolve.
+std::optional<std::string> service_address(std::string_view base, std::string_view path);
+
+// Scheme, host and port of an address (the port filled in from the scheme), lower-cased; nothing
+// when the address does not parse or has no host.
+struct Origin {
+  std::string scheme, host, port;
+  bool operator==(const Origin&) const = default;
+};
+std::optional<Origin> origin_of(std::string_view address);
+
+}  // namespace corvane::account
