@@ -1,0 +1,416 @@
+#include "studio/document/writers/export_bundle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <charconv>
+#include <limits>
+#include <map>
+#include <unordered_map>
+
+#include "studio/document/archive/zip.h"
+#include "studio/document/model/parts.h"
+#include "studio/document/numbers.h"
+#include "studio/document/writers/raster.h"
+#include "studio/document/writers/svg_text.h"
+
+namespace corvane::writers {
+namespace {
+
+using geometry::Point;
+
+constexpr double kSameLine = 0.01;
+constexpr double kSameDirection = 0.0002;
+constexpr double kMinOverlap = 0.01;
+constexpr double kMinPiece = 0.02;
+constexpr double kCell = 8;
+constexpr double kHairline = 0.0254;
+
+struct Segment {
+  Point a, b;
+};
+
+// Straight segments seen so far, bucketed in a grid of the cells each segment passes through.
+class SegmentIndex {
+ public:
+  void add(const Segment& s) {
+    const auto id = static_cast<std::uint32_t>(segments_.size());
+    segments_.push_back(s);
+    stamps_.push_back(0);
+    for_cells(s, [&](long long key) { cells_[key].push_back(id); });
+  }
+
+  template <class Visit>
+  void near(const Segment& s, Visit visit) {
+    ++stamp_;
+    for_cells(s, [&](long long key) {
+      auto found = cells_.find(key);
+      if (found == cells_.end()) return;
+      for (std::uint32_t id : found->second) {
+        if (stamps_[id] == stamp_) continue;
+        stamps_[id] = stamp_;
+        visit(segments_[id]);
+      }
+    });
+  }
+
+ private:
+  template <class Each>
+  static void for_cells(const Segment& s, Each each) {
+    const double length = geometry::distance(s.a, s.b);
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / (kCell / 2))));
+    long long last = std::numeric_limits<long long>::min();
+    for (int k = 0; k <= steps; ++k) {
+      const double t = static_cast<double>(k) / steps;
+      const Point p{s.a.x + (s.b.x - s.a.x) * t, s.a.y + (s.b.y - s.a.y) * t};
+      const auto cx = static_cast<long long>(std::floor(p.x / kCell));
+      const auto cy = static_cast<long long>(std::floor(p.y / kCell));
+      for (long long dx = -1; dx <= 1; ++dx)
+        for (long long dy = -1; dy <= 1; ++dy) {
+          const long long key = ((cx + dx) << 32) ^ ((cy + dy) & 0xffffffffLL);
+          if (key != last || dx != 0 || dy != 0) each(key);
+        }
+      last = (cx << 32) ^ (cy & 0xffffffffLL);
+    }
+  }
+
+  std::vector<Segment> segments_;
+  std::vector<std::uint32_t> stamps_;
+  std::uint32_t stamp_ = 0;
+  std::unordered_map<long long, std::vector<std::uint32_t>> cells_;
+};
+
+// The parameter interval [t0, t1] of `s` that lies on `seen`, when they share a line.
+std::optional<std::pair<double, double>> covered(const Segment& s, const Segment& seen) {
+  const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
+  const double length = std::hypot(dx, dy);
+  const double sx = seen.b.x - seen.a.x, sy = seen.b.y - seen.a.y;
+  const double seen_length = std::hypot(sx, sy);
+  if (length <= 0 || seen_length <= 0) return std::nullopt;
+  // Same direction either way round: touching parts draw their shared edge in opposite senses.
+  const double cross = (dx * sy - dy * sx) / (length * seen_length);
+  if (std::abs(cross) > std::sin(kSameDirection)) return std::nullopt;
+  const double ux = dx / length, uy = dy / length;
+  auto off_line = [&](Point p) { return std::abs((p.x - s.a.x) * uy - (p.y - s.a.y) * ux); };
+  if (off_line(seen.a) > kSameLine || off_line(seen.b) > kSameLine) return std::nullopt;
+  double t0 = ((seen.a.x - s.a.x) * ux + (seen.a.y - s.a.y) * uy) / length;
+  double t1 = ((seen.b.x - s.a.x) * ux + (seen.b.y - s.a.y) * uy) / length;
+  if (t0 > t1) std::swap(t0, t1);
+  t0 = std::max(t0, 0.0);
+  t1 = std::min(t1, 1.0);
+  if ((t1 - t0) * length <= kMinOverlap) return std::nullopt;
+  return std::pair{t0, t1};
+}
+
+void append_merged_number(std::string& out, double value) {
+  double rounded = std::floor(value * 10000 + 0.5) / 10000;
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, rounded == 0 ? 0.0 : rounded);
+  out.append(buffer, ec == std::errc{} ? end : buffer);
+}
+
+}  // namespace
+
+bool is_cut_layer(const SceneLayer& layer) {
+  if (layer.filled) return false;
+  std::string label = layer.label;
+  std::transform(label.begin(), label.end(), label.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (std::string_view word : {"engrave", "score", "label", "mark", "made with", "picture", "guide"})
+    if (label.find(word) != std::string::npos) return false;
+  return true;
+}
+
+std::string merge_note(double removed_mm) {
+  return format_number(round_half_up(removed_mm)) + " mm of cut line that touching parts share is cut once, not twice.";
+}
+
+MergeResult merge_shared_cuts(Scene& scene) {
+  MergeResult result;
+  SegmentIndex index;
+  for (SceneLayer& layer : scene.layers) {
+    if (!is_cut_layer(layer)) continue;
+    for (SceneItem& item : layer.items) {
+      const bool register_only = !item.texts.empty() || !item.pictures.empty();
+      std::vector<geometry::Contour> kept;
+      bool changed = false;
+      std::vector<Segment> item_segments;
+      for (const geometry::Contour& line : item.polylines) {
+        const std::size_t n = line.points.size();
+        const std::size_t count = line.closed && n > 2 ? n : n - 1;
+        geometry::Contour current;
+        bool line_changed = false;
+        auto flush = [&] {
+          if (current.points.size() >= 2) kept.push_back(std::move(current));
+          current = {};
+        };
+        for (std::size_t k = 0; k < count; ++k) {
+          const Segment s{line.points[k], line.points[(k + 1) % n]};
+          item_segments.push_back(s);
+          if (register_only) continue;
+          std::vector<std::pair<double, double>> gone;
+          index.near(s, [&](const Segment& seen) {
+            if (auto span = covered(s, seen)) gone.push_back(*span);
+          });
+          const double length = geometry::distance(s.a, s.b);
+          if (gone.empty()) {
+            if (current.points.empty()) current.points.push_back(s.a);
+            current.points.push_back(s.b);
+            continue;
+          }
+          line_changed = true;
+          std::sort(gone.begin(), gone.end());
+          // The pieces of [0, 1] not covered by any interval.
+          std::vector<std::pair<double, double>> pieces;
+          double from = 0, removed = 0;
+          for (auto [t0, t1] : gone) {
+            if (t0 > from) pieces.push_back({from, t0});
+            removed += std::max(0.0, t1 - std::max(t0, from));
+            from = std::max(from, t1);
+          }
+          if (from < 1) pieces.push_back({from, 1});
+          result.removed_mm += removed * length;
+          auto at = [&](double t) { return Point{s.a.x + (s.b.x - s.a.x) * t, s.a.y + (s.b.y - s.a.y) * t}; };
+          for (auto [t0, t1] : pieces) {
+            if ((t1 - t0) * length < kMinPiece) continue;
+            if (t0 == 0 && !current.points.empty()) {
+              current.points.push_back(at(t1));
+            } else {
+              flush();
+              current.points = {at(t0), at(t1)};
+            }
+            if (t1 < 1) flush();
+          }
+          if (pieces.empty() || pieces.back().second < 1) flush();
+        }
+        if (!line_changed) {
+          kept.push_back(line);
+          continue;
+        }
+        changed = true;
+        flush();
+      }
+      for (const Segment& s : item_segments) index.add(s);
+      if (!changed) continue;
+      ++result.changed_items;
+      // Rewritten in the layer's own coordinates.
+      const geometry::Affine& m = layer.transform;
+      const double det = m.a * m.d - m.b * m.c;
+      const geometry::Affine inverse = det == 0 ? geometry::Affine{}
+                                                : geometry::Affine{m.d / det, -m.b / det, -m.c / det, m.a / det,
+                                                                   (m.c * m.f - m.d * m.e) / det,
+                                                                   (m.b * m.e - m.a * m.f) / det};
+      std::string d;
+      for (const geometry::Contour& line : kept) {
+        for (std::size_t k = 0; k < line.points.size(); ++k) {
+          const Point p = geometry::apply(inverse, line.points[k]);
+          d += d.empty() ? "M " : k == 0 ? " M " : " L ";
+          append_merged_number(d, p.x);
+          d += ' ';
+          append_merged_number(d, p.y);
+        }
+        if (line.closed) d += " Z";
+      }
+      item.polylines = std::move(kept);
+      item.raw = d.empty() ? std::string{}
+                           : "<path " + (item.data_attributes.empty() ? std::string{} : item.data_attributes + " ") +
+                                 "d=\"" + d + "\"/>";
+    }
+  }
+  return result;
+}
+
+namespace {
+
+bool unsafe_picture(const SceneItem& item) {
+  return std::any_of(item.pictures.begin(), item.pictures.end(),
+                     [](const ScenePicture& p) { return !model::is_safe_picture_href(p.href); });
+}
+
+struct Page {
+  model::SheetRect sheet;
+  double extra = 0;  // the space below the sheets added to every page
+};
+
+struct Placement {
+  std::size_t page = 0;
+  double dy = 0;  // vertical shift of the item on its page, after moving the sheet to the origin
+};
+
+double distance_to_rect(Point p, const model::SheetRect& r) {
+  const double dx = std::max({r.x - p.x, 0.0, p.x - (r.x + r.w)});
+  const double dy = std::max({r.y - p.y, 0.0, p.y - (r.y + r.h)});
+  return std::hypot(dx, dy);
+}
+
+std::string replace_stroke_width(std::string tag, std::string_view width) {
+  const std::string key = "stroke-width=\"";
+  std::size_t at = tag.find(key);
+  if (at != std::string::npos) {
+    std::size_t end = tag.find('"', at + key.size());
+    if (end != std::string::npos) tag.replace(at + key.size(), end - at - key.size(), width);
+    return tag;
+  }
+  const std::size_t close = tag.rfind('>');
+  if (close != std::string::npos) tag.insert(close, std::string(" stroke-width=\"") + std::string(width) + "\"");
+  return tag;
+}
+
+std::string page_svg(const Scene& scene, const std::vector<std::vector<std::vector<const SceneItem*>>>& by_layer,
+                     const std::vector<std::vector<double>>& shifts, const Page& page, bool mirror, bool hairline) {
+  const double w = page.sheet.w, h = page.sheet.h + page.extra;
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg";
+  for (const auto& [key, value] : scene.root_attributes) {
+    if (key == "width" || key == "height" || key == "viewBox") continue;
+    out += ' ' + key + "=\"" + escape_xml(value) + '"';
+  }
+  out += " width=\"" + format_number(w) + "mm\" height=\"" + format_number(h) + "mm\" viewBox=\"0 0 " +
+         format_number(w) + ' ' + format_number(h) + "\">\n";
+  for (const std::string& comment : scene.comments) out += comment + "\n";
+  for (const std::string& defs : scene.defs) out += defs + "\n";
+  for (std::size_t l = 0; l < scene.layers.size(); ++l) {
+    const SceneLayer& layer = scene.layers[l];
+    const auto& groups = by_layer[l];
+    if (std::all_of(groups.begin(), groups.end(), [](const auto& g) { return g.empty(); })) continue;
+    out += hairline && !layer.filled ? replace_stroke_width(layer.open_tag, format_number(kHairline)) : layer.open_tag;
+    out += '\n';
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      if (groups[g].empty()) continue;
+      const double dy = shifts[l][g];
+      if (mirror)
+        out += "<g transform=\"matrix(-1 0 0 1 " + format_number(page.sheet.x + page.sheet.w) + ' ' +
+               format_number(dy) + ")\">\n";
+      else
+        out += "<g transform=\"translate(" + format_number(-page.sheet.x) + ' ' + format_number(dy) + ")\">\n";
+      for (const SceneItem* item : groups[g]) out += "  " + item->raw + "\n";
+      out += "</g>\n";
+    }
+    out += "</g>\n";
+  }
+  out += "</svg>\n";
+  return out;
+}
+
+std::vector<std::string> rewrite_pages(const Scene& scene, const std::vector<model::SheetRect>& design_sheets,
+                                       bool split, bool mirror, bool hairline) {
+  std::vector<model::SheetRect> sheets = design_sheets;
+  if (sheets.empty()) sheets.push_back({0, 0, scene.width, scene.height, {}});
+  double bottom = 0;
+  for (const auto& s : sheets) bottom = std::max(bottom, s.y + s.h);
+  bool below_any = false;
+  std::vector<std::vector<std::optional<Placement>>> placement(scene.layers.size());
+  std::vector<std::vector<bool>> below(scene.layers.size());
+  for (std::size_t l = 0; l < scene.layers.size(); ++l)
+    for (const SceneItem& item : scene.layers[l].items) {
+      const bool is_below = !item.box.empty() && item.box.min_y >= bottom;
+      below[l].push_back(is_below);
+      below_any = below_any || is_below;
+    }
+  const double extra = below_any ? std::max(0.0, scene.height - bottom) : 0;
+
+  std::vector<Page> pages;
+  if (split && sheets.size() >= 2) {
+    for (const auto& s : sheets) pages.push_back({s, extra});
+  } else {
+    pages.push_back({{0, 0, scene.width, scene.height, {}}, 0});
+  }
+  std::vector<std::string> files;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    const bool whole = pages.size() == 1;
+    const model::SheetRect& sheet = pages[p].sheet;
+    // Per layer: items grouped by their vertical shift (0: on the sheet, 1: below the sheets).
+    std::vector<std::vector<std::vector<const SceneItem*>>> by_layer(scene.layers.size(),
+                                                                     std::vector<std::vector<const SceneItem*>>(2));
+    std::vector<std::vector<double>> shifts(scene.layers.size(),
+                                            {-sheet.y, whole ? -sheet.y : sheet.h - bottom});
+    for (std::size_t l = 0; l < scene.layers.size(); ++l) {
+      for (std::size_t k = 0; k < scene.layers[l].items.size(); ++k) {
+        const SceneItem& item = scene.layers[l].items[k];
+        if (item.raw.empty() || unsafe_picture(item)) continue;
+        if (whole) {
+          by_layer[l][0].push_back(&item);
+          continue;
+        }
+        if (below[l][k]) {
+          by_layer[l][1].push_back(&item);
+          continue;
+        }
+        const Point centre = item.box.empty() ? Point{} : item.box.centre();
+        std::size_t nearest = 0;
+        for (std::size_t s = 1; s < sheets.size(); ++s)
+          if (distance_to_rect(centre, sheets[s]) < distance_to_rect(centre, sheets[nearest])) nearest = s;
+        if (nearest == p) by_layer[l][0].push_back(&item);
+      }
+    }
+    files.push_back(page_svg(scene, by_layer, shifts, pages[p], mirror, hairline));
+  }
+  return files;
+}
+
+}  // namespace
+
+ExportBundle export_bundle(const BundleRequest& request) {
+  ExportBundle bundle;
+  const ExportSettings& settings = request.settings;
+  const ExportFormat* format = find_export_format(settings.format);
+  if (format == nullptr || (settings.format != "svg" && !is_raster_format(settings.format))) {
+    bundle.error = "Export failed. Try again.";
+    return bundle;
+  }
+  SceneResult read = read_scene(request.svg);
+  if (!read.ok()) {
+    bundle.error = read.error;
+    return bundle;
+  }
+  Scene& scene = read.scene;
+  bool unsafe = false;
+  for (const auto& layer : scene.layers)
+    for (const auto& item : layer.items) unsafe = unsafe || unsafe_picture(item);
+  MergeResult merged;
+  if (settings.merge) {
+    merged = merge_shared_cuts(scene);
+    if (merged.removed_mm > 0) bundle.notes.push_back(merge_note(merged.removed_mm));
+  }
+  const std::size_t sheet_count = std::max<std::size_t>(1, request.sheets.size());
+  const bool split = settings.split && sheet_count >= 2 && !is_raster_format(settings.format);
+  const bool hairline = settings.hairline;
+  const bool rewrite = split || settings.mirror || hairline || merged.changed_items > 0 || unsafe;
+  std::vector<std::string> pages =
+      rewrite ? rewrite_pages(scene, request.sheets, split, settings.mirror, hairline) : std::vector{request.svg};
+
+  if (is_raster_format(settings.format)) {
+    RasterResult raster = rasterize_svg(pages.front(), settings.format, settings.dpi.value_or(300));
+    if (raster.error) {
+      bundle.error = raster.error;
+      return bundle;
+    }
+    bundle.file = {request.base + "." + std::string(format->extension), std::move(raster.data),
+                   std::string(format->mime)};
+    bundle.count = 1;
+    if (raster.dpi != settings.dpi.value_or(300))
+      bundle.notes.push_back(raster_lowered_note(raster.dpi, settings.dpi.value_or(300)));
+    return bundle;
+  }
+  if (pages.size() == 1) {
+    if (sheet_count >= 2)
+      bundle.notes.push_back("The " + std::to_string(sheet_count) +
+                             " sheets are arranged in one file. Choose One file per sheet to cut them one at a time.");
+    bundle.file = {request.base + ".svg", std::move(pages.front()), std::string(format->mime)};
+    bundle.count = 1;
+    return bundle;
+  }
+  std::vector<archive::ZipEntry> entries;
+  for (std::size_t p = 0; p < pages.size(); ++p)
+    entries.push_back({request.base + "-sheet-" + std::to_string(p + 1) + "-of-" + std::to_string(pages.size()) + ".svg",
+                       std::move(pages[p]), archive::ZipTime{}});
+  std::optional<std::string> zip = archive::write_zip(entries);
+  if (!zip) {
+    bundle.error = "Export failed. Try again.";
+    return bundle;
+  }
+  bundle.file.name = request.base + "-sheets.zip";
+  bundle.file.data = std::move(*zip);
+  bundle.file.mime = "application/zip";
+  bundle.count = static_cast<int>(entries.size());
+  return bundle;
+}
+
+}  // namespace corvane::writers

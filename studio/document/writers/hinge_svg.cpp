@@ -1,0 +1,150 @@
+#include "studio/document/writers/hinge_svg.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "studio/document/model/layers.h"
+#include "studio/document/numbers.h"
+#include "studio/document/writers/generator_svg.h"
+#include "studio/document/writers/svg_text.h"
+
+namespace corvane::writers {
+namespace {
+
+void append_point(std::string& out, double x, double y) {
+  append_number(out, x);
+  out += ',';
+  append_number(out, y);
+}
+
+void append_arc(std::string& out, double r, bool large, bool sweep, double x, double y) {
+  out += " A";
+  append_number(out, r);
+  out += ',';
+  append_number(out, r);
+  out += large ? " 0 1 " : " 0 0 ";
+  out += sweep ? "1 " : "0 ";
+  append_point(out, x, y);
+}
+
+void append_line(std::string& out, double x, double y) {
+  out += " L ";
+  append_point(out, x, y);
+}
+
+const model::OutputLayer& layer_of(std::string_view key) {
+  for (const model::OutputLayer& layer : model::EXPORT_LAYERS)
+    if (layer.key == key) return layer;
+  return model::EXPORT_LAYERS[0];
+}
+
+std::string layer_label(const model::OutputLayer& layer) {
+  return std::string(layer.code) + " " + std::string(layer.name);
+}
+
+}  // namespace
+
+std::string box_size_text(const HingeBoxInfo& info) {
+  switch (info.shape) {
+    case BoxShape::round: return "cylinder \u00d8" + format_number(info.W);
+    case BoxShape::polygon: return format_number(info.W) + "x" + std::to_string(info.sides) + "-gon";
+    case BoxShape::rectangle: break;
+  }
+  return format_number(info.W) + "x" + format_number(info.D);
+}
+
+double wall_label_size(double hBody, bool vertical) {
+  return vertical ? std::clamp(hBody / 11, 2.5, 5.0) : std::clamp(hBody / 7, 3.0, 7.0);
+}
+
+double part_label_size(std::optional<double> rim, double w, double h) {
+  if (rim) return std::clamp(*rim * 0.45, 2.0, 5.0);
+  return std::clamp(std::min(w, h) / 9, 3.0, 8.0);
+}
+
+std::string rounded_rect_path_data(double x, double y, double w, double h, double r) {
+  r = std::clamp(r, 0.0, std::min(w, h) / 2);
+  std::string d = "M ";
+  append_point(d, x + r, y);
+  append_line(d, x + w - r, y);
+  if (r > 0) append_arc(d, r, false, true, x + w, y + r);
+  append_line(d, x + w, y + h - r);
+  if (r > 0) append_arc(d, r, false, true, x + w - r, y + h);
+  append_line(d, x + r, y + h);
+  if (r > 0) append_arc(d, r, false, true, x, y + h - r);
+  append_line(d, x, y + r);
+  if (r > 0) append_arc(d, r, false, true, x + r, y);
+  d += " Z";
+  return d;
+}
+
+std::string round_slot_path_data(geometry::Point a, geometry::Point b, double width) {
+  const double r = width / 2;
+  const double length = geometry::distance(a, b);
+  // Across the slot, to the left of a -> b on the y-down page; a zero-length slot is a circle.
+  const double nx = length > 0 ? -(b.y - a.y) / length * r : 0;
+  const double ny = length > 0 ? (b.x - a.x) / length * r : r;
+  std::string d = "M ";
+  append_point(d, a.x + nx, a.y + ny);
+  append_line(d, b.x + nx, b.y + ny);
+  append_arc(d, r, false, false, b.x - nx, b.y - ny);
+  append_line(d, a.x - nx, a.y - ny);
+  append_arc(d, r, false, false, a.x + nx, a.y + ny);
+  d += " Z";
+  return d;
+}
+
+std::string layered_svg(const HingeBoxDrawing& drawing, const HingeBoxInfo& info,
+                        const model::LayerSwitches& layers, bool part_labels) {
+  const bool engrave = layers.labels.exp && !drawing.engrave.empty();
+  const bool labels = layers.labels.exp && part_labels;
+  const bool score = !drawing.score.empty();
+  std::string out;
+  append_prologue(out, round_to_micron(drawing.width), round_to_micron(drawing.height), false);
+  std::string order;
+  if (engrave) order += "engrave, ";
+  if (score) order += "score, ";
+  order += "slots, hinge, outline";
+  append_comment(out, escape_xml("Corvane living-hinge box: " + box_size_text(info) + " x " + format_number(info.H) +
+                                 " mm, " + info.lid + " lid, " + info.pattern + " pattern. Material " +
+                                 format_number(info.T) + " mm, " + kerf_text(info.K, info.Ky) +
+                                 " (compensated). Cut order: " + order + "."));
+  if (engrave) {
+    append_layer_open(out, "engrave", "00 Engraved text", LayerPaint::filled_per_path, "#000000");
+    for (const std::string& d : drawing.engrave) append_path_line(out, d, "fill-rule=\"evenodd\"");
+    out += "</g>\n";
+  }
+  if (labels) {
+    const model::OutputLayer& layer = layer_of("labels");
+    append_layer_open(out, layer.key, layer_label(layer), LayerPaint::stroked, layer.color);
+    for (const HingeLabel& label : drawing.labels) {
+      const std::string x = format_number(label.x), y = format_number(label.y);
+      out += "  <text x=\"" + x + "\" y=\"" + y +
+             "\" font-family=\"Arial, Helvetica, sans-serif\" font-size=\"" + format_number(label.size) +
+             "\" fill=\"#000000\" stroke=\"none\" text-anchor=\"middle\" dominant-baseline=\"middle\"";
+      if (label.vertical) out += " transform=\"rotate(-90 " + x + " " + y + ")\"";
+      out += ">" + escape_xml(label.text) + "</text>\n";
+    }
+    out += "</g>\n";
+  }
+  if (score) {
+    append_layer_open(out, model::SCORE_LAYER.key, layer_label(model::SCORE_LAYER), LayerPaint::stroked,
+                      model::SCORE_LAYER.color);
+    for (const std::string& d : drawing.score) append_path_line(out, d);
+    out += "</g>\n";
+  }
+  const auto write = [&](std::string_view key, bool on, const std::vector<std::string>& paths) {
+    if (!on) return;
+    const model::OutputLayer& layer = layer_of(key);
+    append_layer_open(out, layer.key, layer_label(layer), LayerPaint::stroked, layer.color);
+    for (const std::string& d : paths) append_path_line(out, d);
+    out += "</g>\n";
+  };
+  write("slots", layers.slots.exp, drawing.slots);
+  write("hinge", layers.hinge.exp, drawing.hinge);
+  write("outline", layers.outline.exp, drawing.outline);
+  out += "</svg>\n";
+  return out;
+}
+
+}  // namespace corvane::writers

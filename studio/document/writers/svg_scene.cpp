@@ -1,0 +1,537 @@
+#include "studio/document/writers/svg_scene.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <optional>
+
+#include "studio/document/geometry/path_data.h"
+
+namespace corvane::writers {
+namespace {
+
+using geometry::Affine;
+using geometry::Point;
+using geometry::Polygon;
+
+constexpr std::size_t kMaxText = 64u * 1024 * 1024;
+constexpr int kMaxDepth = 256;
+
+struct Node {
+  enum class Kind { element, comment, text } kind = Kind::element;
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> attributes;  // decoded
+  std::vector<std::unique_ptr<Node>> children;
+  std::size_t start = 0, end = 0;      // the whole node in the source
+  std::size_t open_end = 0;            // end of the opening tag
+  std::string text;                    // decoded text of text nodes
+
+  std::string_view attribute(std::string_view key) const {
+    for (const auto& [k, v] : attributes)
+      if (k == key) return v;
+    return {};
+  }
+  bool has(std::string_view key) const {
+    return std::any_of(attributes.begin(), attributes.end(), [&](const auto& a) { return a.first == key; });
+  }
+};
+
+void append_utf8(std::string& out, unsigned long code) {
+  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+std::string decode_entities(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') {
+      out += text[i];
+      continue;
+    }
+    std::size_t semi = text.find(';', i);
+    if (semi == std::string_view::npos || semi - i > 12) {
+      out += '&';
+      continue;
+    }
+    std::string_view name = text.substr(i + 1, semi - i - 1);
+    if (name == "amp") out += '&';
+    else if (name == "lt") out += '<';
+    else if (name == "gt") out += '>';
+    else if (name == "quot") out += '"';
+    else if (name == "apos") out += '\'';
+    else if (name.size() > 1 && name[0] == '#') {
+      unsigned long code = 0;
+      const bool hex = name[1] == 'x' || name[1] == 'X';
+      std::string_view digits = name.substr(hex ? 2 : 1);
+      auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+      if (ec != std::errc{} || p != digits.data() + digits.size()) {
+        out += '&';
+        continue;
+      }
+      append_utf8(out, code);
+    } else {
+      out += '&';
+      continue;
+    }
+    i = semi;
+  }
+  return out;
+}
+
+bool is_name_char(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == ':' || c == '-' || c == '_' || c == '.' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : s_(text) {}
+
+  // The document's root element, or the reason there is none.
+  std::unique_ptr<Node> parse_document(std::string& error) {
+    while (pos_ < s_.size()) {
+      skip_space();
+      if (starts("<?")) skip_past("?>");
+      else if (starts("<!--")) skip_past("-->");
+      else if (starts("<!DOCTYPE") || starts("<!doctype")) skip_doctype();
+      else if (starts("<")) break;
+      else if (pos_ < s_.size()) return fail(error);
+    }
+    if (pos_ >= s_.size()) return fail(error);
+    auto root = parse_element(0);
+    if (!root || failed_) return fail(error);
+    return root;
+  }
+
+ private:
+  std::unique_ptr<Node> fail(std::string& error) {
+    error = "This file is not a readable SVG drawing.";
+    return nullptr;
+  }
+  bool starts(std::string_view token) const { return s_.substr(pos_).starts_with(token); }
+  void skip_space() {
+    while (pos_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+  }
+  void skip_past(std::string_view token) {
+    std::size_t at = s_.find(token, pos_);
+    pos_ = at == std::string_view::npos ? s_.size() : at + token.size();
+  }
+  void skip_doctype() {
+    int depth = 0;
+    for (; pos_ < s_.size(); ++pos_) {
+      if (s_[pos_] == '[') ++depth;
+      else if (s_[pos_] == ']') --depth;
+      else if (s_[pos_] == '>' && depth <= 0) {
+        ++pos_;
+        return;
+      }
+    }
+  }
+  std::string read_name() {
+    std::size_t begin = pos_;
+    while (pos_ < s_.size() && is_name_char(s_[pos_])) ++pos_;
+    return std::string(s_.substr(begin, pos_ - begin));
+  }
+
+  std::unique_ptr<Node> parse_element(int depth) {
+    if (depth > kMaxDepth) {
+      failed_ = true;
+      return nullptr;
+    }
+    auto node = std::make_unique<Node>();
+    node->start = pos_;
+    ++pos_;  // '<'
+    node->name = read_name();
+    if (node->name.empty()) {
+      failed_ = true;
+      return nullptr;
+    }
+    for (;;) {
+      skip_space();
+      if (pos_ >= s_.size()) {
+        failed_ = true;
+        return nullptr;
+      }
+      if (starts("/>")) {
+        pos_ += 2;
+        node->open_end = node->end = pos_;
+        return node;
+      }
+      if (s_[pos_] == '>') {
+        ++pos_;
+        break;
+      }
+      std::string key = read_name();
+      skip_space();
+      if (key.empty() || pos_ >= s_.size() || s_[pos_] != '=') {
+        failed_ = true;
+        return nullptr;
+      }
+      ++pos_;
+      skip_space();
+      if (pos_ >= s_.size() || (s_[pos_] != '"' && s_[pos_] != '\'')) {
+        failed_ = true;
+        return nullptr;
+      }
+      const char quote = s_[pos_++];
+      std::size_t close = s_.find(quote, pos_);
+      if (close == std::string_view::npos) {
+        failed_ = true;
+        return nullptr;
+      }
+      node->attributes.emplace_back(std::move(key), decode_entities(s_.substr(pos_, close - pos_)));
+      pos_ = close + 1;
+    }
+    node->open_end = pos_;
+    for (;;) {
+      if (pos_ >= s_.size()) {
+        failed_ = true;
+        return nullptr;
+      }
+      if (starts("</")) {
+        pos_ += 2;
+        std::string closing = read_name();
+        skip_space();
+        if (closing != node->name || pos_ >= s_.size() || s_[pos_] != '>') {
+          failed_ = true;
+          return nullptr;
+        }
+        ++pos_;
+        node->end = pos_;
+        return node;
+      }
+      if (starts("<!--")) {
+        auto comment = std::make_unique<Node>();
+        comment->kind = Node::Kind::comment;
+        comment->start = pos_;
+        skip_past("-->");
+        comment->end = pos_;
+        node->children.push_back(std::move(comment));
+      } else if (starts("<![CDATA[")) {
+        auto text = std::make_unique<Node>();
+        text->kind = Node::Kind::text;
+        text->start = pos_;
+        std::size_t close = s_.find("]]>", pos_);
+        std::size_t stop = close == std::string_view::npos ? s_.size() : close;
+        text->text = std::string(s_.substr(pos_ + 9, stop - std::min(stop, pos_ + 9)));
+        pos_ = close == std::string_view::npos ? s_.size() : close + 3;
+        text->end = pos_;
+        node->children.push_back(std::move(text));
+      } else if (starts("<?")) {
+        skip_past("?>");
+      } else if (s_[pos_] == '<') {
+        auto child = parse_element(depth + 1);
+        if (!child) return nullptr;
+        node->children.push_back(std::move(child));
+      } else {
+        auto text = std::make_unique<Node>();
+        text->kind = Node::Kind::text;
+        text->start = pos_;
+        std::size_t next = s_.find('<', pos_);
+        if (next == std::string_view::npos) next = s_.size();
+        text->text = decode_entities(s_.substr(pos_, next - pos_));
+        pos_ = next;
+        text->end = pos_;
+        node->children.push_back(std::move(text));
+      }
+    }
+  }
+
+  std::string_view s_;
+  std::size_t pos_ = 0;
+  bool failed_ = false;
+};
+
+// Numbers in attribute values: a leading number is read, anything unreadable counts as 0.
+double leading_number(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || !std::isfinite(value)) return 0;
+  return value;
+}
+
+std::vector<double> number_list(std::string_view text) {
+  std::vector<double> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (std::isspace(static_cast<unsigned char>(text[i])) || text[i] == ',')) ++i;
+    if (i >= text.size()) break;
+    if (text[i] == '+') ++i;
+    double value = 0;
+    auto [p, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    if (ec != std::errc{}) break;
+    out.push_back(std::isfinite(value) ? value : 0);
+    i = static_cast<std::size_t>(p - text.data());
+  }
+  return out;
+}
+
+Affine parse_transform(std::string_view text) {
+  Affine result;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t open = text.find('(', i);
+    if (open == std::string_view::npos) break;
+    std::size_t close = text.find(')', open);
+    if (close == std::string_view::npos) break;
+    std::string_view name = text.substr(i, open - i);
+    while (!name.empty() && (std::isspace(static_cast<unsigned char>(name.front())) || name.front() == ','))
+      name.remove_prefix(1);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.remove_suffix(1);
+    std::vector<double> v = number_list(text.substr(open + 1, close - open - 1));
+    auto at = [&](std::size_t k, double fallback = 0) { return k < v.size() ? v[k] : fallback; };
+    Affine step;
+    if (name == "matrix" && v.size() >= 6) step = {v[0], v[1], v[2], v[3], v[4], v[5]};
+    else if (name == "translate") step = geometry::translation(at(0), at(1));
+    else if (name == "scale") step = {at(0, 1), 0, 0, at(1, at(0, 1)), 0, 0};
+    else if (name == "rotate") step = geometry::rotation(at(0), {at(1), at(2)});
+    else if (name == "skewX") step = {1, 0, std::tan(at(0) * std::numbers::pi / 180), 1, 0, 0};
+    else if (name == "skewY") step = {1, std::tan(at(0) * std::numbers::pi / 180), 0, 1, 0, 0};
+    // Functions apply right to left: the list's last function acts on the points first.
+    result = geometry::then(step, result);
+    i = close + 1;
+  }
+  return result;
+}
+
+std::string circle_path(double cx, double cy, double rx, double ry) {
+  auto n = [](double v) { return std::to_string(v); };
+  return "M " + n(cx + rx) + " " + n(cy) + " A " + n(rx) + " " + n(ry) + " 0 1 0 " + n(cx - rx) + " " + n(cy) +
+         " A " + n(rx) + " " + n(ry) + " 0 1 0 " + n(cx + rx) + " " + n(cy) + " Z";
+}
+
+struct Collector {
+  std::string_view source;
+  const std::map<std::string, std::vector<Polygon>, std::less<>>* clips = nullptr;
+
+  void add_contours(SceneItem& item, std::vector<geometry::Contour> contours, const Affine& m) const {
+    for (auto& contour : contours) {
+      for (Point& p : contour.points) {
+        p = geometry::apply(m, p);
+        item.box.add(p);
+      }
+      if (contour.points.size() >= 2) item.polylines.push_back(std::move(contour));
+    }
+  }
+
+  std::vector<Polygon> clip_of(const Node& node, const Affine& m) const {
+    std::string_view ref = node.attribute("clip-path");
+    if (!ref.starts_with("url(#") || !ref.ends_with(")") || clips == nullptr) return {};
+    auto found = clips->find(ref.substr(5, ref.size() - 6));
+    if (found == clips->end()) return {};
+    std::vector<Polygon> out = found->second;
+    for (Polygon& polygon : out)
+      for (Point& p : polygon) p = geometry::apply(m, p);
+    return out;
+  }
+
+  void visit(const Node& node, const Affine& parent, std::vector<Polygon> clip, SceneItem& item) const {
+    if (node.kind != Node::Kind::element) return;
+    const Affine m = node.has("transform") ? geometry::then(parse_transform(node.attribute("transform")), parent)
+                                           : parent;
+    if (auto own = clip_of(node, m); !own.empty()) clip = std::move(own);
+    auto number = [&](std::string_view key) { return leading_number(node.attribute(key)); };
+    const std::string& name = node.name;
+    if (name == "path") {
+      add_contours(item, geometry::parse_path_data(node.attribute("d")).contours, m);
+    } else if (name == "polygon" || name == "polyline") {
+      std::vector<double> v = number_list(node.attribute("points"));
+      geometry::Contour contour;
+      contour.closed = name == "polygon";
+      for (std::size_t k = 0; k + 1 < v.size(); k += 2) contour.points.push_back({v[k], v[k + 1]});
+      add_contours(item, {std::move(contour)}, m);
+    } else if (name == "line") {
+      add_contours(item, {{{{number("x1"), number("y1")}, {number("x2"), number("y2")}}, false}}, m);
+    } else if (name == "rect") {
+      const double x = number("x"), y = number("y"), w = number("width"), h = number("height");
+      if (w > 0 && h > 0) add_contours(item, {{{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, true}}, m);
+    } else if (name == "circle" || name == "ellipse") {
+      const double rx = name == "circle" ? number("r") : number("rx");
+      const double ry = name == "circle" ? number("r") : number("ry");
+      if (rx > 0 && ry > 0)
+        add_contours(item, geometry::parse_path_data(circle_path(number("cx"), number("cy"), rx, ry)).contours, m);
+    } else if (name == "text") {
+      SceneText text;
+      for (const auto& child : node.children) collect_text(*child, text.text);
+      text.at = geometry::apply(m, {number("x"), number("y")});
+      const double scale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
+      const double size = node.has("font-size") ? number("font-size") : 4;
+      text.size = (size > 0 ? size : 4) * scale;
+      text.rotation = std::atan2(m.b, m.a) * 180 / std::numbers::pi;
+      text.anchor = std::string(node.attribute("text-anchor"));
+      text.middle = node.attribute("dominant-baseline") == "middle";
+      item.box.add(text.at);
+      item.texts.push_back(std::move(text));
+    } else if (name == "image") {
+      ScenePicture picture;
+      picture.href = std::string(node.has("href") ? node.attribute("href") : node.attribute("xlink:href"));
+      picture.x = number("x");
+      picture.y = number("y");
+      picture.w = number("width");
+      picture.h = number("height");
+      picture.matrix = m;
+      picture.clip = clip;
+      for (Point corner : {Point{picture.x, picture.y}, Point{picture.x + picture.w, picture.y + picture.h},
+                           Point{picture.x + picture.w, picture.y}, Point{picture.x, picture.y + picture.h}})
+        item.box.add(geometry::apply(m, corner));
+      item.pictures.push_back(std::move(picture));
+    }
+    if (name == "text" || name == "clipPath" || name == "defs" || name == "mask" || name == "pattern") return;
+    for (const auto& child : node.children) visit(*child, m, clip, item);
+  }
+
+  static void collect_text(const Node& node, std::string& out) {
+    if (node.kind == Node::Kind::text) out += node.text;
+    else if (node.kind == Node::Kind::element)
+      for (const auto& child : node.children) collect_text(*child, out);
+  }
+};
+
+std::string paint_of(const Node& node, std::string_view key) {
+  std::string_view value = node.attribute(key);
+  // A style attribute wins over the presentation attribute.
+  std::string_view style = node.attribute("style");
+  std::string needle = std::string(key) + ":";
+  if (std::size_t at = style.find(needle); at != std::string_view::npos) {
+    std::string_view rest = style.substr(at + needle.size());
+    value = rest.substr(0, rest.find(';'));
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.remove_prefix(1);
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.remove_suffix(1);
+  }
+  return std::string(value);
+}
+
+void collect_clips(const Node& node, const Affine& parent, std::map<std::string, std::vector<Polygon>, std::less<>>& clips,
+                   int depth) {
+  if (node.kind != Node::Kind::element || depth > kMaxDepth) return;
+  const Affine m = node.has("transform") ? geometry::then(parse_transform(node.attribute("transform")), parent) : parent;
+  if (node.name == "clipPath" && node.has("id")) {
+    SceneItem shapes;
+    Collector collector;
+    for (const auto& child : node.children) collector.visit(*child, m, {}, shapes);
+    std::vector<Polygon>& polygons = clips[std::string(node.attribute("id"))];
+    for (auto& contour : shapes.polylines) polygons.push_back(std::move(contour.points));
+    return;
+  }
+  for (const auto& child : node.children) collect_clips(*child, m, clips, depth + 1);
+}
+
+}  // namespace
+
+std::optional<double> length_in_mm(std::string_view value) {
+  while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.remove_prefix(1);
+  double number = 0;
+  auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (ec != std::errc{} || !std::isfinite(number) || number <= 0) return std::nullopt;
+  std::string_view unit = value.substr(static_cast<std::size_t>(p - value.data()));
+  while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back()))) unit.remove_suffix(1);
+  if (unit == "mm") return number;
+  if (unit == "cm") return number * 10;
+  if (unit == "in") return number * 25.4;
+  if (unit == "pt") return number * 25.4 / 72;
+  if (unit.empty() || unit == "px") return number * 25.4 / 96;
+  return std::nullopt;
+}
+
+std::string_view root_attribute(const Scene& scene, std::string_view name) {
+  for (const auto& [key, value] : scene.root_attributes)
+    if (key == name) return value;
+  return {};
+}
+
+SceneResult read_scene(std::string_view svg) {
+  SceneResult result;
+  if (svg.size() > kMaxText) {
+    result.error = "This drawing is too large to read.";
+    return result;
+  }
+  Parser parser(svg);
+  std::unique_ptr<Node> root = parser.parse_document(result.error);
+  if (!root) return result;
+  if (root->name != "svg") {
+    result.error = "This file is not a readable SVG drawing.";
+    return result;
+  }
+  Scene& scene = result.scene;
+  scene.root_attributes = root->attributes;
+  std::vector<double> view_box = number_list(root->attribute("viewBox"));
+  Affine origin;
+  if (view_box.size() == 4 && view_box[2] > 0 && view_box[3] > 0) {
+    scene.width = view_box[2];
+    scene.height = view_box[3];
+    origin = geometry::translation(-view_box[0], -view_box[1]);
+  } else {
+    scene.width = leading_number(root->attribute("width"));
+    scene.height = leading_number(root->attribute("height"));
+  }
+
+  std::map<std::string, std::vector<Polygon>, std::less<>> clips;
+  collect_clips(*root, origin, clips, 0);
+  Collector collector{svg, &clips};
+  SceneLayer other;
+  other.label = "Other";
+  other.open_tag = "<g id=\"other\" inkscape:groupmode=\"layer\" inkscape:label=\"Other\" fill=\"none\" stroke=\"#000000\">";
+  auto make_item = [&](const Node& node, const Affine& m) {
+    SceneItem item;
+    item.raw = std::string(svg.substr(node.start, node.end - node.start));
+    for (std::string_view key : {"data-part", "data-sheet"})
+      if (node.has(key)) {
+        if (!item.data_attributes.empty()) item.data_attributes += ' ';
+        item.data_attributes += std::string(key) + "=\"" + std::string(node.attribute(key)) + '"';
+      }
+    collector.visit(node, m, {}, item);
+    return item;
+  };
+  for (const auto& child : root->children) {
+    if (child->kind == Node::Kind::comment) {
+      scene.comments.emplace_back(svg.substr(child->start, child->end - child->start));
+      continue;
+    }
+    if (child->kind != Node::Kind::element) continue;
+    if (child->name == "defs") {
+      scene.defs.emplace_back(svg.substr(child->start, child->end - child->start));
+      continue;
+    }
+    if (child->name == "g" && child->attribute("inkscape:groupmode") == "layer") {
+      SceneLayer layer;
+      layer.open_tag = std::string(svg.substr(child->start, child->open_end - child->start));
+      if (layer.open_tag.ends_with("/>")) layer.open_tag.replace(layer.open_tag.size() - 2, 2, ">");
+      layer.id = std::string(child->attribute("id"));
+      layer.label = std::string(child->has("inkscape:label") ? child->attribute("inkscape:label") : child->attribute("id"));
+      const std::string fill = paint_of(*child, "fill"), stroke = paint_of(*child, "stroke");
+      layer.filled = !fill.empty() && fill != "none" && (stroke.empty() || stroke == "none");
+      layer.colour = layer.filled ? fill : !stroke.empty() && stroke != "none" ? stroke : "#000000";
+      layer.transform = child->has("transform") ? parse_transform(child->attribute("transform")) : Affine{};
+      const Affine m = geometry::then(layer.transform, origin);
+      for (const auto& item : child->children)
+        if (item->kind == Node::Kind::element) layer.items.push_back(make_item(*item, m));
+      scene.layers.push_back(std::move(layer));
+      continue;
+    }
+    other.items.push_back(make_item(*child, origin));
+  }
+  if (!other.items.empty()) scene.layers.push_back(std::move(other));
+  return result;
+}
+
+}  // namespace corvane::writers
