@@ -50,3 +50,27 @@ test('events reach their listeners until they stop listening', () => {
   transport.fire('open-file-request', 2);
   assert.deepEqual(heard, [null]);
 });
+
+test('saveFile sends Base64 bytes and tells saved from cancelled', async () => {
+  const { createPlatform } = await import('./platform');
+  const sent: Record<string, unknown>[] = [];
+  const events: string[] = [];
+  (globalThis as { window?: unknown }).window = { dispatchEvent: (e: Event) => events.push(e.type) };
+  let answerPath: string | null = '/home/maker/Box.CRVP';
+  const bridge = new Bridge(fakeTransport(async () => ({ ok: { path: answerPath } })));
+  const original = bridge.invoke.bind(bridge);
+  bridge.invoke = (async (command: string, args: Record<string, unknown> = {}) => {
+    sent.push({ command, ...args });
+    return original(command, args);
+  }) as typeof bridge.invoke;
+  const router = { path: () => '/', search: () => '', navigate: () => {}, subscribe: () => () => {} };
+  const adapter = createPlatform(bridge, router);
+  const saved = await adapter.saveFile({ name: 'Box.crvp', data: 'héllo', mime: 'application/json', intent: 'save' });
+  assert.deepEqual(saved, { saved: true, path: '/home/maker/Box.CRVP', message: 'Saved Box.CRVP' });
+  assert.deepEqual(sent[0], { command: 'save_file', request: { name: 'Box.crvp', data: 'aMOpbGxv', mime: 'application/json', toExportFolder: false } });
+  assert.deepEqual(events, ['corvane-project-saved']);
+  answerPath = null;
+  const cancelled = await adapter.saveFile({ name: 'a.svg', data: new Uint8Array([1]), mime: 'image/svg+xml', intent: 'export' });
+  assert.deepEqual(cancelled, { saved: false, message: 'Not saved' });
+  assert.equal((sent[1].request as { toExportFolder: boolean }).toExportFolder, true);
+});

@@ -1,0 +1,262 @@
+// The true-scale canvas: sheets, their grid and the arranged parts, rulers along two edges and the
+// heads-up zoom bar. The view is the editor's; this component draws it and reports gestures.
+import { useEffect, useRef, useState } from 'preact/hooks';
+import type { Arranged } from './engine';
+import { formatLength, type Units } from '../format';
+import { ACTUAL_SIZE, arrangeSheets, rulerStep, rulerTicks, type View, zoomAt, zoomLabel } from './view';
+
+export type Tool = 'hand' | 'zoom';
+const RULER = 20;
+
+const LAYER_STYLE: Record<string, { color: string; width: number; dash?: number[] }> = {
+  outline: { color: '#1f2a37', width: 1.2 },
+  inner: { color: '#2563a8', width: 1 },
+  hinge: { color: '#b4532a', width: 0.8 },
+  score: { color: '#6b7f3a', width: 1, dash: [4, 2.5] },
+  engrave: { color: '#7d5fa6', width: 1 },
+};
+
+interface Props {
+  arranged: Arranged | null;
+  view: View;
+  units: Units;
+  tool: Tool;
+  missing: string;
+  highlight: Arranged['issues'][number]['at'] | null;
+  onView(view: View, byUser: boolean): void;
+  onSize(size: { w: number; h: number }): void;
+  onCursor(at: { x: number; y: number } | null): void;
+  onDrawn(): void;
+  onFit(): void;
+}
+
+function drawRulers(top: HTMLCanvasElement, left: HTMLCanvasElement, view: View, units: Units) {
+  const dpr = window.devicePixelRatio || 1;
+  const step = rulerStep(view.z, units);
+  for (const [canvas, horizontal] of [[top, true], [left, false]] as const) {
+    const ctx = canvas.getContext('2d');
+    if (!ctx) continue;
+    const length = horizontal ? canvas.clientWidth : canvas.clientHeight;
+    canvas.width = Math.round(canvas.clientWidth * dpr);
+    canvas.height = Math.round(canvas.clientHeight * dpr);
+    ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+    ctx.fillStyle = '#f3f1ec';
+    ctx.fillRect(0, 0, canvas.clientWidth, canvas.clientHeight);
+    ctx.strokeStyle = '#8a8f98';
+    ctx.fillStyle = '#5b616b';
+    ctx.font = '10px Inter, Cantarell, sans-serif';
+    ctx.lineWidth = 1;
+    const origin = (horizontal ? view.tx : view.ty) - RULER;
+    ctx.beginPath();
+    for (const tick of rulerTicks(view.z, origin, 0, length, step)) {
+      const p = Math.round(tick.px) + 0.5;
+      const size = tick.major ? RULER : 6;
+      if (horizontal) {
+        ctx.moveTo(p, RULER);
+        ctx.lineTo(p, RULER - size);
+      } else {
+        ctx.moveTo(RULER, p);
+        ctx.lineTo(RULER - size, p);
+      }
+      if (tick.major) {
+        const value = units === 'in' ? +(tick.mm / 25.4).toFixed(4) : Math.round(tick.mm);
+        if (horizontal) ctx.fillText(String(value), p + 3, 10);
+        else {
+          ctx.save();
+          ctx.translate(10, p - 3);
+          ctx.rotate(-Math.PI / 2);
+          ctx.fillText(String(value), 0, 0);
+          ctx.restore();
+        }
+      }
+    }
+    ctx.stroke();
+  }
+}
+
+function drawLayout(canvas: HTMLCanvasElement, arranged: Arranged | null, view: View, highlight: Props['highlight']) {
+  const dpr = window.devicePixelRatio || 1;
+  const ctx = canvas.getContext('2d');
+  if (!ctx) return;
+  const w = canvas.clientWidth;
+  const h = canvas.clientHeight;
+  if (canvas.width !== Math.round(w * dpr) || canvas.height !== Math.round(h * dpr)) {
+    canvas.width = Math.round(w * dpr);
+    canvas.height = Math.round(h * dpr);
+  }
+  ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+  ctx.fillStyle = '#e9e6df';
+  ctx.fillRect(0, 0, w, h);
+  if (!arranged) return;
+  const { placed } = arrangeSheets(arranged.sheets, { w, h });
+  const z = view.z;
+  ctx.font = '600 12px Inter, Cantarell, sans-serif';
+  placed.forEach((sheet, index) => {
+    const sx = view.tx + sheet.x * z;
+    const sy = view.ty + sheet.y * z;
+    ctx.save();
+    ctx.shadowColor = 'rgba(30, 35, 45, 0.18)';
+    ctx.shadowBlur = 10;
+    ctx.shadowOffsetY = 2;
+    ctx.fillStyle = '#fdfcf9';
+    ctx.fillRect(sx, sy, sheet.w * z, sheet.h * z);
+    ctx.restore();
+    if (z * 10 >= 6) {
+      ctx.beginPath();
+      for (let gx = 10; gx < sheet.w; gx += 10) {
+        ctx.moveTo(Math.round(sx + gx * z) + 0.5, sy);
+        ctx.lineTo(Math.round(sx + gx * z) + 0.5, sy + sheet.h * z);
+      }
+      for (let gy = 10; gy < sheet.h; gy += 10) {
+        ctx.moveTo(sx, Math.round(sy + gy * z) + 0.5);
+        ctx.lineTo(sx + sheet.w * z, Math.round(sy + gy * z) + 0.5);
+      }
+      ctx.strokeStyle = 'rgba(60, 70, 85, 0.07)';
+      ctx.lineWidth = 1;
+      ctx.stroke();
+    }
+    ctx.strokeStyle = '#b9b4a9';
+    ctx.strokeRect(sx + 0.5, sy + 0.5, sheet.w * z - 1, sheet.h * z - 1);
+    const info = arranged.sheets[index];
+    ctx.fillStyle = info.warn ? '#b7791f' : '#5b616b';
+    ctx.fillText(info.label, sx, sy - 8);
+  });
+  for (const item of arranged.items) {
+    const sheet = placed[item.sheet] ?? placed[0];
+    if (!sheet) continue;
+    ctx.save();
+    ctx.setTransform(dpr * z, 0, 0, dpr * z, dpr * (view.tx + (sheet.x + item.x) * z), dpr * (view.ty + (sheet.y + item.y) * z));
+    for (const path of item.paths) {
+      const style = LAYER_STYLE[path.layer] ?? LAYER_STYLE.outline;
+      const shape = new Path2D(path.d);
+      if (path.layer === 'outline') {
+        ctx.fillStyle = 'rgba(196, 150, 92, 0.13)';
+        ctx.fill(shape, 'evenodd');
+      }
+      ctx.strokeStyle = style.color;
+      ctx.lineWidth = style.width / z;
+      ctx.setLineDash(style.dash ? style.dash.map((d) => d / z) : []);
+      ctx.stroke(shape);
+    }
+    ctx.restore();
+  }
+  if (highlight) {
+    const sheet = placed[highlight.sheet] ?? placed[0];
+    if (sheet) {
+      ctx.strokeStyle = '#d9480f';
+      ctx.lineWidth = 2;
+      ctx.setLineDash([6, 4]);
+      ctx.strokeRect(view.tx + (sheet.x + highlight.x) * z - 4, view.ty + (sheet.y + highlight.y) * z - 4,
+        highlight.w * z + 8, highlight.h * z + 8);
+      ctx.setLineDash([]);
+    }
+  }
+}
+
+export function LayoutCanvas(props: Props) {
+  const host = useRef<HTMLDivElement>(null);
+  const canvas = useRef<HTMLCanvasElement>(null);
+  const top = useRef<HTMLCanvasElement>(null);
+  const left = useRef<HTMLCanvasElement>(null);
+  const drag = useRef<{ x: number; y: number; tx: number; ty: number; moved: boolean } | null>(null);
+  const [spaceHeld, setSpaceHeld] = useState(false);
+  const latest = useRef(props);
+  latest.current = props;
+
+  useEffect(() => {
+    const element = host.current!;
+    const observer = new ResizeObserver(() => latest.current.onSize({ w: canvas.current!.clientWidth, h: canvas.current!.clientHeight }));
+    observer.observe(element);
+    const down = (e: KeyboardEvent) => e.code === 'Space' && !(e.target instanceof HTMLInputElement) && setSpaceHeld(true);
+    const up = (e: KeyboardEvent) => e.code === 'Space' && setSpaceHeld(false);
+    window.addEventListener('keydown', down);
+    window.addEventListener('keyup', up);
+    return () => {
+      observer.disconnect();
+      window.removeEventListener('keydown', down);
+      window.removeEventListener('keyup', up);
+    };
+  }, []);
+
+  useEffect(() => {
+    drawLayout(canvas.current!, props.arranged, props.view, props.highlight);
+    drawRulers(top.current!, left.current!, props.view, props.units);
+    props.onDrawn();
+  }, [props.arranged, props.view, props.units, props.highlight]);
+
+  const local = (e: { clientX: number; clientY: number }) => {
+    const box = canvas.current!.getBoundingClientRect();
+    return { x: e.clientX - box.left, y: e.clientY - box.top };
+  };
+
+  const onWheel = (e: WheelEvent) => {
+    e.preventDefault();
+    const { view } = latest.current;
+    const p = local(e);
+    if (e.ctrlKey || e.metaKey || (!e.shiftKey && Math.abs(e.deltaX) < 1))
+      latest.current.onView(zoomAt(view, Math.exp(-e.deltaY * 0.0015), p.x, p.y), true);
+    else latest.current.onView({ ...view, tx: view.tx - e.deltaX, ty: view.ty - e.deltaY }, true);
+  };
+
+  useEffect(() => {
+    const element = canvas.current!;
+    element.addEventListener('wheel', onWheel, { passive: false });
+    return () => element.removeEventListener('wheel', onWheel);
+  }, []);
+
+  const panning = props.tool === 'hand' || spaceHeld;
+  return (
+    <div class="canvas-host" ref={host}>
+      <canvas class="ruler ruler-top" ref={top} />
+      <canvas class="ruler ruler-left" ref={left} />
+      <div class="ruler-corner">{props.units === 'in' ? 'in' : 'mm'}</div>
+      <canvas
+        class={`layout ${panning ? 'tool-hand' : 'tool-zoom'}`}
+        ref={canvas}
+        data-testid="layout-canvas"
+        onPointerDown={(e) => {
+          (e.target as HTMLElement).setPointerCapture(e.pointerId);
+          const { view } = props;
+          drag.current = { ...local(e), tx: view.tx, ty: view.ty, moved: false };
+        }}
+        onPointerMove={(e) => {
+          const p = local(e);
+          const { view } = props;
+          props.onCursor({ x: (p.x - view.tx) / view.z, y: (p.y - view.ty) / view.z });
+          const start = drag.current;
+          if (!start) return;
+          if (Math.hypot(p.x - start.x, p.y - start.y) > 4) start.moved = true;
+          if (start.moved && panning) props.onView({ ...view, tx: start.tx + p.x - start.x, ty: start.ty + p.y - start.y }, true);
+        }}
+        onPointerUp={(e) => {
+          const start = drag.current;
+          drag.current = null;
+          if (!start || start.moved || panning) return;
+          const p = local(e);
+          props.onView(zoomAt(props.view, e.altKey ? 1 / 1.6 : 1.6, p.x, p.y), true);
+        }}
+        onPointerLeave={() => props.onCursor(null)}
+      />
+      {props.missing ? <div class="canvas-note" data-testid="engine-missing">{props.missing}</div> : null}
+      {props.arranged?.error ? <div class="canvas-note canvas-error" role="alert">{props.arranged.error}</div> : null}
+      <div class="hud" role="toolbar" aria-label="Zoom">
+        <button type="button" title="Zoom out" aria-label="Zoom out" onClick={() => zoomCenter(props, 0.8)}>−</button>
+        <button type="button" class="hud-zoom" title="Actual size" data-testid="zoom-label"
+          onClick={() => zoomCenter(props, ACTUAL_SIZE / props.view.z)}>{zoomLabel(props.view.z)}</button>
+        <button type="button" title="Zoom in" aria-label="Zoom in" onClick={() => zoomCenter(props, 1.25)}>+</button>
+        <span class="hud-sep" />
+        <button type="button" onClick={props.onFit}>Fit sheet</button>
+      </div>
+    </div>
+  );
+}
+
+function zoomCenter(props: Props, factor: number) {
+  const element = document.querySelector<HTMLCanvasElement>('canvas.layout');
+  const w = element?.clientWidth ?? 800;
+  const h = element?.clientHeight ?? 600;
+  props.onView(zoomAt(props.view, factor, w / 2, h / 2), true);
+}
+
+export const cursorText = (at: { x: number; y: number } | null, units: Units): string =>
+  at ? `X ${formatLength(at.x, units, true)}  Y ${formatLength(at.y, units, true)}` : 'X —  Y —';

@@ -1,0 +1,549 @@
+// The editor shell around one section: dock, canvas, 3D tab, checks, status bar, export row, history,
+// autosave and project files. Everything about the design itself comes from the section's engine.
+import type { ComponentChildren } from 'preact';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import type { Bridge, CommandError } from '../bridge';
+import { fileName, type Units } from '../format';
+import { platform } from '../platform';
+import { pageStore, readRecord, writeRecord, announceLocal } from '../storage';
+import type { Toaster } from '../toasts';
+import { cursorText, LayoutCanvas, type Tool } from './canvas';
+import { Dock, type FieldChange } from './dock';
+import type { Arranged, Issue, PanelSpec, Params, SectionEngine } from './engine';
+import { History } from './history';
+import { makePreset, presetsKey, readPresets, renamePreset, savedMessage, withoutPreset, withPreset, type Preset } from './presets';
+import { previewSvg } from './preview';
+import { arrangeSheets, fitView, INITIAL_VIEW, type View, zoomAt, zoomLabel, ACTUAL_SIZE } from './view';
+import { createViewer, type Viewer } from './viewer3d';
+
+const FIRST_EXPORT_KEY = 'corvane-first-export-v1';
+const AUTOSAVE_PAUSE = 300;
+const KNOWN_GOOD_PAUSE = 2000;
+const DOCK_MIN = 280;
+const DOCK_MAX = 560;
+
+interface EditorPrefs {
+  autosave: boolean;
+  confirmReset: boolean;
+  dockW: number;
+  dockCollapsed: boolean;
+  view: 'sheets' | '3d';
+}
+
+type Dialog = null | 'reset' | 'preset' | 'presets' | 'export' | 'first-export' | 'shortcuts' | { rename: Preset };
+
+export interface EditorHandle {
+  save(asNew: boolean): void;
+  open(): void;
+  openBytes(name: string, path: string, bytes: Uint8Array): Promise<void>;
+  preview(): string;
+}
+
+interface Props {
+  bridge: Bridge;
+  engine: SectionEngine;
+  toaster: Toaster;
+  onTitle(title: string): void;
+  handle(handle: EditorHandle | null): void;
+}
+
+const message = (failure: unknown, fallback: string) => (failure as CommandError)?.message || fallback;
+
+export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
+  const history = useRef<History<Params> | null>(null);
+  const [params, setParams] = useState<Params | null>(null);
+  const [defaults, setDefaults] = useState<Params>({});
+  const [panels, setPanels] = useState<PanelSpec[]>([]);
+  const [units, setUnits] = useState<Units>('mm');
+  const [arranged, setArranged] = useState<Arranged | null>(null);
+  const [view, setView] = useState<View>(INITIAL_VIEW);
+  const userMoved = useRef(false);
+  const canvasSize = useRef({ w: 1000, h: 700 });
+  const [tool, setTool] = useState<Tool>('hand');
+  const [cursor, setCursor] = useState<{ x: number; y: number } | null>(null);
+  const [saveStatus, setSaveStatus] = useState('');
+  const [prefs, setPrefs] = useState<EditorPrefs>({ autosave: true, confirmReset: true, dockW: 0, dockCollapsed: false, view: 'sheets' });
+  const [dialog, setDialog] = useState<Dialog>(null);
+  const [presets, setPresets] = useState<Preset[]>(() => readPresets(readRecord(pageStore(), presetsKey(engine.product), []), [engine.product]));
+  const [file, setFile] = useState<{ name: string; savedText: string } | null>(null);
+  const [highlight, setHighlight] = useState<Issue['at'] | null>(null);
+  const requestId = useRef(0);
+  const changedAt = useRef(false);
+  const viewer = useRef<Viewer | null>(null);
+  const viewerHost = useRef<HTMLDivElement>(null);
+  const storageWarned = useRef(false);
+
+  // Start: the engine's defaults and panels, then the autosaved record when there is one.
+  useEffect(() => {
+    let alive = true;
+    (async () => {
+      try {
+        const [base, panelList, stored, initialUnits, studioPrefs] = await Promise.all([
+          engine.defaults(), engine.panels(),
+          bridge.invoke<{ params: Params; units: string } | null>('autosave_restore', { key: engine.autosaveKey }).catch(() => null),
+          bridge.invoke<string>('units_initial').catch(() => 'mm'),
+          bridge.invoke<{ editor?: Partial<EditorPrefs> }>('prefs_load').catch(() => ({ editor: {} })),
+        ]);
+        if (!alive) return;
+        const start = stored ? { ...base, ...stored.params } : base;
+        history.current = new History(start);
+        setDefaults(base);
+        setPanels(panelList);
+        setUnits(stored?.units === 'in' || (!stored && initialUnits === 'in') ? 'in' : 'mm');
+        setPrefs((p) => ({ ...p, ...(studioPrefs.editor ?? {}) }));
+        setParams(start);
+      } catch (failure) {
+        toaster.show(message(failure, 'The editor could not start.'), 'err');
+      }
+    })();
+    return () => {
+      alive = false;
+    };
+  }, [engine]);
+
+  const apply = useCallback((next: Params, commit: boolean) => {
+    const h = history.current;
+    if (!h) return;
+    performance.mark('field-change');
+    changedAt.current = true;
+    h.replace(next, commit);
+    setParams(h.params);
+  }, []);
+
+  const step = useCallback((record: Params, toast: string) => {
+    apply(record, true);
+    toaster.show(`${toast} Ctrl+Z undoes it.`);
+  }, [apply, toaster]);
+
+  // Every record is arranged again; only the newest answer is shown.
+  useEffect(() => {
+    if (!params) return;
+    const id = ++requestId.current;
+    engine.arrange(params).then(
+      (answer) => id === requestId.current && setArranged(answer),
+      (failure) => id === requestId.current &&
+        setArranged((last) => ({ ...(last ?? { sheets: [], items: [], issues: [], summary: '', fit: '', thickness: 3 }),
+          error: message(failure, "These settings can't make this box. Undo the last change or change a setting back.") })),
+    );
+  }, [params, engine]);
+
+  // Autosave: the plain record after a short pause, its known-good twin after a longer one.
+  useEffect(() => {
+    if (!params || !history.current) return undefined;
+    if (!prefs.autosave) {
+      setSaveStatus('Autosave is off');
+      return undefined;
+    }
+    const record = { params, units, v: 1 };
+    const plain = window.setTimeout(() => {
+      bridge.invoke<{ status: string }>('autosave_write', { key: engine.autosaveKey, record }).then(
+        (answer) => setSaveStatus(answer.status),
+        (failure) => {
+          setSaveStatus('Local autosave unavailable');
+          if (!storageWarned.current) toaster.show(message(failure, 'Local autosave unavailable'), 'err');
+          storageWarned.current = true;
+        },
+      );
+    }, AUTOSAVE_PAUSE);
+    const good = window.setTimeout(() => {
+      bridge.invoke('autosave_mark_good', { key: engine.autosaveKey, record }).catch((failure) => {
+        setSaveStatus('Local autosave unavailable');
+        toaster.show(message(failure, 'Local autosave unavailable'), 'err');
+      });
+    }, KNOWN_GOOD_PAUSE);
+    return () => {
+      window.clearTimeout(plain);
+      window.clearTimeout(good);
+    };
+  }, [params, units, prefs.autosave]);
+
+  // The view fits the sheets until the user zooms or pans.
+  const fit = useCallback((answer: Arranged | null = arranged) => {
+    if (!answer || answer.sheets.length === 0) return;
+    const { area } = arrangeSheets(answer.sheets, canvasSize.current);
+    userMoved.current = false;
+    setView(fitView(area, canvasSize.current));
+  }, [arranged]);
+  useEffect(() => {
+    if (!userMoved.current) fit(arranged);
+  }, [arranged?.sheets.map((s) => `${s.w}x${s.h}`).join(',')]);
+
+  useEffect(() => {
+    if (prefs.view !== '3d' || !viewerHost.current) return undefined;
+    viewer.current = createViewer(viewerHost.current);
+    viewer.current.show(arranged);
+    return () => {
+      viewer.current?.dispose();
+      viewer.current = null;
+    };
+  }, [prefs.view]);
+  useEffect(() => viewer.current?.show(arranged), [arranged]);
+
+  const savePrefs = (change: Partial<EditorPrefs>) => {
+    setPrefs((p) => ({ ...p, ...change }));
+    bridge.invoke('editor_prefs_save', { editor: change }).then(
+      () => window.dispatchEvent(new CustomEvent('corvane-editor-prefs')),
+      (failure) => toaster.show(message(failure, 'Your settings could not be kept.'), 'err'),
+    );
+  };
+
+  const changeUnits = (next: Units) => {
+    setUnits(next);
+    bridge.invoke('units_write', { units: next }).catch((failure) => toaster.show(message(failure, 'The unit could not be kept.'), 'err'));
+  };
+  useEffect(() => {
+    const heard = (e: Event) => {
+      const next = (e as CustomEvent).detail;
+      if (next === 'mm' || next === 'in') setUnits(next);
+    };
+    window.addEventListener('corvane:units', heard);
+    return () => window.removeEventListener('corvane:units', heard);
+  }, []);
+
+  const storePresets = (next: Preset[], done: string) => {
+    const all = readRecord<unknown[]>(pageStore(), presetsKey(engine.product), []);
+    const others = Array.isArray(all) ? all.filter((p) => (p as Preset)?.product !== engine.product) : [];
+    const written = writeRecord(pageStore(), presetsKey(engine.product), [...next, ...others], announceLocal);
+    if (!written.ok) {
+      toaster.show(written.message, 'err');
+      return;
+    }
+    setPresets(next);
+    toaster.show(done, 'ok');
+  };
+
+  const projectName = () => `${engine.baseName(params ?? {})}.crvp`;
+  const currentText = params ? JSON.stringify(params) : '';
+  const dirty = file ? file.savedText !== currentText : false;
+  useEffect(() => {
+    const name = file?.name ?? 'Untitled';
+    onTitle(`${dirty ? '• ' : ''}${name} — Corvane`);
+  }, [file?.name, dirty]);
+
+  const save = async (_asNew: boolean) => {
+    if (!params) return;
+    try {
+      const text = await engine.projectText(params, units);
+      const result = await platform().saveFile({ name: file?.name ?? projectName(), data: text, mime: 'application/json', intent: 'save' });
+      if (!result.saved) return toaster.show(result.message);
+      setFile({ name: fileName(result.path), savedText: JSON.stringify(params) });
+      toaster.show(result.message, 'ok', result.path);
+    } catch (failure) {
+      toaster.show(message(failure, 'The project could not be saved.'), 'err');
+    }
+  };
+
+  const openBytes = async (name: string, _path: string, bytes: Uint8Array) => {
+    const { params: opened, units: openedUnits } = await engine.readProject(new TextDecoder().decode(bytes));
+    const record = { ...defaults, ...opened };
+    apply(record, true);
+    setUnits(openedUnits === 'in' ? 'in' : 'mm');
+    setFile({ name, savedText: JSON.stringify(record) });
+    toaster.show(`Opened ${name}`, 'ok');
+  };
+
+  const open = async () => {
+    try {
+      const opened = await platform().openProject();
+      if (opened) await openBytes(opened.name, opened.path, opened.bytes);
+    } catch (failure) {
+      toaster.show(message(failure, 'That file could not be opened.'), 'err');
+    }
+  };
+
+  const exportSvg = async (skipNotice = false) => {
+    if (!params) return;
+    if (!skipNotice && readRecord(pageStore(), FIRST_EXPORT_KEY, null) === null) return setDialog('first-export');
+    try {
+      const svg = await engine.exportSvg(params);
+      const result = await platform().saveFile({ name: `${engine.baseName(params)}.svg`, data: svg, mime: 'image/svg+xml', intent: 'export' });
+      if (result.saved) toaster.show(result.message, 'ok', result.path);
+      else toaster.show(result.message);
+    } catch (failure) {
+      toaster.show(message(failure, 'The cut file could not be made.'), 'err');
+    }
+  };
+
+  const resetAll = () => {
+    const keep = { name: params?.name };
+    step({ ...defaults, ...(keep.name === undefined ? {} : keep) }, 'All settings reset.');
+    setDialog(null);
+  };
+
+  const resetPanel = (panel: PanelSpec) => {
+    if (!params) return;
+    const next = { ...params };
+    for (const field of panel.fields) {
+      if (field.key in defaults) next[field.key] = defaults[field.key];
+      else delete next[field.key];
+    }
+    step(next, `${panel.title} reset.`);
+  };
+
+  const applyFix = (issue: Issue, index: number) => {
+    const fix = issue.fixes[index];
+    if (params && fix) step({ ...params, ...fix.params }, `${fix.label}.`);
+  };
+  const autoFitAll = () => {
+    if (!params || !arranged) return;
+    let next = { ...params };
+    const safe = arranged.issues.flatMap((i) => i.fixes.filter((f) => f.safe)).slice(0, 8);
+    for (const fix of safe) next = { ...next, ...fix.params };
+    if (safe.length) step(next, `Applied ${safe.length} fix${safe.length === 1 ? '' : 'es'}.`);
+  };
+
+  const undo = () => {
+    if (history.current?.undo()) setParams(history.current.params);
+  };
+  const redo = () => {
+    if (history.current?.redo()) setParams(history.current.params);
+  };
+
+  handle({ save, open, openBytes, preview: () => previewSvg(arranged) });
+
+  const onView = useCallback((next: View, byUser: boolean) => {
+    if (byUser) userMoved.current = true;
+    setView(next);
+  }, []);
+
+  useEffect(() => {
+    const keys = (e: KeyboardEvent) => {
+      const typing = e.target instanceof HTMLInputElement || e.target instanceof HTMLTextAreaElement || e.target instanceof HTMLSelectElement;
+      const mod = e.ctrlKey || e.metaKey;
+      const key = e.key.toLowerCase();
+      if (mod && key === 'z' && !typing) {
+        e.preventDefault();
+        e.shiftKey ? redo() : undo();
+      } else if (mod && key === 's') {
+        e.preventDefault();
+        save(e.shiftKey);
+      } else if (mod && key === 'o') {
+        e.preventDefault();
+        open();
+      } else if (mod && key === 'e') {
+        e.preventDefault();
+        e.shiftKey ? setDialog('export') : exportSvg();
+      } else if (mod && key === '0') {
+        e.preventDefault();
+        fit();
+      } else if (mod && key === '1') {
+        e.preventDefault();
+        onView(zoomAt(view, ACTUAL_SIZE / view.z, canvasSize.current.w / 2, canvasSize.current.h / 2), true);
+      } else if (mod && (key === '+' || key === '=' || key === '-')) {
+        e.preventDefault();
+        onView(zoomAt(view, key === '-' ? 0.8 : 1.25, canvasSize.current.w / 2, canvasSize.current.h / 2), true);
+      } else if (!mod && !typing && !e.altKey) {
+        if (key === 'h') setTool('hand');
+        else if (key === 'z') setTool('zoom');
+        else if (e.key === '?') setDialog('shortcuts');
+        else if (key === 'escape') setDialog(null);
+        else return;
+      }
+    };
+    window.addEventListener('keydown', keys);
+    return () => window.removeEventListener('keydown', keys);
+  });
+
+  const onDrawn = useCallback(() => {
+    if (!changedAt.current) return;
+    changedAt.current = false;
+    performance.mark('layout-drawn');
+    performance.measure('field-to-layout', 'field-change', 'layout-drawn');
+  }, []);
+
+  const onField = useCallback((change: FieldChange) => {
+    const h = history.current;
+    if (!h) return;
+    apply({ ...h.params, [change.key]: change.value }, change.commit);
+  }, [apply]);
+
+  const issues = arranged?.issues ?? [];
+  const dockStyle = useMemo(() => (prefs.dockW ? { width: `${prefs.dockW}px` } : {}), [prefs.dockW]);
+
+  if (!params) return <div class="editor-loading">Opening the editor…</div>;
+  return (
+    <div class={`editor ${prefs.dockCollapsed ? 'dock-collapsed' : ''}`}>
+      <aside class="dock" style={dockStyle} aria-label="Settings">
+        <div class="dock-head">
+          <div class="dock-title">
+            <span class="section-name">Hinge box</span>
+            <span class="file-name" data-testid="file-name">{dirty ? '• ' : ''}{file?.name ?? String(params.name ?? 'Untitled')}</span>
+          </div>
+          <button type="button" class="icon-button" title="Collapse settings" aria-label="Collapse settings"
+            onClick={() => savePrefs({ dockCollapsed: true })}>⟨</button>
+        </div>
+        <div class="dock-actions">
+          <button type="button" onClick={() => (prefs.confirmReset ? setDialog('reset') : resetAll())}>Reset all</button>
+          <button type="button" onClick={() => setDialog('preset')}>Save as preset</button>
+          <button type="button" onClick={() => setDialog('presets')}>My presets{presets.length ? ` (${presets.length})` : ''}</button>
+        </div>
+        <Dock panels={panels} params={params} units={units} onChange={onField} onResetPanel={resetPanel} />
+        <section class="checks" aria-label="Checks" data-testid="checks">
+          <header class="panel-head static">
+            <span>Checks</span>
+            {issues.some((i) => i.fixes.some((f) => f.safe)) ? <button type="button" class="link" onClick={autoFitAll}>Auto-fit all</button> : null}
+          </header>
+          {issues.length === 0 ? <p class="check-ok">{engine.missing ? 'Checks appear once the box is built.' : 'No problems found.'}</p> : null}
+          {issues.map((issue) => (
+            <div class={`check check-${issue.level}`} key={issue.code + issue.message} data-code={issue.code}>
+              <p>{issue.message}</p>
+              <div class="check-actions">
+                {issue.at ? <button type="button" class="link" onClick={() => setHighlight(issue.at ?? null)}>Show</button> : null}
+                {issue.fixes.map((fix, i) => <button type="button" class="fix" key={fix.label} onClick={() => applyFix(issue, i)}>{fix.label}</button>)}
+              </div>
+            </div>
+          ))}
+        </section>
+        <div class="dock-resize" role="separator" aria-orientation="vertical" aria-valuemin={DOCK_MIN} aria-valuemax={DOCK_MAX}
+          aria-valuenow={prefs.dockW || 320} tabIndex={0}
+          onDblClick={() => savePrefs({ dockW: 0 })}
+          onKeyDown={(e) => {
+            const now = prefs.dockW || 320;
+            const delta = e.shiftKey ? 1 : 16;
+            const next = e.key === 'ArrowRight' ? now + delta : e.key === 'ArrowLeft' ? now - delta : e.key === 'Home' ? DOCK_MIN : e.key === 'End' ? DOCK_MAX : null;
+            if (next !== null) savePrefs({ dockW: Math.min(DOCK_MAX, Math.max(DOCK_MIN, next)) });
+          }} />
+      </aside>
+      {prefs.dockCollapsed ? (
+        <button type="button" class="dock-expand" title="Expand settings" aria-label="Expand settings"
+          onClick={() => savePrefs({ dockCollapsed: false })}>⟩</button>
+      ) : null}
+      <div class="stage">
+        <div class="stage-bar">
+          <div class="tabs" role="tablist">
+            <button type="button" role="tab" aria-selected={prefs.view === 'sheets'} onClick={() => savePrefs({ view: 'sheets' })}>Sheets</button>
+            <button type="button" role="tab" aria-selected={prefs.view === '3d'} onClick={() => savePrefs({ view: '3d' })}>3D</button>
+          </div>
+          <div class="tools" role="group" aria-label="Tools">
+            <button type="button" aria-pressed={tool === 'hand'} title="Hand (H)" onClick={() => setTool('hand')}>Hand</button>
+            <button type="button" aria-pressed={tool === 'zoom'} title="Zoom (Z)" onClick={() => setTool('zoom')}>Zoom</button>
+          </div>
+          <div class="history-buttons">
+            <button type="button" disabled={!history.current?.canUndo} onClick={undo} title="Undo (Ctrl+Z)">Undo</button>
+            <button type="button" disabled={!history.current?.canRedo} onClick={redo} title="Redo (Ctrl+Shift+Z)">Redo</button>
+          </div>
+          <div class="units" role="group" aria-label="Units">
+            <button type="button" aria-pressed={units === 'mm'} onClick={() => changeUnits('mm')}>mm</button>
+            <button type="button" aria-pressed={units === 'in'} onClick={() => changeUnits('in')}>inch</button>
+          </div>
+          <div class="export-row">
+            <button type="button" onClick={() => save(false)} title="Save project (Ctrl+S)">Save</button>
+            <button type="button" onClick={() => save(true)}>Save as…</button>
+            <button type="button" onClick={() => open()} title="Open (Ctrl+O)">Open…</button>
+            <button type="button" class="primary" data-testid="export-svg" onClick={() => exportSvg()} title="Export SVG (Ctrl+E)">Export SVG</button>
+            <button type="button" onClick={() => setDialog('export')} title="More formats (Ctrl+Shift+E)">More formats…</button>
+          </div>
+        </div>
+        {prefs.view === '3d' ? (
+          <div class="viewer3d" ref={viewerHost} data-testid="viewer3d" />
+        ) : (
+          <LayoutCanvas arranged={arranged} view={view} units={units} tool={tool} missing={engine.missing} highlight={highlight}
+            onView={onView} onSize={(size) => {
+              canvasSize.current = size;
+              if (!userMoved.current) fit();
+            }} onCursor={setCursor} onDrawn={onDrawn} onFit={() => fit()} />
+        )}
+        <footer class="status-bar" data-testid="status-bar">
+          <span>{cursorText(cursor, units)}</span>
+          <span>Zoom {zoomLabel(view.z)}</span>
+          <span>{arranged?.summary ?? ''}</span>
+          {arranged?.fit ? <span>{arranged.fit}</span> : null}
+          <span class="grow" />
+          <span data-testid="save-status">{saveStatus}</span>
+        </footer>
+      </div>
+      {dialog ? renderDialog() : null}
+    </div>
+  );
+
+  function renderDialog() {
+    const close = () => setDialog(null);
+    if (dialog === 'reset')
+      return (
+        <Modal title="Reset all" onClose={close}>
+          <p>Reset every setting to its default? Your text or model stays. You can undo this.</p>
+          <div class="dialog-actions"><button type="button" onClick={close}>Cancel</button><button type="button" class="primary" onClick={resetAll}>Reset</button></div>
+        </Modal>
+      );
+    if (dialog === 'preset' || (typeof dialog === 'object' && dialog && 'rename' in dialog)) {
+      const renaming = typeof dialog === 'object' && dialog ? dialog.rename : null;
+      return (
+        <Modal title={renaming ? `Rename ${engine.noun}` : 'Save as preset'} onClose={close}>
+          {renaming ? null : <p class="hint">Keep these settings to start from later. They appear under My presets on the start page, and in your account when you are signed in.</p>}
+          <form onSubmit={(e) => {
+            e.preventDefault();
+            const name = String(new FormData(e.target as HTMLFormElement).get('name') ?? '');
+            if (renaming) storePresets(renamePreset(presets, renaming.id, name), 'Preset renamed');
+            else {
+              const preset = makePreset(engine.product, name, params!, crypto.randomUUID(), new Date());
+              storePresets(withPreset(presets, preset), savedMessage(preset.name));
+            }
+            close();
+          }}>
+            <input name="name" maxLength={60} autoFocus value={renaming?.name ?? ''} aria-label="Name" />
+            <div class="dialog-actions"><button type="button" onClick={close}>Cancel</button><button type="submit" class="primary">{renaming ? 'Rename' : 'Save preset'}</button></div>
+          </form>
+        </Modal>
+      );
+    }
+    if (dialog === 'presets')
+      return (
+        <Modal title="My presets" onClose={close}>
+          {presets.length === 0 ? <p class="hint">No presets yet. Save as preset keeps the settings you have now.</p> : null}
+          <ul class="preset-list">
+            {presets.map((p) => (
+              <li key={p.id}>
+                <button type="button" class="link preset-name" onClick={() => {
+                  step({ ...defaults, ...p.params }, `Opened “${p.name}”.`);
+                  close();
+                }}>{p.name}</button>
+                <button type="button" class="link" onClick={() => setDialog({ rename: p })}>Rename</button>
+                <button type="button" class="link danger" onClick={() => storePresets(withoutPreset(presets, p.id), 'Preset deleted')}>Delete</button>
+              </li>
+            ))}
+          </ul>
+        </Modal>
+      );
+    if (dialog === 'first-export')
+      return (
+        <Modal title="Export" onClose={close}>
+          <p><strong>Before the first cut:</strong> check the material's thickness and kerf in Material, and cut the small kerf test square first, so joints fit.</p>
+          <div class="dialog-actions"><button type="button" class="primary" onClick={() => {
+            const written = writeRecord(pageStore(), FIRST_EXPORT_KEY, true, announceLocal);
+            if (!written.ok) toaster.show(written.message, 'err');
+            close();
+            exportSvg(true);
+          }}>Got it</button></div>
+        </Modal>
+      );
+    if (dialog === 'export')
+      return (
+        <Modal title="Export" onClose={close}>
+          <p class="hint">Cut files go to your export folder, or Corvane asks where to save each one.</p>
+          <ul class="format-list">
+            <li><button type="button" class="primary" onClick={() => { close(); exportSvg(); }}>SVG (layered, millimetres)</button></li>
+          </ul>
+        </Modal>
+      );
+    return (
+      <Modal title="Keyboard shortcuts" onClose={close}>
+        <table class="shortcuts"><tbody>
+          {[['H / Z', 'Hand tool / zoom tool; hold Space to pan'], ['Ctrl + 0', 'Fit sheet'], ['Ctrl + 1', 'Actual size'], ['Ctrl + + / −', 'Zoom'],
+            ['Ctrl + Z, Ctrl + Shift + Z', 'Undo, redo'], ['Ctrl + S, Ctrl + O', 'Save project, open'], ['Ctrl + E, Ctrl + Shift + E', 'Export SVG, more formats'],
+            ['↑ ↓ (Shift ×10)', 'Step a value'], ['?', 'This list']].map(([k, v]) => <tr key={k}><th>{k}</th><td>{v}</td></tr>)}
+        </tbody></table>
+      </Modal>
+    );
+  }
+}
+
+export function Modal({ title, onClose, children }: { title: string; onClose(): void; children: ComponentChildren }) {
+  return (
+    <div class="modal-backdrop" onClick={(e) => e.target === e.currentTarget && onClose()}>
+      <div class="modal" role="dialog" aria-modal="true" aria-label={title}>
+        <header><h2>{title}</h2><button type="button" class="icon-button" aria-label="Close" onClick={onClose}>×</button></header>
+        {children}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,84 @@
+// What an editor asks its section's engine for. The engine (C++ commands) owns the record's rules,
+// its fields, the build, the checks and the files; the editor only shows the answers.
+
+export type Params = Record<string, unknown>;
+
+export interface FieldSpec {
+  key: string;
+  label: string;
+  kind: 'length' | 'number' | 'choice' | 'flag' | 'text';
+  step?: number;
+  min?: number;
+  max?: number;
+  options?: { value: string; label: string }[];
+  help?: string;
+}
+
+export interface PanelSpec {
+  id: string;
+  title: string;
+  fields: FieldSpec[];
+  note?: string;
+}
+
+export interface DrawnPath {
+  layer: 'outline' | 'inner' | 'hinge' | 'score' | 'engrave';
+  d: string;
+}
+
+export interface DrawnItem {
+  sheet: number;
+  x: number;
+  y: number;
+  paths: DrawnPath[];
+  label?: string;
+  // The outer outline in part coordinates, for the 3D view.
+  outline?: [number, number][];
+  holes?: [number, number][][];
+}
+
+export interface DrawnSheet {
+  w: number;
+  h: number;
+  label: string;
+  warn?: boolean;
+}
+
+export interface IssueFix {
+  label: string;
+  safe?: boolean;
+  params: Params;
+}
+
+export interface Issue {
+  code: string;
+  level: 'error' | 'warn' | 'info';
+  message: string;
+  fixes: IssueFix[];
+  at?: { sheet: number; x: number; y: number; w: number; h: number };
+}
+
+export interface Arranged {
+  sheets: DrawnSheet[];
+  items: DrawnItem[];
+  issues: Issue[];
+  summary: string;
+  fit: string;
+  thickness: number;
+  error?: string;
+}
+
+export interface SectionEngine {
+  product: string;
+  noun: string;
+  autosaveKey: string;
+  // Empty when the engine is present; otherwise the sentence the canvas shows in its place.
+  missing: string;
+  defaults(): Promise<Params>;
+  panels(): Promise<PanelSpec[]>;
+  arrange(params: Params): Promise<Arranged>;
+  baseName(params: Params): string;
+  exportSvg(params: Params): Promise<string>;
+  projectText(params: Params, units: string): Promise<string>;
+  readProject(text: string): Promise<{ params: Params; units: string }>;
+}

@@ -1,0 +1,500 @@
+// The application shell: boot, sidebar sections, project files, favourites, settings, toasts,
+// shortcuts, links and files handed over from outside.
+import { Component, type ComponentChildren } from 'preact';
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import type { Bridge, CommandError } from './bridge';
+import { Editor, type EditorHandle } from './editor/editor';
+import type { SectionEngine } from './editor/engine';
+import { folderOf, formatSize, relativeTime, splitName } from './format';
+import { bytesFromBase64, platform, type HostPrefs, type RecentProject } from './platform';
+import { announceLocal, DEFAULT_SHELL_PREFS, keepNewestThumbs, pageStore, readRecord, readShellPrefs, writeRecord, type ShellPrefs, type Thumb } from './storage';
+import { svgDataUrl } from './editor/preview';
+import type { Toast, Toaster } from './toasts';
+
+interface AppInfo {
+  version: string;
+  server: string;
+  signedIn: boolean;
+}
+
+type ShellState = 'boot' | 'signedOut' | 'ready';
+type Section = '/' | '/files' | '/settings' | '/help';
+
+const SECTIONS: { path: Section; label: string; icon: string }[] = [
+  { path: '/', label: 'Design', icon: '◧' },
+  { path: '/files', label: 'Project files', icon: '▤' },
+  { path: '/settings', label: 'Settings', icon: '⚙' },
+  { path: '/help', label: 'Help', icon: '?' },
+];
+
+const message = (failure: unknown, fallback: string) => (failure as CommandError)?.message || fallback;
+
+// Progress reports and readiness are silent: the splash is a courtesy, never a reason to fail.
+function report(bridge: Bridge, text: string) {
+  bridge.invoke('splash_progress', { text }).catch(() => {});
+}
+
+// Two animation frames after a change the new screen is drawn. A hidden window (the main window
+// while the splash shows) may get no frames at all, so a short timer stands in for them there.
+function afterTwoFrames(work: () => void) {
+  let done = false;
+  const once = () => {
+    if (done) return;
+    done = true;
+    work();
+  };
+  requestAnimationFrame(() => requestAnimationFrame(once));
+  window.setTimeout(once, 100);
+}
+
+// A page failure shows the crash card; the autosave keeps the last record that worked.
+export class CrashGuard extends Component<{ onCrash(): void; children: ComponentChildren }, { crashed: boolean }> {
+  state = { crashed: false };
+  componentDidMount() {
+    window.addEventListener('error', this.crash);
+    window.addEventListener('unhandledrejection', this.crash);
+  }
+  componentWillUnmount() {
+    window.removeEventListener('error', this.crash);
+    window.removeEventListener('unhandledrejection', this.crash);
+  }
+  componentDidCatch() {
+    this.crash();
+  }
+  crash = () => {
+    if (this.state.crashed) return;
+    this.props.onCrash();
+    this.setState({ crashed: true });
+  };
+  render() {
+    if (!this.state.crashed) return this.props.children;
+    return (
+      <div class="crash" role="alert" data-testid="crash">
+        <h1>This page stopped working</h1>
+        <p>Your design was autosaved locally. Opening it again brings back the last version that worked.</p>
+        <button type="button" class="primary" onClick={() => window.location.reload()}>Open it again</button>
+      </div>
+    );
+  }
+}
+
+function Toasts({ toaster }: { toaster: Toaster }) {
+  const [list, setList] = useState<readonly Toast[]>(toaster.list);
+  useEffect(() => toaster.subscribe(setList), [toaster]);
+  return (
+    <div class="toasts" aria-live="polite">
+      {list.map((t) => (
+        <div class={`toast ${t.kind ? `toast-${t.kind}` : ''}`} key={t.id} role="status">
+          <span class="toast-text">{t.text}</span>
+          {t.path ? (
+            <button type="button" class="link" onClick={() => revealFile(t.path!, toaster)}>Show in folder</button>
+          ) : null}
+          <button type="button" class="icon-button" aria-label="Dismiss" onClick={() => toaster.dismiss(t.id)}>×</button>
+        </div>
+      ))}
+    </div>
+  );
+}
+
+let revealBridge: Bridge | null = null;
+function revealFile(path: string, toaster: Toaster) {
+  revealBridge?.invoke('reveal_file', { path }).catch((failure) => toaster.show(message(failure, 'Could not open the folder.'), 'err'));
+}
+
+interface ShellProps {
+  bridge: Bridge;
+  toaster: Toaster;
+  engine: (bridge: Bridge) => Promise<SectionEngine>;
+}
+
+export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
+  revealBridge = bridge;
+  const [info, setInfo] = useState<AppInfo | null>(null);
+  const [state, setState] = useState<ShellState>('boot');
+  const [section, setSection] = useState<Section>(() => normalise(platform().router.path()));
+  const [prefs, setPrefs] = useState<ShellPrefs>(() => readShellPrefs(readRecord(pageStore(), 'crv-prefs-v1', DEFAULT_SHELL_PREFS)));
+  const [hostPrefs, setHostPrefs] = useState<HostPrefs | null>(null);
+  const [recent, setRecent] = useState<RecentProject[]>([]);
+  const [engine, setEngine] = useState<SectionEngine | null>(null);
+  const [offline, setOffline] = useState(!navigator.onLine);
+  const editor = useRef<EditorHandle | null>(null);
+  const firstRequest = useRef(true);
+
+  const toastError = useCallback((failure: unknown, fallback: string) => toaster.show(message(failure, fallback), 'err'), [toaster]);
+
+  // Boot: the version and the service, then the workspace (local mode has no sign-in).
+  useEffect(() => {
+    report(bridge, 'Checking your sign-in');
+    bridge.invoke<AppInfo>('app_info').then(
+      (answer) => {
+        setInfo(answer);
+        document.body.dataset.version = answer.version;
+        setState(answer.server === '' || answer.signedIn ? 'ready' : 'signedOut');
+      },
+      (failure) => {
+        toastError(failure, 'Corvane could not start.');
+        setState('signedOut');
+      },
+    );
+    makeEngine(bridge).then(setEngine, (failure) => toastError(failure, 'The editor could not load. Reload the page to try again.'));
+  }, [bridge]);
+
+  useEffect(() => {
+    if (state === 'boot') return;
+    report(bridge, state === 'ready' ? 'Opening your workspace' : 'Ready');
+    afterTwoFrames(() => bridge.invoke('app_ready').catch(() => {}));
+    if (state === 'ready') {
+      bridge.invoke<HostPrefs>('get_prefs').then(setHostPrefs, (f) => toastError(f, 'Your settings could not be read.'));
+      refreshRecent();
+    }
+  }, [state]);
+
+  const refreshRecent = useCallback(() => {
+    bridge.invoke<RecentProject[]>('recent_projects').then(setRecent, () => setRecent([]));
+  }, [bridge]);
+
+  useEffect(() => platform().router.subscribe(() => setSection(normalise(platform().router.path()))), []);
+  const go = (path: Section) => platform().router.navigate(path);
+
+  const savePrefs = (next: ShellPrefs) => {
+    const written = writeRecord(pageStore(), 'crv-prefs-v1', next, announceLocal);
+    if (!written.ok) toaster.show(written.message, 'err');
+    setPrefs(next);
+  };
+
+  useEffect(() => {
+    document.documentElement.style.fontSize = `${prefs.uiZoom}%`;
+    document.documentElement.dataset.theme = prefs.theme;
+    document.documentElement.classList.toggle('reduce-motion', prefs.reduceMotion);
+  }, [prefs]);
+
+  // Opening a project: from the list, File › Open, Ctrl+O, an open request or the open-last preference.
+  const openProject = useCallback(async (path: string | null) => {
+    try {
+      const file = await bridge.invoke<{ path: string; name: string; data: string } | null>('open_file', { path });
+      refreshRecent();
+      if (!file) return;
+      const bytes = bytesFromBase64(file.data);
+      if (bytes[0] === 0x50 && bytes[1] === 0x4b) {
+        toaster.show('Studio projects open in the online Studio, which this build does not have.', 'err');
+        return;
+      }
+      platform().router.navigate('/', { replace: true });
+      for (let i = 0; i < 50 && !editor.current; i += 1) await new Promise((r) => setTimeout(r, 100));
+      await editor.current?.openBytes(file.name, file.path, bytes);
+      watchThumbnail(file.path);
+    } catch (failure) {
+      toastError(failure, 'That file could not be opened.');
+      refreshRecent();
+    }
+  }, [bridge]);
+
+  // Thumbnails: the editor's preview, once it held still for two looks and 1.5 s had passed.
+  const watchThumbnail = useCallback((path: string) => {
+    const started = Date.now();
+    let last = '';
+    const look = () => {
+      const svg = editor.current?.preview() ?? '';
+      if (svg && svg === last && Date.now() - started >= 1500) {
+        storeThumb(path, { svg, section: 'hinge', at: Date.now() });
+        return;
+      }
+      last = svg;
+      if (Date.now() - started < 20000) window.setTimeout(look, 500);
+    };
+    window.setTimeout(look, 500);
+  }, []);
+
+  const storeThumb = (path: string, thumb: Thumb) => {
+    const all = readRecord<Record<string, Thumb>>(pageStore(), 'corvane-file-thumbs', {});
+    const written = writeRecord(pageStore(), 'corvane-file-thumbs', keepNewestThumbs({ ...all, [path]: thumb }), announceLocal);
+    if (!written.ok) toaster.show(written.message, 'err');
+  };
+
+  useEffect(() => {
+    const saved = (e: Event) => {
+      refreshRecent();
+      const path = (e as CustomEvent<{ path: string }>).detail?.path;
+      if (path) watchThumbnail(path);
+    };
+    window.addEventListener('corvane-project-saved', saved);
+    return () => window.removeEventListener('corvane-project-saved', saved);
+  }, []);
+
+  // Open requests, once the workspace is ready.
+  useEffect(() => {
+    if (state !== 'ready') return undefined;
+    const take = () =>
+      bridge.invoke<string | null>('take_open_request').then((path) => (path ? openProject(path) : undefined), () => {});
+    if (firstRequest.current) {
+      firstRequest.current = false;
+      if (prefs.openLast) {
+        bridge.invoke<string | null>('take_open_request').then(async (path) => {
+          if (path) return openProject(path);
+          const list = await bridge.invoke<RecentProject[]>('recent_projects').catch(() => []);
+          const first = list.find((p) => p.exists);
+          if (first) return openProject(first.path);
+          return undefined;
+        }, () => {});
+      } else take();
+    }
+    return bridge.listen('open-file-request', take);
+  }, [state]);
+
+  // Shell shortcuts, drag-and-drop protection, links and the online state.
+  useEffect(() => {
+    const keys = (e: KeyboardEvent) => {
+      if (state !== 'ready') return;
+      const mod = e.ctrlKey || e.metaKey;
+      if (e.key === 'F1') {
+        e.preventDefault();
+        go('/help');
+      } else if (mod && e.key === ',') {
+        e.preventDefault();
+        go('/settings');
+      } else if (mod && e.shiftKey && e.key.toLowerCase() === 'b') {
+        e.preventDefault();
+        savePrefs({ ...prefs, sidebarCollapsed: !prefs.sidebarCollapsed });
+      } else if (mod && e.key.toLowerCase() === 'o' && section !== '/') {
+        e.preventDefault();
+        openProject(null);
+      }
+    };
+    const links = (e: MouseEvent) => {
+      const link = (e.target as HTMLElement | null)?.closest?.('a');
+      const href = link?.getAttribute('href');
+      if (!link || !href || href.startsWith('#') || href.startsWith('blob:') || href.startsWith('data:') || link.hasAttribute('download')) return;
+      e.preventDefault();
+      if (/^https?:\/\//i.test(href)) platform().openExternal(href).catch(() => toaster.show('Corvane opens its own pages only.', 'err'));
+      else platform().openExternal(href).catch((f) => toastError(f, 'Corvane opens its own pages only.'));
+    };
+    const online = () => setOffline(!navigator.onLine);
+    window.addEventListener('keydown', keys);
+    document.addEventListener('click', links);
+    window.addEventListener('online', online);
+    window.addEventListener('offline', online);
+    return () => {
+      window.removeEventListener('keydown', keys);
+      document.removeEventListener('click', links);
+      window.removeEventListener('online', online);
+      window.removeEventListener('offline', online);
+    };
+  });
+
+  const [title, setTitle] = useState('Corvane');
+  useEffect(() => {
+    document.title = title;
+  }, [title]);
+
+  if (state === 'boot') return <div class="boot" />;
+  return (
+    <div class={`studio ${prefs.sidebarCollapsed ? 'sidebar-collapsed' : ''}`}>
+      <nav class="sidebar" aria-label="Sections">
+        <div class="brand"><img src="assets/icons/corvane.svg" alt="" width="22" height="22" /><span>Corvane</span></div>
+        {SECTIONS.map((s) => (
+          <a key={s.path} href={`#${s.path}`} class={`nav-item ${section === s.path ? 'active' : ''}`} aria-current={section === s.path ? 'page' : undefined}
+            title={s.label}>
+            <span class="nav-icon" aria-hidden="true">{s.icon}</span>
+            <span class="nav-label">{s.label}</span>
+          </a>
+        ))}
+        <span class="grow" />
+        <div class="nav-mode" title="This build runs without an online account">Local mode</div>
+      </nav>
+      <main class="workspace">
+        {offline && section !== '/' ? (
+          <p class="offline">You're offline. You can keep designing; exporting cut files and the online sections need a connection.</p>
+        ) : null}
+        <div class="section-host" hidden={section !== '/'}>
+          <CrashGuard onCrash={() => bridge.invoke('autosave_crashed').catch(() => {})}>
+            {engine ? (
+              <Editor bridge={bridge} engine={engine} toaster={toaster} onTitle={setTitle} handle={(h) => (editor.current = h)} />
+            ) : <div class="editor-loading">Opening the editor…</div>}
+          </CrashGuard>
+        </div>
+        {section === '/files' ? (
+          <ProjectFiles recent={recent} onOpen={openProject} bridge={bridge} toaster={toaster} onChanged={refreshRecent} />
+        ) : null}
+        {section === '/settings' ? (
+          <Settings bridge={bridge} toaster={toaster} info={info} hostPrefs={hostPrefs} setHostPrefs={setHostPrefs} prefs={prefs}
+            savePrefs={savePrefs} onRecentChanged={refreshRecent} />
+        ) : null}
+        {section === '/help' ? <Help /> : null}
+      </main>
+      <Toasts toaster={toaster} />
+    </div>
+  );
+}
+
+function normalise(path: string): Section {
+  return (SECTIONS.find((s) => s.path === path)?.path ?? '/') as Section;
+}
+
+function ProjectFiles({ recent, onOpen, bridge, toaster, onChanged }: {
+  recent: RecentProject[]; onOpen(path: string | null): void; bridge: Bridge; toaster: Toaster; onChanged(): void;
+}) {
+  const [thumbs, setThumbs] = useState<Record<string, Thumb>>(() => readRecord(pageStore(), 'corvane-file-thumbs', {}));
+  useEffect(() => {
+    const reload = () => setThumbs(readRecord(pageStore(), 'corvane-file-thumbs', {}));
+    window.addEventListener('corvane-file-thumbs', reload);
+    return () => window.removeEventListener('corvane-file-thumbs', reload);
+  }, []);
+
+  // Files with no thumbnail, or one older than the file, are read one at a time.
+  useEffect(() => {
+    let alive = true;
+    (async () => {
+      for (const project of recent) {
+        const thumb = thumbs[project.path];
+        if (!alive || !project.exists || (thumb && thumb.at >= (project.modified ?? 0))) continue;
+        let next: Thumb;
+        try {
+          const data = await bridge.invoke<string>('peek_project', { path: project.path });
+          const text = new TextDecoder().decode(bytesFromBase64(data));
+          const product = (JSON.parse(text) as { product?: unknown }).product;
+          next = { svg: '', section: typeof product === 'string' ? product : '', at: Date.now() };
+        } catch {
+          next = { svg: '', section: '', at: Date.now(), error: 'Could not be read' };
+        }
+        const all = readRecord<Record<string, Thumb>>(pageStore(), 'corvane-file-thumbs', {});
+        const kept = keepNewestThumbs({ ...all, [project.path]: { ...all[project.path], ...next, svg: all[project.path]?.svg ?? '' } });
+        const written = writeRecord(pageStore(), 'corvane-file-thumbs', kept, announceLocal);
+        if (!written.ok) {
+          toaster.show(written.message, 'err');
+          return;
+        }
+      }
+    })();
+    return () => {
+      alive = false;
+    };
+  }, [recent]);
+
+  const forget = (path: string | null) =>
+    bridge.invoke('forget_recent', { path }).then(onChanged, (f) => toaster.show(message(f, 'The list could not be changed.'), 'err'));
+  const favourites = readRecord<unknown[]>(pageStore(), 'crv-favorites-v1', []);
+  const now = Date.now();
+  return (
+    <section class="screen" data-testid="project-files">
+      <header class="screen-head">
+        <h1>Project files <span class="count">{recent.length}</span></h1>
+        <div class="screen-actions">
+          <button type="button" onClick={() => forget(null)} disabled={recent.length === 0}>Clear list</button>
+          <button type="button" class="primary" onClick={() => onOpen(null)}>Open…</button>
+        </div>
+      </header>
+      <p class="lead">Corvane projects (.crvp) you saved or opened on this computer. Double-click one in Files or drop it on the window to open it.</p>
+      {recent.length === 0 ? (
+        <div class="empty">
+          <h2>No project files yet</h2>
+          <p>In the editor, File › Save project keeps a design as a .crvp file. It shows up here with a preview.</p>
+        </div>
+      ) : (
+        <ul class="cards">
+          {recent.map((p) => {
+            const [base, ext] = splitName(p.name);
+            const thumb = thumbs[p.path];
+            return (
+              <li class={`card ${p.exists ? '' : 'missing'}`} key={p.path}>
+                <button type="button" class="card-open" disabled={!p.exists} onDblClick={() => onOpen(p.path)} onClick={() => onOpen(p.path)}>
+                  <div class="thumb">
+                    {thumb?.svg ? <img alt="" src={svgDataUrl(thumb.svg)} /> : <span class="thumb-empty">{thumb?.error ?? (p.exists ? 'No preview yet' : '')}</span>}
+                  </div>
+                  <div class="card-section">{thumb?.section === 'hinge-box' || thumb?.section === 'hinge' ? 'Hinge box' : thumb?.section ?? ''}</div>
+                  <div class="card-name"><span>{base}</span><span class="ext">{ext}</span></div>
+                  <div class="card-folder" title={folderOf(p.path)}>{folderOf(p.path)}</div>
+                  <div class="card-meta">
+                    {p.exists ? `Edited ${relativeTime(p.modified ?? 0, now)} · ${formatSize(p.size ?? 0)}` : 'Moved or deleted'}
+                  </div>
+                </button>
+                <button type="button" class="link card-forget" onClick={() => forget(p.path)}>Remove from the list</button>
+              </li>
+            );
+          })}
+        </ul>
+      )}
+      <h2 class="sub">Favorites</h2>
+      {Array.isArray(favourites) && favourites.length > 0 ? (
+        <ul class="favourites">{favourites.map((f, i) => <li key={i}>{typeof f === 'object' && f && 'name' in f ? String((f as { name: unknown }).name) : ''}</li>)}</ul>
+      ) : <p class="hint">Designs and presets you mark as favourites appear here.</p>}
+    </section>
+  );
+}
+
+function Settings({ bridge, toaster, info, hostPrefs, setHostPrefs, prefs, savePrefs, onRecentChanged }: {
+  bridge: Bridge; toaster: Toaster; info: AppInfo | null; hostPrefs: HostPrefs | null; setHostPrefs(p: HostPrefs): void;
+  prefs: ShellPrefs; savePrefs(p: ShellPrefs): void; onRecentChanged(): void;
+}) {
+  const run = (command: string, args: Record<string, unknown> = {}, after?: () => void) =>
+    bridge.invoke<HostPrefs>(command, args).then((answer) => {
+      if (answer && typeof answer === 'object' && 'recentMax' in answer) setHostPrefs(answer);
+      else bridge.invoke<HostPrefs>('get_prefs').then(setHostPrefs, () => {});
+      after?.();
+    }, (f) => toaster.show(message(f, 'Your settings could not be kept.'), 'err'));
+  const p = hostPrefs;
+  const recentMax = p && p.recentMax ? p.recentMax : 12;
+  return (
+    <section class="screen settings" data-testid="settings">
+      <header class="screen-head"><h1>Settings</h1></header>
+      <div class="setting-group">
+        <h2>Export folder</h2>
+        <p class="setting-value" data-testid="export-dir">{p?.exportDir ?? 'No export folder: Export asks where to save each file.'}</p>
+        <div class="row">
+          <button type="button" onClick={() => run('choose_export_folder')}>Choose…</button>
+          <button type="button" disabled={!p?.exportDir} onClick={() => run('set_export_prefs', { clearFolder: true, openAfterExport: p?.openAfterExport ?? false })}>Clear</button>
+        </div>
+        <label class="switch">
+          <input type="checkbox" checked={p?.openAfterExport ?? false}
+            onChange={(e) => run('set_export_prefs', { clearFolder: false, openAfterExport: (e.target as HTMLInputElement).checked })} />
+          <span>Show the file in Files after exporting</span>
+        </label>
+      </div>
+      <div class="setting-group">
+        <h2>Project folder</h2>
+        <p class="setting-value">{p?.homeDir ?? 'No project folder: Save and Open start where the last project was.'}</p>
+        <div class="row">
+          <button type="button" onClick={() => run('choose_project_folder')}>Choose…</button>
+          <button type="button" disabled={!p?.homeDir} onClick={() => run('set_project_prefs', { clearFolder: true, recentMax: p?.recentMax ?? 0 })}>Clear</button>
+        </div>
+        <label class="inline">
+          <span>Recent projects to keep</span>
+          <select value={String(recentMax)} onChange={(e) => run('set_project_prefs', { clearFolder: false, recentMax: Number((e.target as HTMLSelectElement).value) }, onRecentChanged)}>
+            {[5, 8, 12, 20, 30].map((n) => <option key={n} value={n}>{n}</option>)}
+          </select>
+        </label>
+      </div>
+      <div class="setting-group">
+        <h2>Interface</h2>
+        <label class="inline"><span>Theme</span>
+          <select value={prefs.theme} onChange={(e) => savePrefs({ ...prefs, theme: (e.target as HTMLSelectElement).value as ShellPrefs['theme'] })}>
+            <option value="system">Same as the system</option><option value="light">Light</option><option value="dark">Dark</option>
+          </select></label>
+        <label class="inline"><span>Interface size</span>
+          <select value={String(prefs.uiZoom)} onChange={(e) => savePrefs({ ...prefs, uiZoom: Number((e.target as HTMLSelectElement).value) as ShellPrefs['uiZoom'] })}>
+            {[90, 100, 110, 125].map((z) => <option key={z} value={z}>{z}%</option>)}
+          </select></label>
+        <label class="switch"><input type="checkbox" checked={prefs.reduceMotion} onChange={(e) => savePrefs({ ...prefs, reduceMotion: (e.target as HTMLInputElement).checked })} /><span>Reduce motion</span></label>
+        <label class="switch"><input type="checkbox" checked={prefs.openLast} onChange={(e) => savePrefs({ ...prefs, openLast: (e.target as HTMLInputElement).checked })} /><span>Open the last project when Corvane starts</span></label>
+      </div>
+      <div class="setting-group">
+        <h2>Account</h2>
+        <p class="setting-value" data-testid="account-mode">Local mode: no online account</p>
+        <p class="hint">This build works entirely on this computer. Designs, presets and settings stay here.</p>
+      </div>
+      <footer class="about" data-testid="footer">Corvane for Linux {info?.version ?? ''}</footer>
+    </section>
+  );
+}
+
+function Help() {
+  return (
+    <section class="screen" data-testid="help">
+      <header class="screen-head"><h1>Help</h1></header>
+      <p class="lead">Design a box in Design: change its size in the settings on the left, watch the checks, then export a cut file and save the project.</p>
+      <table class="shortcuts"><tbody>
+        {[['F1', 'Help'], ['Ctrl + ,', 'Settings'], ['Ctrl + Shift + B', 'Collapse or expand the sidebar'], ['Ctrl + O', 'Open a project'],
+          ['?', 'Editor shortcuts (in Design)']].map(([k, v]) => <tr key={k}><th>{k}</th><td>{v}</td></tr>)}
+      </tbody></table>
+    </section>
+  );
+}
