@@ -1,0 +1,12 @@
+#pragma once
+// `corvane-cli write LAYOUT.json --format svg|png|jpg [--split] [--dpi N] -o OUT`: a Layout record in,
+// the cut file out, written atomically. `args` come without the command word.
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace corvane::writers {
+
+int run_write_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace corvane::writers
