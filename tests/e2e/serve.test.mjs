@@ -2,66 +2,34 @@
 // the bridge and shows the version; calls without the run's token are refused.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { artifacts, startStudio } from './harness.mjs';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
 
-const binary = process.env.CORVANE_BIN;
-const artifacts = process.env.CORVANE_ARTIFACTS ?? path.join(os.tmpdir(), 'corvane-artifacts');
-let server;
+let studio;
 let address;
 let browser;
-let home;
-
-function startServer() {
-  home = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-e2e-'));
-  server = spawn(binary, ['--serve', '--port', '0'], {
-    env: { ...process.env, XDG_CONFIG_HOME: path.join(home, 'config'), XDG_DATA_HOME: path.join(home, 'data') },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  return new Promise((resolve, reject) => {
-    let text = '';
-    const timer = setTimeout(() => reject(new Error(`no address from corvane --serve: ${text}`)), 20000);
-    server.stdout.on('data', (chunk) => {
-      text += chunk;
-      const found = text.match(/http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]+/);
-      if (found) {
-        clearTimeout(timer);
-        resolve(found[0]);
-      }
-    });
-    server.on('exit', (code) => reject(new Error(`corvane --serve ended with ${code}: ${text}`)));
-  });
-}
 
 before(async () => {
-  assert.ok(binary, 'CORVANE_BIN names the corvane program');
-  address = await startServer();
-  browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run'],
-  });
+  studio = await startStudio();
+  ({ address, browser } = studio);
 });
 
 after(async () => {
-  await browser?.close();
-  server?.kill('SIGTERM');
-  if (home) fs.rmSync(home, { recursive: true, force: true });
+  await studio?.close();
 });
 
-test('the page boots, calls app_info through the bridge and shows the version', async () => {
+test('the page boots, calls app_info through the bridge and shows the version in the settings footer', async () => {
   const context = await browser.newContext({ viewport: { width: 1360, height: 860 } });
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   page.on('console', (message) => message.type() === 'error' && problems.push(message.text()));
   await page.goto(address);
-  await page.getByTestId('version').waitFor({ timeout: 15000 });
-  assert.equal(await page.getByTestId('version').textContent(), 'Version 1.39.46');
-  assert.equal(await page.locator('.mode').textContent(), 'Local mode: no online account');
+  await page.getByTestId('layout-canvas').waitFor({ timeout: 15000 });
+  await page.evaluate(() => (window.location.hash = '#/settings'));
+  assert.equal(await page.getByTestId('footer').textContent(), 'Corvane for Linux 1.39.46');
+  assert.equal(await page.getByTestId('account-mode').textContent(), 'Local mode: no online account');
   assert.ok(!page.url().includes('token='), 'the token is taken out of the address bar');
   fs.mkdirSync(artifacts, { recursive: true });
   await page.screenshot({ path: path.join(artifacts, 'browser-boot.png') });
@@ -69,7 +37,7 @@ test('the page boots, calls app_info through the bridge and shows the version', 
 
   // A reload keeps working with the token kept for the tab.
   await page.reload();
-  await page.getByTestId('version').waitFor({ timeout: 15000 });
+  await page.getByTestId('footer').waitFor({ timeout: 15000 });
   await context.close();
 });
 

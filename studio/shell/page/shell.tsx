@@ -154,6 +154,9 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
   }, [bridge]);
 
   useEffect(() => platform().router.subscribe(() => setSection(normalise(platform().router.path()))), []);
+  useEffect(() => {
+    if (section === '/files' && state === 'ready') refreshRecent();
+  }, [section, state]);
   const go = (path: Section) => platform().router.navigate(path);
 
   const savePrefs = (next: ShellPrefs) => {
@@ -438,7 +441,7 @@ function Settings({ bridge, toaster, info, hostPrefs, setHostPrefs, prefs, saveP
       <header class="screen-head"><h1>Settings</h1></header>
       <div class="setting-group">
         <h2>Export folder</h2>
-        <p class="setting-value" data-testid="export-dir">{p?.exportDir ?? 'No export folder: Export asks where to save each file.'}</p>
+        <p class={p?.exportDir ? 'setting-value path' : 'setting-value'} data-testid="export-dir">{p?.exportDir ?? 'No export folder: Export asks where to save each file.'}</p>
         <div class="row">
           <button type="button" onClick={() => run('choose_export_folder')}>Choose…</button>
           <button type="button" disabled={!p?.exportDir} onClick={() => run('set_export_prefs', { clearFolder: true, openAfterExport: p?.openAfterExport ?? false })}>Clear</button>
@@ -451,7 +454,7 @@ function Settings({ bridge, toaster, info, hostPrefs, setHostPrefs, prefs, saveP
       </div>
       <div class="setting-group">
         <h2>Project folder</h2>
-        <p class="setting-value">{p?.homeDir ?? 'No project folder: Save and Open start where the last project was.'}</p>
+        <p class={p?.homeDir ? 'setting-value path' : 'setting-value'}>{p?.homeDir ?? 'No project folder: Save and Open start where the last project was.'}</p>
         <div class="row">
           <button type="button" onClick={() => run('choose_project_folder')}>Choose…</button>
           <button type="button" disabled={!p?.homeDir} onClick={() => run('set_project_prefs', { clearFolder: true, recentMax: p?.recentMax ?? 0 })}>Clear</button>

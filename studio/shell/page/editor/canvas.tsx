@@ -46,7 +46,7 @@ function drawRulers(top: HTMLCanvasElement, left: HTMLCanvasElement, view: View,
     ctx.fillStyle = '#5b616b';
     ctx.font = '10px Inter, Cantarell, sans-serif';
     ctx.lineWidth = 1;
-    const origin = (horizontal ? view.tx : view.ty) - RULER;
+    const origin = horizontal ? view.tx : view.ty;
     ctx.beginPath();
     for (const tick of rulerTicks(view.z, origin, 0, length, step)) {
       const p = Math.round(tick.px) + 0.5;

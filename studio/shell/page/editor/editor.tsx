@@ -419,8 +419,8 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
             <button type="button" aria-pressed={tool === 'zoom'} title="Zoom (Z)" onClick={() => setTool('zoom')}>Zoom</button>
           </div>
           <div class="history-buttons">
-            <button type="button" disabled={!history.current?.canUndo} onClick={undo} title="Undo (Ctrl+Z)">Undo</button>
-            <button type="button" disabled={!history.current?.canRedo} onClick={redo} title="Redo (Ctrl+Shift+Z)">Redo</button>
+            <button type="button" disabled={!history.current?.canUndo} onClick={undo} title="Undo (Ctrl+Z)" aria-label="Undo">↶</button>
+            <button type="button" disabled={!history.current?.canRedo} onClick={redo} title="Redo (Ctrl+Shift+Z)" aria-label="Redo">↷</button>
           </div>
           <div class="units" role="group" aria-label="Units">
             <button type="button" aria-pressed={units === 'mm'} onClick={() => changeUnits('mm')}>mm</button>
@@ -431,7 +431,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
             <button type="button" onClick={() => save(true)}>Save as…</button>
             <button type="button" onClick={() => open()} title="Open (Ctrl+O)">Open…</button>
             <button type="button" class="primary" data-testid="export-svg" onClick={() => exportSvg()} title="Export SVG (Ctrl+E)">Export SVG</button>
-            <button type="button" onClick={() => setDialog('export')} title="More formats (Ctrl+Shift+E)">More formats…</button>
+            <button type="button" onClick={() => setDialog('export')} title="More formats (Ctrl+Shift+E)">More…</button>
           </div>
         </div>
         {prefs.view === '3d' ? (

@@ -1,0 +1,147 @@
+// The studio as a maker meets it, in headless Chromium through `corvane --serve`: the workspace,
+// host errors as toasts, saving and reopening a project, recovery after a page crash, and (with the
+// hinge box engine in the program) checks, fixes, standard sizes and export.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { artifacts, screenshot, startStudio } from './harness.mjs';
+
+let studio;
+let page;
+let engineMissing = true;
+const timings = [];
+
+before(async () => {
+  studio = await startStudio({
+    prefs: (home) => {
+      fs.mkdirSync(path.join(home, 'exports'), { recursive: true });
+      fs.mkdirSync(path.join(home, 'projects'), { recursive: true });
+      return { exportDir: path.join(home, 'exports') };
+    },
+    env: (home) => ({ CORVANE_DIALOG_ANSWER: path.join(home, 'projects', 'tea box.crvp') }),
+  });
+  const context = await studio.browser.newContext({ viewport: { width: 1360, height: 860 } });
+  page = await context.newPage();
+  await page.goto(studio.address);
+  await page.getByTestId('layout-canvas').waitFor({ timeout: 15000 });
+  engineMissing = (await page.getByTestId('engine-missing').count()) > 0;
+});
+
+after(async () => {
+  if (timings.length) {
+    fs.mkdirSync(artifacts, { recursive: true });
+    fs.writeFileSync(path.join(artifacts, 'browser-timings.json'), JSON.stringify({ fieldToLayoutMs: timings }, null, 2));
+  }
+  await studio?.close();
+});
+
+const field = (key) => page.locator(`input[data-field="${key}"]`);
+
+async function typeField(key, value) {
+  await field(key).fill(String(value));
+  await field(key).press('Enter');
+}
+
+const titleIs = (title) => page.waitForFunction((expected) => document.title === expected, title, { timeout: 3000 });
+
+async function lastFieldToLayout() {
+  return page.evaluate(() => {
+    const all = performance.getEntriesByName('field-to-layout');
+    return all.length ? all[all.length - 1].duration : null;
+  });
+}
+
+test('the studio opens into the workspace with the bed at true scale', async () => {
+  assert.equal(await page.locator('.nav-item.active').textContent(), '◧Design');
+  assert.match(await page.getByTestId('zoom-label').textContent(), /^\d+%$/);
+  assert.equal(await field('W').inputValue(), '140');
+  await screenshot(page, 'studio-workspace.png');
+});
+
+test('typing a value redraws the layout, and the time is measured', async () => {
+  for (const W of [150, 160, 140]) {
+    await typeField('W', W);
+    await page.waitForFunction(() => performance.getEntriesByName('field-to-layout').length > 0);
+    await page.waitForTimeout(100);
+    timings.push(await lastFieldToLayout());
+  }
+  console.log(`field to redrawn layout: ${timings.map((t) => t.toFixed(1)).join(', ')} ms`);
+  assert.ok(timings.every((t) => t !== null));
+});
+
+test('a plain-text host error appears as a toast with that text', async () => {
+  await page.route('**/command/choose_export_folder', (route) =>
+    route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ failure: 'invalid args "x" for command "choose_export_folder"' }) }));
+  await page.evaluate(() => (window.location.hash = '#/settings'));
+  await page.getByRole('button', { name: 'Choose…' }).first().click();
+  const toast = page.locator('.toast-text', { hasText: 'invalid args "x" for command "choose_export_folder"' });
+  await toast.waitFor({ timeout: 5000 });
+  await screenshot(page, 'studio-settings-toast.png');
+  await page.unroute('**/command/choose_export_folder');
+  await page.evaluate(() => (window.location.hash = '#/'));
+});
+
+test('a saved project reopens with the same record', async () => {
+  await typeField('W', 152);
+  await typeField('H', 64.5);
+  await page.getByRole('button', { name: 'Save', exact: true }).click();
+  await page.locator('.toast-text', { hasText: 'Saved tea box.crvp' }).waitFor({ timeout: 5000 });
+  await titleIs('tea box.crvp — Corvane');
+  await typeField('W', 199);
+  await titleIs('• tea box.crvp — Corvane');
+  await page.getByRole('button', { name: 'Open…' }).click();
+  await page.locator('.toast-text', { hasText: 'Opened tea box.crvp' }).waitFor({ timeout: 5000 });
+  assert.equal(await field('W').inputValue(), '152');
+  assert.equal(await field('H').inputValue(), '64.5');
+  await titleIs('tea box.crvp — Corvane');
+  await page.keyboard.press('Control+z');
+  assert.equal(await field('W').inputValue(), '199', 'opening a project is one undoable step');
+  await page.keyboard.press('Control+Shift+z');
+  await page.evaluate(() => (window.location.hash = '#/files'));
+  await page.locator('.card-name', { hasText: 'tea box' }).waitFor({ timeout: 5000 });
+  await page.waitForTimeout(2500);
+  await screenshot(page, 'studio-project-files.png');
+  await page.evaluate(() => (window.location.hash = '#/'));
+});
+
+test('after a page crash the editor reopens with the last record that worked', async () => {
+  await typeField('D', 77);
+  await page.waitForTimeout(2600); // the known-good copy is written after two quiet seconds
+  await typeField('D', 88);
+  await page.evaluate(() => setTimeout(() => {
+    throw new Error('forced failure');
+  }));
+  await page.getByTestId('crash').waitFor({ timeout: 5000 });
+  assert.match(await page.getByTestId('crash').textContent(), /This page stopped working/);
+  await screenshot(page, 'studio-crash.png');
+  await page.getByRole('button', { name: 'Open it again' }).click();
+  await page.getByTestId('layout-canvas').waitFor({ timeout: 15000 });
+  assert.equal(await field('D').inputValue(), '77');
+});
+
+test('the width message, its fix, a standard size, undo and an SVG export', async (t) => {
+  if (engineMissing) {
+    t.skip('the hinge box engine is not part of this build');
+    return;
+  }
+  await typeField('W', 40);
+  const check = page.locator('.check', { hasText: 'less than twice the' });
+  await check.waitFor({ timeout: 5000 });
+  await screenshot(page, 'studio-check.png');
+  await check.locator('button.fix').first().click();
+  await page.locator('.check-error').waitFor({ state: 'detached', timeout: 5000 });
+  await page.locator('select[data-field="size"]').selectOption({ label: /Regular tissue box/ });
+  assert.equal(await field('W').inputValue(), '236');
+  await page.keyboard.press('Control+z');
+  assert.notEqual(await field('W').inputValue(), '236');
+  await page.getByTestId('export-svg').click();
+  await page.getByRole('button', { name: 'Got it' }).click();
+  await page.locator('.toast-text', { hasText: /^Saved .*\.svg$/ }).waitFor({ timeout: 10000 });
+  const folder = path.join(studio.home, 'exports');
+  const svg = fs.readdirSync(folder).find((f) => f.endsWith('.svg'));
+  assert.ok(svg);
+  execFileSync('rsvg-convert', ['-o', path.join(studio.home, 'export.png'), path.join(folder, svg)]);
+  await screenshot(page, 'studio-export.png');
+});
