@@ -1,0 +1,73 @@
+// The generator SVG of n parts of 200 points each (linear in points), and the export pipeline's read
+// back and shared-line merge of a grid of touching parts.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "studio/document/writers/export_bundle.h"
+#include "studio/document/writers/generator_svg.h"
+#include "studio/document/writers/svg_scene.h"
+
+namespace {
+
+using namespace corvane;
+
+// Parts in a grid, each a 200-point ring of radius 9 in a 20 mm cell.
+model::Layout ring_layout(int parts, int points) {
+  model::Layout layout;
+  const int columns = static_cast<int>(std::ceil(std::sqrt(parts)));
+  layout.width = layout.height = columns * 20.0;
+  for (int p = 0; p < parts; ++p) {
+    model::LayoutItem item;
+    item.i = p;
+    item.pt.id = "p" + std::to_string(p);
+    item.pt.name = "Part " + std::to_string(p);
+    model::Polygon ring;
+    for (int k = 0; k < points; ++k) {
+      const double a = 2 * std::numbers::pi * k / points;
+      ring.push_back({10 + 9 * std::cos(a), 10 + 9 * std::sin(a)});
+    }
+    item.pt.outline = {ring};
+    item.pt.bbox = model::bounding_box(item.pt.outline);
+    item.ox = (p % columns) * 20.0;
+    item.oy = (p / columns) * 20.0;
+    layout.items.push_back(std::move(item));
+  }
+  return layout;
+}
+
+void GeneratorSvg(benchmark::State& state) {
+  const model::Layout layout = ring_layout(static_cast<int>(state.range(0)), 200);
+  for (auto _ : state) benchmark::DoNotOptimize(writers::gen_svg(layout, {}));
+  state.SetComplexityN(state.range(0) * 200);
+}
+BENCHMARK(GeneratorSvg)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// 500 touching 20 mm squares, each edge split into 50 segments.
+void ReadAndMerge(benchmark::State& state) {
+  model::Layout layout;
+  const int columns = 25;
+  layout.width = layout.height = columns * 20.0;
+  for (int p = 0; p < static_cast<int>(state.range(0)); ++p) {
+    model::LayoutItem item;
+    item.i = p;
+    item.pt.id = "s" + std::to_string(p);
+    model::Polygon square;
+    const double x = (p % columns) * 20.0, y = (p / columns) * 20.0;
+    for (int k = 0; k < 50; ++k) square.push_back({x + k * 0.4, y});
+    for (int k = 0; k < 50; ++k) square.push_back({x + 20, y + k * 0.4});
+    for (int k = 0; k < 50; ++k) square.push_back({x + 20 - k * 0.4, y + 20});
+    for (int k = 0; k < 50; ++k) square.push_back({x, y + 20 - k * 0.4});
+    item.pt.outline = {square};
+    layout.items.push_back(std::move(item));
+  }
+  const std::string svg = writers::gen_svg(layout, {});
+  for (auto _ : state) {
+    writers::SceneResult read = writers::read_scene(svg);
+    benchmark::DoNotOptimize(writers::merge_shared_cuts(read.scene));
+  }
+}
+BENCHMARK(ReadAndMerge)->Arg(500)->Unit(benchmark::kMillisecond);
+
+}  // namespace
