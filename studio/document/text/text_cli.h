@@ -1,0 +1,17 @@
+#pragma once
+// The `text` and `fonts` commands of corvane-cli.
+//   text --font ID --size MM [--style JSON] [--fonts DIR] TEXT [-o out.svg]
+//        lays the text out and prints its width, height and missing characters; -o writes an SVG.
+//   fonts list [--fonts DIR]
+//        prints the built-in catalogue, one font a line.
+// Args come without the command word; answers 0 on success, 1 on a failure told on err, 2 on usage.
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace corvane::text {
+
+int run_text_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int run_fonts_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace corvane::text

@@ -1,0 +1,26 @@
+#pragma once
+// The font picker's engine commands: font_catalogue, font_search, font_upload, font_list and
+// font_delete. A failure answers a CommandError with one sentence; nothing is stored half-way.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "host/commands/command_table.h"
+#include "studio/document/model/ids.h"
+#include "studio/document/store/studio_store.h"
+#include "studio/document/text/font_file.h"
+
+namespace corvane::text {
+
+struct TextCommandOptions {
+  std::function<std::int64_t()> now_ms;  // the system clock when empty
+  model::RandomSource random;            // the system's random source when empty
+  // Loaded fonts shared with the builders; one over the store and the source tree's fonts when empty.
+  std::shared_ptr<FontLibrary> fonts;
+};
+
+// The store must outlive the table.
+void register_text_commands(commands::CommandTable& table, store::StudioStore& store,
+                            TextCommandOptions options = {});
+
+}  // namespace corvane::text
