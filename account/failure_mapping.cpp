@@ -11,16 +11,6 @@ namespace {
 constexpr std::int64_t kLongestRetryAfter = 3'600;
 constexpr std::int64_t kRetryAfterWhenAbsent = 10;
 
-// The first `count` code points of a UTF-8 text (the server's texts are shown as they stand).
-std::string first_characters(const std::string& text, std::size_t count) {
-  std::size_t end = 0;
-  for (std::size_t seen = 0; end < text.size() && seen < count; ++seen) {
-    ++end;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-  }
-  return text.substr(0, end);
-}
-
 std::optional<std::string> text_member(const Json& object, const char* key) {
   if (!object.is_object()) return std::nullopt;
   const auto found = object.find(key);
@@ -29,6 +19,15 @@ std::optional<std::string> text_member(const Json& object, const char* key) {
 }
 
 }  // namespace
+
+std::string first_characters(std::string_view text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t seen = 0; end < text.size() && seen < count; ++seen) {
+    ++end;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  }
+  return std::string(text.substr(0, end));
+}
 
 std::optional<std::int64_t> read_retry_after(std::optional<std::string_view> header) {
   if (!header) return std::nullopt;

@@ -2,12 +2,16 @@
 // How a failed answer of the web service becomes the CommandError a user sees.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "account/service_client.h"
 #include "host/commands/command_table.h"
 
 namespace corvane::account {
+
+// The first `count` characters of UTF-8 text, never cutting inside a character.
+std::string first_characters(std::string_view text, std::size_t count);
 
 // A Retry-After header as whole seconds: visible ASCII only, an optional "+", decimal digits, no
 // overflow. Anything else counts as absent.

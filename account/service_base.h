@@ -25,4 +25,7 @@ struct Origin {
 };
 std::optional<Origin> origin_of(std::string_view address);
 
+// The value of the last `name` parameter of a query ("a=1&b=2"), form-decoded; nothing when absent.
+std::optional<std::string> query_value(std::string_view query, std::string_view name);
+
 }  // namespace corvane::account

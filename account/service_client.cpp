@@ -20,6 +20,9 @@ struct ListCleanup {
 };
 
 struct Received {
+  CURL* curl = nullptr;
+  const HttpRequest* request = nullptr;
+  bool started = false;
   std::string body;
   std::size_t cap = 0;
   bool over_cap = false;
@@ -34,7 +37,14 @@ std::size_t take_body(char* data, std::size_t size, std::size_t count, void* tar
     received.over_cap = true;
     return 0;  // stops the transfer
   }
+  if (!received.started && received.request->on_body_start) {
+    curl_off_t announced = -1;
+    curl_easy_getinfo(received.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    received.request->on_body_start(announced >= 0 ? std::optional<std::uint64_t>(announced) : std::nullopt);
+  }
+  received.started = true;
   received.body.append(data, length);
+  if (received.request->on_body_piece) received.request->on_body_piece(length);
   return length;
 }
 
@@ -98,7 +108,9 @@ HttpOutcome ServiceClient::send(const HttpRequest& request) const {
   add_header("Expect:");  // no 100-continue round trip for larger bodies
 
   Received received;
-  received.cap = settings_.answer_cap;
+  received.curl = curl;
+  received.request = &request;
+  received.cap = request.answer_cap.value_or(settings_.answer_cap);
   const std::string agent = user_agent();
   const auto limit = std::min(settings_.request_limit, request.time_limit.value_or(settings_.request_limit));
 
@@ -109,7 +121,7 @@ HttpOutcome ServiceClient::send(const HttpRequest& request) const {
   curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.connect_limit.count()));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limit.count()));
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings_.answer_cap));
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(received.cap));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, take_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, take_header);

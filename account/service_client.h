@@ -2,6 +2,8 @@
 // The one HTTP client of the run: every conversation with the web service goes through it.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -26,6 +28,10 @@ struct HttpRequest {
   std::optional<std::string> content_type;  // sent only with a body
   std::optional<std::string> bearer;        // the access token
   std::optional<std::chrono::milliseconds> time_limit;  // shorter than the client's own limit
+  std::optional<std::size_t> answer_cap;                // instead of the client's own cap
+  // Told once when the answer body begins (with its announced length, if any), then of every piece.
+  std::function<void(std::optional<std::uint64_t> length)> on_body_start;
+  std::function<void(std::size_t length)> on_body_piece;
 };
 
 struct HttpAnswer {

@@ -32,29 +32,6 @@ std::string random_text(host::Random& random, std::size_t count) {
   return text;
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Form decoding of one query component: "+" is a space, "%XY" a byte; a broken escape stays as is.
-std::string form_decode(std::string_view text) {
-  std::string decoded;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '+') {
-      decoded += ' ';
-    } else if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-      decoded += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-      i += 2;
-    } else {
-      decoded += text[i];
-    }
-  }
-  return decoded;
-}
-
 bool is_code(std::string_view code) {
   if (code.size() != 43) return false;
   for (const char c : code) {
@@ -154,18 +131,10 @@ CallbackVerdict judge_callback(std::string_view head, std::string_view state) {
   const auto question = without_fragment.find('?');
   if (without_fragment.substr(0, question) != "/callback") return {};
 
-  std::optional<std::string> got_state, code, error;
-  std::string_view query = question == std::string_view::npos ? std::string_view() : without_fragment.substr(question + 1);
-  while (!query.empty()) {
-    const std::string_view pair = query.substr(0, query.find('&'));
-    query.remove_prefix(std::min(query.size(), pair.size() + 1));
-    const auto equals = pair.find('=');
-    const std::string name = form_decode(pair.substr(0, equals));
-    std::string value = equals == std::string_view::npos ? std::string() : form_decode(pair.substr(equals + 1));
-    if (name == "state") got_state = std::move(value);
-    else if (name == "code") code = std::move(value);
-    else if (name == "error") error = std::move(value);
-  }
+  const std::string_view query = question == std::string_view::npos ? std::string_view() : without_fragment.substr(question + 1);
+  const auto got_state = query_value(query, "state");
+  auto code = query_value(query, "code");
+  const auto error = query_value(query, "error");
   if (!got_state || *got_state != state) return {};
   if (error) return {LoopbackPage::cancelled, std::nullopt};
   if (code && is_code(*code)) return {LoopbackPage::signed_in, std::move(code)};
