@@ -1,0 +1,273 @@
+#include "studio/generators/hinge-box/arrange.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "studio/document/geometry/path_data.h"
+#include "studio/document/geometry/records.h"
+#include "studio/document/numbers.h"
+
+namespace corvane::hingebox {
+namespace {
+
+using model::Part;
+
+// The order parts are listed in: box walls, plates, dividers, cap walls, cap plates, test strip.
+int rankOf(const Part& part) {
+  const std::string kind = part.preview.value("kind", "");
+  const bool cap = part.name.rfind("CAP ", 0) == 0;
+  if (kind == "test") return 5;
+  if (kind == "divider") return 2;
+  if (kind == "wall") return cap ? 3 : 0;
+  return cap ? 4 : 1;
+}
+
+void appendContours(const std::string& d, std::vector<model::Polyline>& cuts, std::vector<Polygon>* closedInto) {
+  const geometry::PathDataResult parsed = geometry::parse_path_data(d);
+  for (const geometry::Contour& contour : parsed.contours) {
+    if (contour.closed && closedInto) {
+      closedInto->push_back(contour.points);
+      continue;
+    }
+    model::Polyline line = contour.points;
+    if (contour.closed && !line.empty()) line.push_back(line.front());
+    cuts.push_back(std::move(line));
+  }
+}
+
+Part wallPart(const WallPiece& piece) {
+  const hinges::WallPart& w = piece.part;
+  Part part;
+  part.name = w.name;
+  part.id = geometry::make_slug(w.name);
+  if (w.caps.empty()) {
+    part.outer = w.outline;
+  } else {
+    const geometry::PathDataResult parsed = geometry::parse_path_data(hinges::outlinePath(w, 0, 0));
+    if (!parsed.contours.empty()) part.outer = parsed.contours.front().points;
+  }
+  for (const std::string& d : hinges::wallCutPaths(w, piece.settings, piece.division, 0, 0))
+    appendContours(d, part.cuts, nullptr);
+  const char* kind = w.test ? "test" : (w.divider ? "divider" : "wall");
+  part.preview = Json{{"kind", kind}, {"hBody", w.hBody}, {"w", w.w}, {"columns", w.cols.size()}};
+  if (w.label) part.preview["label"] = Json{{"x", w.label->x}, {"y", w.label->y}, {"vertical", w.labelVertical}};
+  return part;
+}
+
+Part platePart(const Plate& plate) {
+  Part part;
+  part.name = plate.name;
+  part.id = geometry::make_slug(plate.name);
+  part.outer = plate.outline;
+  part.holes = plate.slots;
+  part.holes.insert(part.holes.end(), plate.openings.begin(), plate.openings.end());
+  for (const Polygon& slot : plate.bandSlots) {
+    model::Polyline line = slot;
+    line.push_back(slot.front());
+    part.cuts.push_back(std::move(line));
+  }
+  part.cuts.insert(part.cuts.end(), plate.bandLines.begin(), plate.bandLines.end());
+  part.score = plate.score;
+  part.preview = Json{{"kind", "plate"}, {"r", plate.r}, {"slots", plate.slots.size()}};
+  if (plate.labelAt) part.preview["label"] = Json{{"x", plate.labelAt->x}, {"y", plate.labelAt->y}};
+  if (plate.rim) part.preview["rim"] = *plate.rim;
+  if (plate.hole) part.preview["hole"] = *plate.hole;
+  if (plate.scoreR) part.preview["scoreR"] = *plate.scoreR;
+  if (plate.clear) part.preview["clear"] = true;
+  return part;
+}
+
+// Rows of a layout grouped onto sheets of the bed's height.
+struct Row {
+  std::vector<std::size_t> items;
+  double top = 0, bottom = 0;
+};
+
+std::string sizeText(const BoxParams& p) {
+  auto whole = [](double v) { return format_number(round_half_up(v)); };
+  if (p.shape == Shape::Cyl) return "cyl" + whole(p.dia) + "x" + whole(p.H);
+  if (p.shape == Shape::Poly) return whole(p.W) + "x" + std::to_string(p.sides) + "gonx" + whole(p.H);
+  return whole(p.W) + "x" + whole(p.D) + "x" + whole(p.H);
+}
+
+bool partFitsSheet(const model::LayoutItem& item, const BoxParams& p) {
+  return item.w <= p.bedW - 10 + 1e-9 && item.h <= p.bedH - 10 + 1e-9;
+}
+
+// Lays the result out on the bed (mode off) or on as many sheets as the rows need.
+void place(Arranged& a, bool sheets) {
+  std::vector<model::CutPart> parts;
+  for (const Part& part : a.result.parts) parts.push_back(cutPartOf(part));
+  model::Layout lay = layoutParts(parts, a.params.bedW, a.params.gap, false);
+  if (!sheets) {
+    a.sheets = 1;
+    a.fits = lay.width <= a.params.bedW + 1e-9 && lay.height <= a.params.bedH + 1e-9;
+    a.lay = std::move(lay);
+    return;
+  }
+  // Rows move onto further sheets, side by side, 20 mm apart.
+  std::vector<Row> rows;
+  for (std::size_t i = 0; i < lay.items.size(); ++i) {
+    const model::LayoutItem& item = lay.items[i];
+    const double top = item.oy + item.pt.bbox.y0;
+    if (rows.empty() || std::abs(rows.back().top - top) > 1e-9) rows.push_back({{}, top, top});
+    rows.back().items.push_back(i);
+    rows.back().bottom = std::max(rows.back().bottom, top + item.h);
+  }
+  const double sheetStep = a.params.bedW + 20;
+  int sheet = 0;
+  double shift = 0;  // how far the current sheet's rows move up
+  bool fits = true;
+  for (const Row& row : rows) {
+    if (row.bottom - shift > a.params.bedH - 5 + 1e-9 && row.top - shift > 5 + 1e-9) {
+      ++sheet;
+      shift = row.top - 5;
+    }
+    for (std::size_t i : row.items) {
+      lay.items[i].ox += sheet * sheetStep;
+      lay.items[i].oy -= shift;
+      if (!partFitsSheet(lay.items[i], a.params)) fits = false;
+    }
+  }
+  a.sheets = sheet + 1;
+  for (int s = 0; s < a.sheets; ++s)
+    lay.sheets.push_back({s * sheetStep, 0, a.params.bedW, a.params.bedH,
+                          "Sheet " + std::to_string(s + 1) + " of " + std::to_string(a.sheets)});
+  lay.width = a.sheets * sheetStep - 20;
+  lay.height = a.params.bedH;
+  a.fits = fits && a.sheets <= (a.params.fit.mode == "sheets" ? a.params.fit.sheets : 1000);
+  a.lay = std::move(lay);
+}
+
+Arranged buildAndPlace(const BoxParams& p, bool sheets) {
+  Arranged a;
+  a.params = p;
+  a.model = computeModel(p);
+  a.result = toBuildResult(p, a.model);
+  if (!a.model.ok()) return a;
+  place(a, sheets);
+  return a;
+}
+
+}  // namespace
+
+model::BuildResult toBuildResult(const BoxParams& p, const Model& m) {
+  if (!m.ok()) return model::failed_build(m.error);
+  model::BuildResult result;
+  for (const WallPiece& piece : m.walls) result.parts.push_back(wallPart(piece));
+  for (const Plate& plate : m.plates) result.parts.push_back(platePart(plate));
+  std::stable_sort(result.parts.begin(), result.parts.end(),
+                   [](const Part& a, const Part& b) { return rankOf(a) < rankOf(b); });
+  result.stats = {{"Wall strip", format_number(m.L) + " × " + format_number(m.hBody) + " mm"},
+                  {"Hinge columns", std::to_string(m.cols.size())},
+                  {"Bend", std::string(hinges::verdictId(m.analysis.verdict)) + ": corners need R " +
+                               format_number(m.rN) + " mm, hinge reaches about R " + format_number(m.analysis.rMin) +
+                               " mm"},
+                  {"Parts", std::to_string(result.parts.size())}};
+  result.materials = model::MaterialNames{p.hinge.material, "", std::nullopt};
+  return result;
+}
+
+model::CutPart cutPartOf(const Part& part) {
+  model::CutPart cut;
+  cut.src = part;
+  cut.id = part.id;
+  cut.name = part.name;
+  cut.outline = {part.outer};
+  cut.inner = part.holes;
+  cut.cuts = part.cuts;
+  cut.score = part.score;
+  cut.engrave = part.engrave;
+  cut.bbox = model::bounding_box(cut.outline);
+  return cut;
+}
+
+model::Layout layoutParts(const std::vector<model::CutPart>& parts, double bedW, double gap, bool keepOrder) {
+  std::vector<std::size_t> order(parts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  if (!keepOrder) {
+    auto isWall = [&](std::size_t i) { return parts[i].src.preview.value("kind", "") == "wall"; };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      if (isWall(a) != isWall(b)) return isWall(a);
+      return parts[a].bbox.y1 - parts[a].bbox.y0 > parts[b].bbox.y1 - parts[b].bbox.y0;
+    });
+  }
+  model::Layout lay;
+  double x = 5, y = 5, rowH = 0, widest = 0;
+  for (std::size_t i : order) {
+    const model::CutPart& part = parts[i];
+    const double w = part.bbox.x1 - part.bbox.x0, h = part.bbox.y1 - part.bbox.y0;
+    if (x > 5 && x + w > bedW - 5) {
+      y += rowH + gap;
+      x = 5;
+      rowH = 0;
+    }
+    model::LayoutItem item;
+    item.pt = part;
+    item.i = static_cast<int>(i);
+    item.w = w;
+    item.h = h;
+    item.ox = x - part.bbox.x0;
+    item.oy = y - part.bbox.y0;
+    lay.items.push_back(std::move(item));
+    widest = std::max(widest, x + w);
+    rowH = std::max(rowH, h);
+    x += w + gap;
+  }
+  lay.width = widest + 5;
+  lay.height = y + rowH + 5;
+  return lay;
+}
+
+BoxParams scaleHinge(const BoxParams& p, double factor) {
+  if (factor == 1) return p;
+  BoxParams q = p;
+  q.W = round_to_micron(p.W * factor);
+  q.D = round_to_micron(p.D * factor);
+  q.H = round_to_micron(p.H * factor);
+  q.dia = round_to_micron(p.dia * factor);
+  q.R = std::max(p.R * factor, std::min(p.R, p.hinge.T + 1));
+  return q;
+}
+
+Arranged arrangeHinge(const BoxParams& p) {
+  try {
+    if (p.fit.mode == "off") return buildAndPlace(p, false);
+    Arranged full = buildAndPlace(p, true);
+    if (p.fit.mode == "auto" || !full.model.ok() || full.fits) return full;
+    // Fit to n sheets: the largest scale that fits, to 1/1000.
+    double lo = 0.05, hi = 1;
+    Arranged best;
+    bool found = false;
+    for (int i = 0; i < 14; ++i) {
+      const double mid = (lo + hi) / 2;
+      Arranged tried = buildAndPlace(scaleHinge(p, mid), true);
+      if (tried.model.ok() && tried.fits) {
+        best = std::move(tried);
+        best.scale = mid;
+        found = true;
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+    }
+    return found ? best : full;
+  } catch (const std::exception&) {
+    Arranged failed;
+    failed.params = p;
+    failed.model.error = kArrangeFailed;
+    failed.result = model::failed_build(kArrangeFailed);
+    return failed;
+  }
+}
+
+std::string fileBaseName(const BoxParams& p) {
+  if (p.name != "Untitled box" && !p.name.empty()) return p.name;
+  return "hingebox-" + sizeText(p) + "-" + format_number(p.hinge.T) + "mm";
+}
+
+Json projectRecord(const BoxParams& p) {
+  return Json{{"app", "Corvane"}, {"product", "hinge-box"}, {"version", 1}, {"params", to_json(p)}};
+}
+
+}  // namespace corvane::hingebox

@@ -1,0 +1,252 @@
+#include "studio/generators/hinge-box/checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "studio/document/numbers.h"
+
+namespace corvane::hingebox {
+namespace {
+
+using model::Issue;
+using model::IssueFix;
+using model::IssueLevel;
+using Edit = std::function<void(BoxParams&)>;
+
+constexpr std::string_view kRadiusTooLarge =
+    "Corner radius is larger than half the width or depth. Lower the radius or enlarge the box.";
+
+std::string num(double v) { return format_number(v); }
+double ceilTo(double v, double step) { return std::ceil(v / step - 1e-9) * step; }
+double oneDecimal(double v) { return round_half_up(v * 10) / 10; }
+
+IssueFix fix(std::string id, std::string label, bool safe, Edit edit) {
+  return {std::move(id), std::move(label), safe, [edit](const model::DesignParams& params) {
+            BoxParams p = fromDesignParams(params);
+            edit(p);
+            return toDesignParams(p);
+          }};
+}
+
+BoxParams edited(const BoxParams& p, const Edit& edit) {
+  BoxParams q = p;
+  edit(q);
+  return q;
+}
+
+bool builds(const BoxParams& p) { return computeModel(p).ok(); }
+bool bendsSafely(const BoxParams& p) {
+  const Model m = computeModel(p);
+  return m.ok() && m.analysis.verdict == hinges::Verdict::Ok;
+}
+
+bool startsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+
+Edit autoFitEdit(const Model& m) {
+  return [rN = m.rN, hBody = m.hBody](BoxParams& q) {
+    const hinges::LatticeFit fit = hinges::autoFit(q.hinge, hBody, rN);
+    if (fit.ok) q.hinge = hinges::withFittedLattice(q.hinge, fit.q);
+  };
+}
+
+Issue buildIssue(const BoxParams& p, const std::string& error) {
+  Issue issue{"BUILD", IssueLevel::error, buildErrorText(p, error), {}, {}, {}};
+  auto& fixes = issue.fixes;
+  const hinges::HingeSettings& h = p.hinge;
+  if (startsWith(error, "Slit spacing is too tight")) {
+    const double pitch = ceilTo(hinges::cutWidth(h) + 1, 0.05);
+    fixes.push_back(fix("spacing", "Spacing " + num(pitch) + " mm", true, [pitch](BoxParams& q) { q.hinge.pitch = pitch; }));
+  } else if (startsWith(error, "Honeycomb walls are too thin")) {
+    const double cell = std::max(h.K + 0.6, 2 * h.pitch - 1);
+    fixes.push_back(fix("cell-width", "Cell width " + num(cell) + " mm", true, [cell](BoxParams& q) { q.hinge.slotW = cell; }));
+  } else if (startsWith(error, "Corner radius must be at least")) {
+    const double r = ceilTo(h.T + 1, 0.5);
+    fixes.push_back(fix("radius", "Radius " + num(r) + " mm", true, [r](BoxParams& q) { q.R = r; }));
+  } else if (startsWith(error, "The lid is too narrow for a flip hinge")) {
+    if (p.flipBand || p.flipFixed)
+      fixes.push_back(fix("auto-band", "Automatic hinge band", true, [](BoxParams& q) {
+        q.flipBand.reset();
+        q.flipFixed.reset();
+      }));
+    const Side other = (p.flipSide == Side::Back || p.flipSide == Side::Front) ? Side::Left : Side::Back;
+    const Edit side = [other](BoxParams& q) { q.flipSide = other; };
+    if (builds(edited(p, side)))
+      fixes.push_back(fix("hinge-side", std::string("Hinge on the ") + std::string(sideId(other)), false, side));
+  } else if (startsWith(error, "The cap lid is taller than the box")) {
+    fixes.push_back(fix("auto-cap", "Automatic cap height", true, [](BoxParams& q) { q.capH.reset(); }));
+  } else if (error == kRadiusTooLarge) {
+    const double r = std::floor(std::min(p.W, p.D) / 2 * 2) / 2;
+    if (r >= h.T + 1) fixes.push_back(fix("set-radius", "Set radius to " + num(r) + " mm", false, [r](BoxParams& q) { q.R = r; }));
+    const bool w = p.W < 2 * p.R, d = p.D < 2 * p.R;
+    const double size = 2 * p.R;
+    const std::string which = w && d ? "width and depth" : (w ? "width" : "depth");
+    fixes.push_back(fix("set-size", "Set " + which + " to " + num(size) + " mm", false, [w, d, size](BoxParams& q) {
+      if (w) q.W = size;
+      if (d) q.D = size;
+    }));
+  }
+  return issue;
+}
+
+void bendIssues(const BoxParams& p, const Model& m, std::vector<Issue>& out) {
+  const hinges::BendEstimate& a = m.analysis;
+  if (a.verdict != hinges::Verdict::Ok) {
+    const bool err = a.verdict == hinges::Verdict::Err;
+    Issue issue{"BEND", err ? IssueLevel::error : IssueLevel::warn,
+                err ? "Likely to crack: the corners need R " + num(oneDecimal(m.rN)) + " mm but this hinge reaches about R " +
+                          num(oneDecimal(a.rMin)) + " mm."
+                    : "Tight bend: the corners need R " + num(oneDecimal(m.rN)) + " mm, close to the hinge limit of about R " +
+                          num(oneDecimal(a.rMin)) + " mm.",
+                {}, {}, {}};
+    const hinges::LatticeFit fit = hinges::autoFit(p.hinge, m.hBody, m.rN);
+    if (fit.ok) issue.fixes.push_back(fix("auto-fit", "Auto-fit the hinge", true, autoFitEdit(m)));
+    const Edit serpentine = [](BoxParams& q) { q.hinge.pattern = hinges::HingePattern::Serpentine; };
+    if (p.hinge.pattern != hinges::HingePattern::Serpentine && bendsSafely(edited(p, serpentine)))
+      issue.fixes.push_back(fix("serpentine", "Use Serpentine", false, serpentine));
+    if (!fit.ok && (p.shape == Shape::Rect || p.shape == Shape::Poly)) {
+      const double r = ceilTo(1.3 * a.rMin + p.hinge.T / 2, 0.5);
+      const Edit radius = [r](BoxParams& q) { q.R = r; };
+      if (bendsSafely(edited(p, radius))) issue.fixes.push_back(fix("bend-radius", "Radius " + num(r) + " mm", false, radius));
+    }
+    out.push_back(std::move(issue));
+  }
+  if (a.ratio > 3)
+    out.push_back({"FLEXIBLE", IssueLevel::info,
+                   "The hinge is far more flexible than these corners need, so the wall is weaker than it could be.",
+                   {fix("stiffer", "Make it stiffer (Auto-fit)", false, autoFitEdit(m))}, {}, {}});
+  if (a.barW < 0.9)
+    out.push_back({"WEAK_BARS", IssueLevel::warn, "Torsion bars are under 0.9 mm wide and may char or snap.",
+                   {fix("auto-fit", "Auto-fit the hinge", true, autoFitEdit(m))}, {}, {}});
+}
+
+bool hasTag(const Model& m, NoteTag tag) {
+  return std::any_of(m.issues.begin(), m.issues.end(), [tag](const ModelNote& n) { return n.tag == tag; });
+}
+
+void modelIssues(const BoxParams& p, const Model& m, std::vector<Issue>& out) {
+  if (hasTag(m, NoteTag::NoLip) && (p.shape == Shape::Rect || p.shape == Shape::Poly)) {
+    const double r = ceilTo(p.hinge.T + p.lidGap + 1, 0.5);
+    out.push_back({"NO_LIP", IssueLevel::warn, "The corner radius is too small for a lid lip, so the lip was left out.",
+                   {fix("lip-radius", "Radius " + num(r) + " mm", true, [r](BoxParams& q) { q.R = r; })}, {}, {}});
+  }
+  if (m.flip && m.flip->angle < 90) {
+    Issue issue{"FLIP_ANGLE", IssueLevel::warn,
+                "The flip lid opens only about " + num(round_half_up(m.flip->angle)) +
+                    "° before its hinge band is bent to its limit.",
+                {}, {}, {}};
+    if (m.flip->bandSet) issue.fixes.push_back(fix("auto-band", "Automatic hinge band", true, [](BoxParams& q) { q.flipBand.reset(); }));
+    const Edit flexible = [](BoxParams& q) {
+      q.hinge.slit = 40;
+      q.hinge.bridge = 2;
+      q.hinge.pitch = 2.5;
+    };
+    const Model tried = computeModel(edited(p, flexible));
+    if (tried.ok() && tried.flip && tried.flip->angle >= 90 && tried.analysis.verdict != hinges::Verdict::Err)
+      issue.fixes.push_back(fix("flexible-style", "Flexible hinge style", false, flexible));
+    out.push_back(std::move(issue));
+  }
+  if (hasTag(m, NoteTag::NoTabs)) {
+    Issue issue{"NO_TABS", IssueLevel::warn, "No flat side is long enough for a tab, so the wall must be glued in place.",
+                {}, {}, {}};
+    for (double f : {0.7, 0.5, 0.35}) {
+      const double w = std::max(4.0, round_to_micron(f * p.tabW));
+      const bool some = std::any_of(m.core.edges.begin(), m.core.edges.end(),
+                                    [&](const CoreEdge& e) { return hinges::tabCount(e.len, w, e.seam) > 0; });
+      if (some) {
+        issue.fixes.push_back(fix("tabs", "Tabs " + num(w) + " mm wide", true, [w](BoxParams& q) { q.tabW = w; }));
+        break;
+      }
+    }
+    out.push_back(std::move(issue));
+  }
+  for (const ModelNote& n : m.issues) {
+    if (n.tag != NoteTag::None) continue;
+    out.push_back({"NOTE", n.level, n.text, {}, {}, {}});
+  }
+}
+
+}  // namespace
+
+std::string buildErrorText(const BoxParams& p, const std::string& error) {
+  if (error != kRadiusTooLarge) return error;
+  const bool w = p.W < 2 * p.R, d = p.D < 2 * p.R;
+  std::string subject;
+  if (w) subject = "width (" + num(p.W) + " mm)";
+  if (d) subject += (w ? " and depth (" : "depth (") + num(p.D) + " mm)";
+  const bool both = w && d;
+  std::string text = "The " + subject + (both ? " are" : " is") + " less than twice the " + num(p.R) +
+                     " mm corner radius. Make " + (both ? "them" : "it") + " at least " + num(2 * p.R) + " mm";
+  const double r = std::floor(std::min(p.W, p.D) / 2 * 2) / 2;
+  if (r >= p.hinge.T + 1) text += ", or lower the radius to " + num(r) + " mm or less";
+  return text + ".";
+}
+
+std::optional<Issue> tooBigIssue(const Arranged& a) {
+  if (!a.model.ok() || a.fits) return std::nullopt;
+  const BoxParams& p = a.params;
+  const bool bed = p.fit.mode == "off";
+  Issue issue{"TOO_BIG", IssueLevel::warn,
+              std::string("The parts do not fit the ") + (bed ? "bed" : "sheets") + " (" + num(p.bedW) + " × " +
+                  num(p.bedH) + " mm).",
+              {}, {}, {}};
+  struct Candidate {
+    std::string id, label;
+    bool safe;
+    Edit edit;
+  };
+  std::vector<Candidate> candidates;
+  if (p.bedW != p.bedH)
+    candidates.push_back({"turn", "Turn the sheet", true, [](BoxParams& q) { std::swap(q.bedW, q.bedH); }});
+  const bool split = p.split == 2;
+  if (!split) candidates.push_back({"two-halves", "Wall in two halves", true, [](BoxParams& q) { q.split = 2; }});
+  if (p.fit.mode != "auto")
+    candidates.push_back({"auto-sheets", "Use as many sheets as needed", true, [](BoxParams& q) { q.fit = {"auto", 1}; }});
+  if (!split)
+    candidates.push_back({"two-halves-auto", "Two halves on as many sheets as needed", true, [](BoxParams& q) {
+                            q.split = 2;
+                            q.fit = {"auto", 1};
+                          }});
+  for (int n = 1; n <= 4; ++n) {
+    const std::string sheets = std::to_string(n) + (n == 1 ? " sheet" : " sheets");
+    if (!(p.fit.mode == "sheets" && p.fit.sheets == n))
+      candidates.push_back({"resize-" + std::to_string(n), "Resize to fit " + sheets, false,
+                            [n](BoxParams& q) { q.fit = {"sheets", n}; }});
+    if (!split)
+      candidates.push_back({"two-halves-resize-" + std::to_string(n), "Two halves, resized to fit " + sheets, false,
+                            [n](BoxParams& q) {
+                              q.split = 2;
+                              q.fit = {"sheets", n};
+                            }});
+  }
+  // The record as the user holds it: a fitted box's params are scaled copies.
+  for (const Candidate& c : candidates) {
+    if (issue.fixes.size() == 2) break;
+    const Arranged tried = arrangeHinge(edited(p, c.edit));
+    if (tried.model.ok() && tried.fits) issue.fixes.push_back(fix(c.id, c.label, c.safe, c.edit));
+  }
+  return issue;
+}
+
+std::vector<Issue> boxChecks(const Arranged& a) {
+  std::vector<Issue> out;
+  const BoxParams& p = a.params;
+  if (!a.model.ok()) {
+    out.push_back(buildIssue(p, a.model.error));
+    return out;
+  }
+  bendIssues(p, a.model, out);
+  modelIssues(p, a.model, out);
+  if (p.fit.mode == "auto" && a.sheets > 1)
+    out.push_back({"TOO_MANY_SHEETS", IssueLevel::info,
+                   "At full size the parts need " + std::to_string(a.sheets) + " sheets.",
+                   {fix("shrink-1", "Shrink to fit 1 sheet", false, [](BoxParams& q) { q.fit = {"sheets", 1}; })}, {}, {}});
+  if (auto big = tooBigIssue(a)) out.push_back(std::move(*big));
+  return model::sorted_by_level(std::move(out));
+}
+
+std::vector<Issue> checkParams(const model::DesignParams& params) {
+  return boxChecks(arrangeHinge(fromDesignParams(params)));
+}
+
+}  // namespace corvane::hingebox

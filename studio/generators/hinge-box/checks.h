@@ -1,0 +1,22 @@
+#pragma once
+// The hinge box's checks: the model's findings turned into issues with one-click fixes.
+#include <vector>
+
+#include "studio/document/model/issues.h"
+#include "studio/generators/hinge-box/arrange.h"
+
+namespace corvane::hingebox {
+
+// Checks of an arranged box, sorted error, warn, info. A failed build gives BUILD only.
+std::vector<model::Issue> boxChecks(const Arranged& arranged);
+
+// Arranges the record and checks it; the checker "Auto-fix all" runs.
+std::vector<model::Issue> checkParams(const model::DesignParams& params);
+
+// The sentence the BUILD check shows for a build error.
+std::string buildErrorText(const BoxParams& p, const std::string& error);
+
+// The TOO_BIG issue, or nothing when the parts fit. The one place this issue is made.
+std::optional<model::Issue> tooBigIssue(const Arranged& arranged);
+
+}  // namespace corvane::hingebox

@@ -1,0 +1,211 @@
+#include "studio/generators/hinge-box/cli.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "studio/generators/hinge-box/arrange.h"
+#include "studio/generators/hinge-box/checks.h"
+#include "studio/generators/hinge-box/commands.h"
+#include "studio/generators/hinge-box/presets.h"
+#include "studio/generators/hinge-box/sizes.h"
+
+namespace corvane::hingebox {
+namespace {
+
+constexpr std::size_t kMaxParamsFile = 20 * 1024 * 1024;
+
+struct Options {
+  BoxParams params;
+  bool json = false;
+  bool allPresets = false;
+  std::string format, output;
+  bool split = false;
+};
+
+std::optional<std::string> readFile(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "Could not read " + path + ".";
+    return std::nullopt;
+  }
+  std::string text;
+  text.resize(kMaxParamsFile + 1);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxParamsFile) {
+    error = "The parameter file " + path + " is larger than 20 MiB.";
+    return std::nullopt;
+  }
+  return text;
+}
+
+// Reads the options; `exporting` allows --format, --split and -o.
+std::optional<Options> parse(const std::vector<std::string>& args, bool exporting, std::string& error) {
+  Options o;
+  o.params = defaults();
+  Json sets = Json::object();
+  bool chosen = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) {
+        error = "The option " + a + " needs a value.";
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    if (a == "--json" && !exporting) {
+      o.json = true;
+    } else if (a == "--all-presets" && !exporting) {
+      o.allPresets = true;
+    } else if (a == "--split" && exporting) {
+      o.split = true;
+    } else if (a == "--preset" || a == "--size") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (chosen) {
+        error = "Use only one of --preset and --size.";
+        return std::nullopt;
+      }
+      chosen = true;
+      if (a == "--preset") {
+        const HingePreset* preset = findPreset(*v);
+        if (!preset) {
+          error = "There is no hinge box preset \"" + *v + "\".";
+          return std::nullopt;
+        }
+        o.params = presetParams(*preset);
+      } else {
+        const StandardSize* size = findSize(*v);
+        if (!size) {
+          error = "There is no standard size \"" + *v + "\".";
+          return std::nullopt;
+        }
+        o.params = applySize(o.params, *size);
+      }
+    } else if (a == "--params") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      auto text = readFile(*v, error);
+      if (!text) return std::nullopt;
+      Json stored = Json::parse(*text, nullptr, false);
+      if (stored.is_discarded() || !stored.is_object()) {
+        error = "The parameter file " + *v + " is not a JSON object.";
+        return std::nullopt;
+      }
+      // A project file keeps its parameters under "params".
+      if (stored.contains("params") && stored["params"].is_object()) stored = stored["params"];
+      o.params = mergeParams(stored);
+    } else if (a == "--set") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      const auto eq = v->find('=');
+      if (eq == std::string::npos || eq == 0) {
+        error = "Use --set KEY=VALUE, for example --set W=160.";
+        return std::nullopt;
+      }
+      const std::string text = v->substr(eq + 1);
+      Json parsed = Json::parse(text, nullptr, false);
+      sets[v->substr(0, eq)] = parsed.is_discarded() ? Json(text) : parsed;
+    } else if ((a == "--format") && exporting) {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (*v != "svg" && *v != "png" && *v != "jpg") {
+        error = "The format must be svg, png or jpg.";
+        return std::nullopt;
+      }
+      o.format = *v;
+    } else if ((a == "-o" || a == "--output") && exporting) {
+      auto v = value();
+      if (!v) return std::nullopt;
+      o.output = *v;
+    } else {
+      error = "Unknown option " + a + ".";
+      return std::nullopt;
+    }
+  }
+  o.params = overlay(o.params, sets);
+  return o;
+}
+
+void printIssues(const std::vector<model::Issue>& issues, std::ostream& out) {
+  for (const model::Issue& issue : issues) {
+    out << issue.code << " " << model::issue_level_name(issue.level) << ": " << issue.message << "\n";
+    for (const model::IssueFix& fix : issue.fixes) out << "  fix: " << fix.label << (fix.safe ? " (safe)" : "") << "\n";
+  }
+}
+
+bool hasError(const std::vector<model::Issue>& issues) {
+  for (const model::Issue& issue : issues)
+    if (issue.level == model::IssueLevel::error) return true;
+  return false;
+}
+
+}  // namespace
+
+int run_build_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const auto options = parse(args, false, error);
+  if (!options) {
+    err << error << "\n";
+    return 2;
+  }
+  if (options->allPresets) {
+    int failed = 0;
+    for (const HingePreset& preset : hingePresets()) {
+      const Arranged a = arrangeHinge(presetParams(preset));
+      const std::vector<model::Issue> issues = boxChecks(a);
+      out << preset.id << ": ";
+      if (!a.model.ok()) {
+        ++failed;
+        out << "error: " << a.model.error << "\n";
+        continue;
+      }
+      out << a.result.parts.size() << " parts, " << hinges::verdictId(a.model.analysis.verdict) << ", " << a.sheets
+          << (a.sheets == 1 ? " sheet" : " sheets") << (a.fits ? "" : ", does not fit") << ", " << issues.size()
+          << (issues.size() == 1 ? " issue" : " issues") << "\n";
+    }
+    return failed == 0 ? 0 : 1;
+  }
+  const Arranged a = arrangeHinge(options->params);
+  const std::vector<model::Issue> issues = boxChecks(a);
+  if (options->json) {
+    out << Json{{"result", model::to_json(a.result)}, {"issues", model::to_json(issues)}}.dump(2) << "\n";
+    return a.model.ok() ? 0 : 1;
+  }
+  if (a.model.ok()) {
+    out << "Box " << fileBaseName(a.params) << "\n";
+    out << "Parts:";
+    for (const model::Part& part : a.result.parts) out << " " << part.name << ";";
+    out << "\n";
+    for (const model::StatLine& stat : a.result.stats) out << stat.label << ": " << stat.value << "\n";
+    out << "Sheets: " << a.sheets << (a.fits ? "" : " (the parts do not fit)") << "\n";
+  }
+  printIssues(issues, out);
+  return hasError(issues) && !a.model.ok() ? 1 : 0;
+}
+
+int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const auto options = parse(args, true, error);
+  if (!options) {
+    err << error << "\n";
+    return 2;
+  }
+  if (options->format.empty() || options->output.empty()) {
+    err << "Use export hinge [options] --format svg|png|jpg -o OUT.\n";
+    return 2;
+  }
+  const Arranged a = arrangeHinge(options->params);
+  if (!a.model.ok()) {
+    err << buildErrorText(a.params, a.model.error) << "\n";
+    return 1;
+  }
+  (void)out;
+  err << "The hinge-box file writer is not part of this build yet, so nothing was written.\n";
+  return 1;
+}
+
+}  // namespace corvane::hingebox

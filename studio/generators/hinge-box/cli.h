@@ -1,0 +1,19 @@
+#pragma once
+// `corvane-cli build hinge ...` and `corvane-cli export hinge ...`.
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace corvane::hingebox {
+
+// args exclude "build hinge":
+//   [--preset ID | --size ID] [--params FILE] [--set KEY=VALUE ...] [--json]
+//   --all-presets
+// Prints part names, stats, the bend verdict and the issues with their fixes (--json: the build
+// result and the issues). Bad arguments: one sentence on err, exit 2; a box that fails to build: 1.
+int run_build_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// args exclude "export hinge": the same options, then --format svg|png|jpg [--split] -o OUT.
+int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace corvane::hingebox

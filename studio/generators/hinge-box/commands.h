@@ -1,0 +1,14 @@
+#pragma once
+// The hinge box's engine commands for the page.
+#include "host/commands/command_table.h"
+
+namespace corvane::hingebox {
+
+// hingebox_merge, hingebox_build, hingebox_check, hingebox_fix, hingebox_autofix, hingebox_randomise,
+// hingebox_presets, hingebox_sizes, hingebox_apply_size, hingebox_arrange, hingebox_export.
+void register_hingebox_commands(commands::CommandTable& table);
+
+// The arranged box as the page reads it: params, result, model figures, issues, layout, file name.
+Json arrangedJson(const struct Arranged& arranged);
+
+}  // namespace corvane::hingebox

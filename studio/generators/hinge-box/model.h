@@ -1,0 +1,121 @@
+#pragma once
+// The hinge box model: one parameter record in, every part of the box out, with a note on anything
+// that had to be left out. Coordinates of plates: the core's centre at the origin, y to the front.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "studio/document/geometry/polygon.h"
+#include "studio/document/model/issues.h"
+#include "studio/generators/hinge-box/params.h"
+#include "studio/hinges/bend.h"
+#include "studio/hinges/wall.h"
+
+namespace corvane::hingebox {
+
+using geometry::Point;
+using geometry::Polygon;
+
+// One flat side of the core outline; the box's outer outline is the core grown by R.
+struct CoreEdge {
+  Point c, n, t, p0, p1;  // centre, outward normal, tangent (−n.y, n.x), ends
+  double len = 0;
+  double sweep = 0;  // turn to the next edge's normal, radians
+  bool seam = false;
+  std::vector<double> tabs;  // tab centres along the edge
+};
+
+struct Core {
+  std::vector<CoreEdge> edges;
+  double R = 0;
+};
+
+struct CoreResult {
+  Core core;
+  std::string error;
+};
+
+CoreResult buildCore(const BoxParams& p);
+
+// What a note is about, so checks and Randomise read it without matching its words.
+enum class NoteTag { None, NoLip, WeakBars, NoTabs, Flexible, FlipAngle };
+
+struct ModelNote {
+  model::IssueLevel level = model::IssueLevel::info;
+  std::string text;
+  NoteTag tag = NoteTag::None;
+  bool leftOut = false;  // something the settings asked for is not in the parts
+};
+
+struct Plate {
+  std::string name;
+  double r = 0;                       // outline radius about the core, without kerf
+  Polygon outline;                    // cut path, kerf-compensated
+  std::vector<Polygon> slots;         // tab slots, kerf-compensated
+  std::vector<Polygon> openings;      // holes, rims, slots for tissue or coins, keyholes
+  std::vector<Polygon> bandSlots;     // a flip lid's hinge band cut as slots
+  std::vector<Polygon> bandLines;     // ... or as single lines (open polylines)
+  std::vector<Polygon> score;         // scored outlines (open polylines, first point repeated)
+  std::optional<Point> labelAt;
+  std::optional<double> hole, rim, scoreR;
+  bool clear = false;
+};
+
+// A wall piece with the hinge it is cut with (a cap's walls may carry a refitted hinge).
+struct WallPiece {
+  hinges::WallPart part;
+  hinges::HingeSettings settings;
+  hinges::HingeDivision division;
+};
+
+struct DividerPlacement {
+  std::string name;
+  bool acrossWidth = false;  // stands at an x position, runs front to back
+  double at = 0;             // its line
+  double from = 0, to = 0;   // its extent along the line
+};
+
+struct FlipInfo {
+  Point a;
+  double from = 0, to = 0, angle = 0, band = 0;
+  bool bandSet = false;
+};
+
+struct CapInfo {
+  double R = 0, hBody = 0, H = 0;
+  std::optional<hinges::HingeSettings> refit;
+};
+
+struct Model {
+  std::string error;  // when set, nothing else is meaningful
+  Core core;
+  double R = 0, rN = 0, L = 0, hBody = 0, zoneLen = 0;
+  std::vector<WallPiece> walls;  // box walls first, then dividers, cap walls, the test strip
+  std::vector<Plate> plates;
+  std::vector<hinges::HingeColumn> cols;
+  hinges::HingeDivision hs;
+  hinges::BendEstimate analysis;
+  std::vector<ModelNote> issues;
+  std::vector<DividerPlacement> dividers;
+  std::optional<FlipInfo> flip;
+  std::optional<CapInfo> cap;
+  bool ok() const { return error.empty(); }
+  bool leftOut() const;
+};
+
+// Limits that keep a crafted record from running away.
+inline constexpr std::size_t kMaxColumns = 5000;
+inline constexpr std::size_t kMaxCuts = 200000;
+
+Model computeModel(const BoxParams& p);
+
+// The first validation failure of the record before any geometry, or nothing.
+std::optional<std::string> validateNumbers(const BoxParams& p);
+
+// Distance from a point to the core polygon (0 inside).
+double coreDistance(const Core& core, Point p);
+// The core grown by r (arcs every 5°), each point moved out further by `kerf` (+1) or in (−1) by
+// the half kerf seen along its normal; 0 leaves it uncompensated.
+Polygon grownCore(const Core& core, double r, const hinges::HingeSettings& s, int kerf);
+
+}  // namespace corvane::hingebox

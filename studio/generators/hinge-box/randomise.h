@@ -1,0 +1,24 @@
+#pragma once
+// "Randomise box": a whole new box idea from one of 29 recipes, keeping the material, the sheet and
+// every locked setting.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "studio/generators/hinge-box/params.h"
+
+namespace corvane::hingebox {
+
+struct RandomiseResult {
+  BoxParams params;
+  std::string message;  // the toast, saying what was done
+  bool newIdea = false;  // false: no recipe built cleanly in 30 tries and the box was kept
+};
+
+inline constexpr int kRandomiseTries = 30;
+inline constexpr int kRecipeCount = 29;
+
+// `locked` names top-level fields of the record that must not change.
+RandomiseResult randomiseBox(const BoxParams& current, const std::vector<std::string>& locked, std::uint32_t seed);
+
+}  // namespace corvane::hingebox
