@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "studio/generators/hinge-box/arrange.h"
+
 namespace corvane::hingebox {
 namespace {
 
@@ -32,7 +34,7 @@ constexpr std::array<HingePreset, 58> kPresets{{
      R"({"W":230,"D":160,"H":90,"R":22,"lidHole":"knob","divX":2,"divY":1,"split":2})"},
     {"gift-box", "Gift box", "140 × 90 × 70 mm, lift-off lid", R"({})"},
     {"card-box", "Card deck box", "Holds one poker deck, finger hole to lift the lid",
-     R"({"W":98,"D":73,"H":32,"R":10,"lidHole":"finger"})"},
+     R"({"W":98,"D":73,"H":40,"R":14,"lidHole":"finger"})"},
     {"tea-box", "Tea box", "Four compartments for tea bags",
      R"({"W":161,"D":156,"H":89,"R":20,"lidHole":"finger","divX":1,"divY":1})"},
     {"pencil-cup", "Pencil cup", "Round open cup for the desk", R"({"shape":"cyl","dia":86,"H":103,"lid":"open"})"},
@@ -127,7 +129,23 @@ const HingePreset* findPreset(std::string_view id) {
 }
 
 BoxParams presetParams(const HingePreset& preset) {
-  return overlay(defaults(), Json::parse(preset.params, nullptr, false));
+  BoxParams p = overlay(defaults(), Json::parse(preset.params, nullptr, false));
+  // A preset's hinge is tuned to its own corners, and its parts lie on the bed: two wall halves
+  // when one strip is too long, else as many sheets as the parts need.
+  const Model m = computeModel(p);
+  if (m.ok() && m.analysis.verdict != hinges::Verdict::Ok) {
+    const hinges::LatticeFit fit = hinges::autoFit(p.hinge, m.hBody, m.rN);
+    if (fit.ok) p.hinge = hinges::withFittedLattice(p.hinge, fit.q);
+  }
+  BoxParams halves = p;
+  halves.split = 2;
+  BoxParams sheets = p.fit.mode == "off" ? p : halves;
+  sheets.fit = {"auto", 1};
+  BoxParams halvesOnSheets = halves;
+  halvesOnSheets.fit = sheets.fit;
+  for (const BoxParams* candidate : {&p, &halves, &sheets, &halvesOnSheets})
+    if (arrangeHinge(*candidate).fits) return *candidate;
+  return p;
 }
 
 std::string_view presetGroup(const BoxParams& params) {

@@ -56,10 +56,10 @@ TEST(HingeBoxChecks, TooBigOffersTurningOnlyForAnOblongBed) {
 }
 
 TEST(HingeBoxChecks, ModelFindingsAreShownOnceUnderTheirOwnCode) {
-  const auto lipless = issuesOf(with(R"({"R":4})"));
+  const auto lipless = issuesOf(with(R"({"R":4,"lidGap":1})"));
   const model::Issue* noLip = find(lipless, "NO_LIP");
   ASSERT_NE(noLip, nullptr);
-  EXPECT_EQ(fixLabels(*noLip), (std::vector<std::string>{"Radius 4.5 mm"}));
+  EXPECT_EQ(fixLabels(*noLip), (std::vector<std::string>{"Radius 5 mm"}));
   for (const model::Issue& i : lipless) EXPECT_EQ(i.message.find("too small for a lid lip, so the lip was left out. Increase"), std::string::npos);
 
   const auto notabs = issuesOf(with(R"({"shape":"pill","W":90,"D":90})"));
