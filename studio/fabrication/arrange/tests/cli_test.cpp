@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/commands/command_table.h"
+#include "host/files/atomic_file.h"
+#include "studio/fabrication/arrange/arrange_commands.h"
+#include "studio/fabrication/arrange/cli/fabrication_cli.h"
+
+namespace corvane::arrange {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FabricationCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("corvane-fab-cli-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    write("parts.json", R"([
+      {"id": "leg1", "name": "Leg 1", "outer": [[0,0],[20,0],[20,80],[0,80]]},
+      {"id": "leg2", "name": "Leg 2", "outer": [[0,0],[20,0],[20,80],[0,80]]},
+      {"id": "top", "name": "Top", "outer": [[0,0],[300,0],[300,200],[0,200]],
+       "holes": [[[100,50],[200,50],[200,150],[100,150]]]}
+    ])");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name) << text;
+    return (dir_ / name).string();
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  int run(int (*cli)(const std::vector<std::string>&, std::ostream&, std::ostream&), std::vector<std::string> args) {
+    out_.str("");
+    err_.str("");
+    return cli(args, out_, err_);
+  }
+
+  fs::path dir_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(FabricationCli, NestPlacesSmallPartsInsideAHole) {
+  ASSERT_EQ(run(run_nest_cli, {path("parts.json"), "--sheet", "320x220", "--gap", "1", "--json"}), 0) << err_.str();
+  Json result = Json::parse(out_.str());
+  ASSERT_EQ(result["sheets"].size(), 1u) << "both legs fit the 100 x 100 hole of the top when turned";
+  EXPECT_EQ(result["sheets"][0]["items"].size(), 3u);
+}
+
+TEST_F(FabricationCli, ArrangeFitsToOneSheet) {
+  ASSERT_EQ(run(run_arrange_cli, {path("parts.json"), "--sheet", "200x150", "--fit", "sheets:1", "--kerf", "0",
+                                  "--json"}),
+            0)
+      << err_.str();
+  Json answer = Json::parse(out_.str());
+  EXPECT_EQ(answer["fit"]["sheets"], 1);
+  EXPECT_TRUE(answer["fit"]["fits"].get<bool>());
+  EXPECT_LT(answer["fit"]["scale"].get<double>(), 1);
+  ASSERT_EQ(run(run_arrange_cli, {path("parts.json"), "--sheet", "200x150", "--copies", "2"}), 0);
+  EXPECT_NE(out_.str().find("Sheet 1 of"), std::string::npos);
+  EXPECT_NE(out_.str().find("TOO_BIG: A part is larger than the sheet."), std::string::npos);
+}
+
+TEST_F(FabricationCli, PartsListWritesTheCsvOfALayout) {
+  ASSERT_EQ(run(run_arrange_cli, {path("parts.json"), "--json"}), 0);
+  write("layout.json", out_.str());
+  ASSERT_EQ(run(run_parts_list_cli, {path("layout.json"), "-o", path("parts.csv"), "--title", "Table",
+                                     "--material", "Oak", "--thickness", "6"}),
+            0)
+      << err_.str();
+  auto csv = host::read_whole_file(path("parts.csv"));
+  ASSERT_TRUE(csv);
+  EXPECT_EQ(csv->substr(0, csv->find("Part,Qty")), "# Table\r\n# Material: Oak, 6 mm. Sizes are before kerf.\r\n");
+  EXPECT_NE(csv->find("\r\nLeg,2,20,80,6,16,200,0,0,no\r\n"), std::string::npos);
+  EXPECT_NE(csv->find("\r\nTop,1,300,200,6,500,1400,0,1,no\r\n"), std::string::npos);
+}
+
+TEST_F(FabricationCli, BadArgumentsGiveOneSentence) {
+  using Cli = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+  struct Case {
+    Cli cli;
+    std::vector<std::string> args;
+    int code;
+    const char* sentence;
+  } cases[] = {
+      {run_nest_cli, {}, 2, "nest needs an input file.\n"},
+      {run_nest_cli, {"parts.json", "--sheet", "600"}, 2,
+       "The sheet must be given as WIDTHxHEIGHT in millimetres, for example 600x400.\n"},
+      {run_nest_cli, {"parts.json", "--rotate", "some"}, 2, "The rotation must be all, half or none.\n"},
+      {run_nest_cli, {"parts.json", "--gap", "wide"}, 2, "The option --gap needs a number, not \"wide\".\n"},
+      {run_arrange_cli, {"parts.json", "--fit", "sheets:0"}, 2, "The fit must be auto or sheets:N with N from 1 to 20.\n"},
+      {run_arrange_cli, {"parts.json", "--gap", "-1"}, 2,
+       "Use finite settings, positive thickness and sheet dimensions, and non-negative kerf and part spacing.\n"},
+      {run_arrange_cli, {"missing.json"}, 1, nullptr},
+      {run_parts_list_cli, {"parts.json"}, 2, "parts-list needs -o FILE.csv.\n"},
+  };
+  for (Case& c : cases) {
+    for (std::string& arg : c.args)
+      if (arg.ends_with(".json")) arg = path(arg);
+    EXPECT_EQ(run(c.cli, c.args), c.code) << err_.str();
+    if (c.sentence) {
+      EXPECT_EQ(err_.str(), c.sentence);
+    }
+  }
+}
+
+TEST(ArrangeCommands, ArrangeAndPartsListAnswerJson) {
+  commands::CommandTable table;
+  register_arrange_commands(table);
+  Json parts = Json::parse(R"([{"id":"a","name":"Leg 1","outer":[[0,0],[10,0],[10,10],[0,10]]},
+                               {"id":"b","name":"Leg 2","outer":[[0,0],[10,0],[10,10],[0,10]]}])");
+  auto arranged = table.call("arrange_parts", Json{{"parts", parts}, {"params", {{"K", 0}, {"bedW", 100}, {"bedH", 100}}}});
+  ASSERT_TRUE(std::holds_alternative<Json>(arranged));
+  EXPECT_EQ(std::get<Json>(arranged)["sheets"][0]["label"], "Sheet 1 of 1");
+  auto bad = table.call("arrange_parts", Json{{"parts", parts}, {"params", {{"T", -1}}}});
+  ASSERT_TRUE(std::holds_alternative<commands::CommandError>(bad));
+  auto listed = table.call("parts_list", Json{{"parts", parts}, {"material", {{"name", "Felt"}, {"T", 3}}}});
+  ASSERT_TRUE(std::holds_alternative<Json>(listed));
+  EXPECT_NE(std::get<Json>(listed)["csv"].get<std::string>().find("Leg,2,10,10,3,1,40,0,0,no\r\n"), std::string::npos);
+  auto summary = table.call("fabrication_summary", Json{{"layout", std::get<Json>(arranged)["lay"]}});
+  ASSERT_TRUE(std::holds_alternative<Json>(summary));
+  EXPECT_EQ(std::get<Json>(summary)["usedSize"]["parts"], 2);
+}
+
+}  // namespace
+}  // namespace corvane::arrange
