@@ -1,12 +1,16 @@
 // corvane-cli: the engine and the host's commands from the command line, without a window.
 #include <iostream>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "host/app_identity.h"
 #include "host/host.h"
 #include "host/platform/headless/headless_platform.h"
+#include "studio/document/writers/write_cli.h"
+#include "studio/fabrication/estimate/fabrication_cli.h"
 #include "studio/hinges/hinge_cli.h"
 
 namespace {
@@ -32,6 +36,13 @@ constexpr const char* kUsage =
     "                                    SETTINGS: --pattern, --cut-style, --slot-width, --slit,\n"
     "                                    --bridge, --pitch, --overrun, --stretch, --thickness, --kerf,\n"
     "                                    --kerf-y, --material, --gamma, --min-feature\n"
+    "  write LAYOUT.json --format svg|png|jpg [--split] [--dpi N] -o OUT\n"
+    "                                    a Layout record in, the cut file out\n"
+    "  estimate FILE.svg --machine ID [--material ID] [--speed cut=N,score=N,engrave=N]\n"
+    "           [--price P --currency C] [--units mm|in] [--data-dir DIR]\n"
+    "                                    the job's time and material cost for a cut file\n"
+    "  materials list|import FILE|export FILE [--data-dir DIR]\n"
+    "                                    the built-in and the user's materials\n"
     "  --version                         print the version\n"
     "  --help                            print this help\n";
 
@@ -89,8 +100,17 @@ int main(int argc, char** argv) {
     std::cout << "corvane-cli " << host::kVersion << "\n";
     return 0;
   }
-  if (args[0] == "call") return call_command({args.begin() + 1, args.end()});
-  if (args[0] == "hinge") return corvane::hinges::run_hinge_cli({args.begin() + 1, args.end()}, std::cout, std::cerr);
+  using Subcommand = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+  static const std::pair<std::string_view, Subcommand> subcommands[] = {
+      {"hinge", corvane::hinges::run_hinge_cli},
+      {"write", corvane::writers::run_write_cli},
+      {"estimate", corvane::fabrication::run_estimate_cli},
+      {"materials", corvane::fabrication::run_materials_cli},
+  };
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (args[0] == "call") return call_command(rest);
+  for (const auto& [name, run] : subcommands)
+    if (args[0] == name) return run(rest, std::cout, std::cerr);
   std::cerr << "Unknown command \"" << args[0] << "\". Run corvane-cli --help for the list.\n";
   return 2;
 }
