@@ -1,0 +1,230 @@
+#include "studio/document/project/studio_archive.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "studio/document/archive/zip.h"
+#include "studio/document/model/json_read.h"
+#include "studio/document/model/local_projects.h"
+#include "studio/document/numbers.h"
+#include "studio/document/project/project_file.h"
+#include "studio/document/text/shaping.h"
+
+namespace corvane::project {
+namespace {
+
+constexpr std::string_view kAssetsFolder = "assets/";
+
+std::string lower_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string clean_project_name(std::string_view name) {
+  std::u32string out;
+  bool space = false;
+  for (char32_t c : text::decode_utf8_lenient(name)) {
+    if (c < 0x20 || c == 0x7F) continue;
+    const bool white = c == ' ' || c == 0xA0 || (c >= 0x2000 && c <= 0x200A) || c == 0x3000;
+    if (white) {
+      space = true;
+      continue;
+    }
+    if (space && !out.empty()) out.push_back(' ');
+    space = false;
+    out.push_back(c);
+  }
+  if (out.size() > 120) out.resize(120);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out.empty() ? std::string("Untitled") : text::encode_utf8(out);
+}
+
+// "Name (3)" -> "Name".
+std::string without_counter(const std::string& name) {
+  if (name.size() < 4 || name.back() != ')') return name;
+  const auto open = name.rfind(" (");
+  if (open == std::string::npos) return name;
+  const auto digits = std::string_view(name).substr(open + 2, name.size() - open - 3);
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit((unsigned char)c); }))
+    return name;
+  return name.substr(0, open);
+}
+
+}  // namespace
+
+std::string asset_member_name(std::string_view asset_id) {
+  std::string name;
+  for (char c : asset_id) {
+    const bool safe = (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80) ||
+                      c == '.' || c == '_' || c == '-';
+    name += safe ? c : '_';
+    if (name.size() == 100) break;
+  }
+  return name.empty() ? "asset" : name;
+}
+
+std::optional<std::string> write_studio_archive(const model::StudioDocument& document,
+                                 const std::map<std::string, std::string>& assets,
+                                 const std::optional<std::string>& thumbnail_png, std::string_view saved_at) {
+  std::vector<archive::ZipEntry> entries;
+  entries.push_back({"document.json", model::to_json(document).dump(-1, ' ', false, Json::error_handler_t::replace), {}});
+  std::vector<std::string> written;
+  for (const auto& asset : document.assets) {
+    const auto found = assets.find(asset.id);
+    if (found == assets.end()) continue;
+    std::string name = std::string(kAssetsFolder) + asset_member_name(asset.id);
+    if (std::find(written.begin(), written.end(), name) != written.end()) continue;
+    written.push_back(name);
+    entries.push_back({std::move(name), found->second, {}});
+  }
+  if (thumbnail_png) entries.push_back({"thumbnail.png", *thumbnail_png, {}});
+  Json files = Json::array();
+  std::vector<std::string> names;
+  for (const auto& entry : entries) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  for (const auto& name : names) files.push_back(name);
+  const Json manifest{{"app", "Corvane Studio"},
+                      {"appVersion", "2.0.0"},
+                      {"schemaVersion", 1},
+                      {"savedAt", saved_at},
+                      {"files", files}};
+  entries.push_back({"manifest.json", manifest.dump(2), {}});
+  return archive::write_zip(entries);
+}
+
+StudioArchive read_studio_archive(std::string_view bytes) {
+  StudioArchive result;
+  auto read = archive::read_zip(bytes, {MAX_STUDIO_ARCHIVE_INFLATED, MAX_STUDIO_ARCHIVE_ENTRIES});
+  if (!read) {
+    result.error = std::string(*read.problem == archive::ZipProblem::too_large ? ARCHIVE_TOO_LARGE : ARCHIVE_DAMAGED);
+    return result;
+  }
+  std::optional<std::string> document_text, manifest_text;
+  for (auto& entry : read.entries) {
+    if (entry.name == "document.json") document_text = std::move(entry.bytes);
+    else if (entry.name == "manifest.json") manifest_text = std::move(entry.bytes);
+    else if (entry.name == "thumbnail.png") result.thumbnail = std::move(entry.bytes);
+    else if (entry.name.starts_with(kAssetsFolder) && entry.name.size() > kAssetsFolder.size())
+      result.assets.emplace(entry.name.substr(kAssetsFolder.size()), std::move(entry.bytes));
+  }
+  if (!document_text) {
+    result.error = std::string(ARCHIVE_NO_DOCUMENT);
+    return result;
+  }
+  if (manifest_text) {
+    result.manifest = Json::parse(*manifest_text, nullptr, false);
+    if (result.manifest.is_discarded() || model::check_json_shape(result.manifest) != model::JsonShape::ok) {
+      result.error = std::string(ARCHIVE_DAMAGED);
+      return result;
+    }
+  }
+  const Json stored = Json::parse(*document_text, nullptr, false);
+  if (stored.is_discarded()) {
+    result.error = std::string(ARCHIVE_DAMAGED);
+    return result;
+  }
+  auto opened = model::open_studio_document(stored);
+  if (auto* failure = std::get_if<model::OpenFailure>(&opened)) {
+    result.error = failure->message;
+    return result;
+  }
+  result.document = std::get<model::StudioDocument>(std::move(opened));
+  return result;
+}
+
+std::string unique_project_name(std::string_view name, const std::vector<std::string>& taken) {
+  const std::string cleaned = clean_project_name(name);
+  const auto is_taken = [&](const std::string& candidate) {
+    const auto lowered = lower_ascii(candidate);
+    return std::any_of(taken.begin(), taken.end(), [&](const std::string& t) { return lower_ascii(t) == lowered; });
+  };
+  if (!is_taken(cleaned)) return cleaned;
+  const std::string base = without_counter(cleaned);
+  for (int n = 2;; ++n) {
+    std::string candidate = base + " (" + std::to_string(n) + ")";
+    if (!is_taken(candidate)) return candidate;
+  }
+}
+
+std::string sheets_thumbnail_svg(const std::vector<model::StudioSheet>& sheets) {
+  const auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+  double min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
+  for (const auto& s : sheets) {
+    min_x = std::min(min_x, finite(s.x));
+    min_y = std::min(min_y, finite(s.y));
+    max_x = std::max(max_x, finite(s.x) + finite(s.w));
+    max_y = std::max(max_y, finite(s.y) + finite(s.h));
+  }
+  if (sheets.empty()) min_x = min_y = max_x = max_y = 0;
+  const double margin = std::max(1.0, 0.04 * std::max(max_x - min_x, max_y - min_y));
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + format_number(min_x - margin) + " " +
+                    format_number(min_y - margin) + " " + format_number(max_x - min_x + 2 * margin) + " " +
+                    format_number(max_y - min_y + 2 * margin) + "\">";
+  for (const auto& s : sheets)
+    svg += "<rect x=\"" + format_number(finite(s.x)) + "\" y=\"" + format_number(finite(s.y)) + "\" width=\"" +
+           format_number(finite(s.w)) + "\" height=\"" + format_number(finite(s.h)) +
+           "\" style=\"fill:var(--surface-sheet,#1F1D1A);stroke:var(--sheet-edge,#4A4440)\" stroke-width=\"" +
+           format_number(margin / 4) + "\"/>";
+  return svg + "</svg>";
+}
+
+ImportedProject import_studio_archive(store::StudioStore& store, std::string_view bytes, std::int64_t now_ms,
+                                      const model::RandomSource& random) {
+  auto read = read_studio_archive(bytes);
+  if (!read.error.empty()) return {{}, {}, read.error};
+  auto document = std::move(*read.document);
+  const auto listed = model::list_local_projects(store);
+  if (!listed) return {{}, {}, listed.error->message};
+  std::vector<std::string> taken;
+  for (const auto& summary : *listed.value) taken.push_back(summary.name);
+  document.id = model::new_local_id(random);
+  document.name = unique_project_name(document.name, taken);
+  const std::string now = model::iso_time(now_ms);
+  for (const auto& [name, asset] : read.assets) {
+    if (auto stored = model::put_local_asset(store, document.id, name, asset); !stored) {
+      (void)model::delete_local_project(store, document.id);
+      return {{}, {}, stored.error->message};
+    }
+  }
+  if (auto saved = model::save_local_project(store, document, sheets_thumbnail_svg(document.sheets), now); !saved) {
+    (void)model::delete_local_project(store, document.id);
+    return {{}, {}, saved.error->message};
+  }
+  return {document.id, document.name, {}};
+}
+
+ExportedProject export_studio_project(const store::StudioStore& store, std::string_view id, std::int64_t now_ms) {
+  const auto loaded = model::load_local_project(store, id);
+  if (loaded.error) return {{}, {}, *loaded.error};
+  if (!loaded.document) return {{}, {}, "That Studio project is not on this device."};
+  std::map<std::string, std::string> assets;
+  for (const auto& asset : loaded.document->assets) {
+    auto bytes = model::get_local_asset(store, id, asset.id);
+    if (!bytes) return {{}, {}, bytes.error->message};
+    if (bytes.value) assets.emplace(asset.id, std::move(*bytes.value));
+  }
+  auto bytes = write_studio_archive(*loaded.document, assets, std::nullopt, model::iso_time(now_ms));
+  if (!bytes) return {{}, {}, "This project is too large to save as one file."};
+  return {std::move(*bytes), save_name(loaded.document->name), {}};
+}
+
+LegacyProject read_legacy_for_studio(std::string_view bytes, const GeneratorName& generator_name) {
+  const auto not_project = LegacyProject{{}, {}, std::string(NOT_A_PROJECT)};
+  if (!text::decode_utf8(bytes)) return not_project;
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  Json file = Json::parse(bytes, nullptr, false);
+  if (file.is_discarded() || !file.is_object() || model::check_json_shape(file) != model::JsonShape::ok)
+    return not_project;
+  const Json* params = model::member(file, "params");
+  if (!params || !params->is_object()) return not_project;
+  const std::string product = model::text_or(model::member(file, "product"), "hinge-box");
+  if (auto name = generator_name ? generator_name(product) : std::nullopt)
+    return {{}, {}, "That is a " + *name + " design. Generators save on your device: open it in the editor with File \u203a Open project."};
+  if (product != "hinge-box" && product != "hinge" && product != "letters" && product != "parametric")
+    return {{}, {}, "That project was made with a newer version of Corvane."};
+  return {product, *params, {}};
+}
+
+}  // namespace corvane::project
