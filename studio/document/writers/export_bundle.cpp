@@ -22,7 +22,7 @@ constexpr double kSameLine = 0.01;
 constexpr double kSameDirection = 0.0002;
 constexpr double kMinOverlap = 0.01;
 constexpr double kMinPiece = 0.02;
-constexpr double kCell = 8;
+constexpr double kCell = 2;
 constexpr double kHairline = 0.0254;
 
 struct Segment {
@@ -54,23 +54,26 @@ class SegmentIndex {
   }
 
  private:
+  // The cells that the segment, widened by the line tolerance, passes through (each once).
   template <class Each>
   static void for_cells(const Segment& s, Each each) {
     const double length = geometry::distance(s.a, s.b);
-    const int steps = std::max(1, static_cast<int>(std::ceil(length / (kCell / 2))));
-    long long last = std::numeric_limits<long long>::min();
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / (kCell / 4))));
+    std::vector<long long> keys;
     for (int k = 0; k <= steps; ++k) {
       const double t = static_cast<double>(k) / steps;
       const Point p{s.a.x + (s.b.x - s.a.x) * t, s.a.y + (s.b.y - s.a.y) * t};
-      const auto cx = static_cast<long long>(std::floor(p.x / kCell));
-      const auto cy = static_cast<long long>(std::floor(p.y / kCell));
-      for (long long dx = -1; dx <= 1; ++dx)
-        for (long long dy = -1; dy <= 1; ++dy) {
-          const long long key = ((cx + dx) << 32) ^ ((cy + dy) & 0xffffffffLL);
-          if (key != last || dx != 0 || dy != 0) each(key);
+      const auto x0 = static_cast<long long>(std::floor((p.x - kSameLine) / kCell));
+      const auto x1 = static_cast<long long>(std::floor((p.x + kSameLine) / kCell));
+      const auto y0 = static_cast<long long>(std::floor((p.y - kSameLine) / kCell));
+      const auto y1 = static_cast<long long>(std::floor((p.y + kSameLine) / kCell));
+      for (long long x = x0; x <= x1; ++x)
+        for (long long y = y0; y <= y1; ++y) {
+          const long long key = (x << 32) ^ (y & 0xffffffffLL);
+          if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
         }
-      last = (cx << 32) ^ (cy & 0xffffffffLL);
     }
+    for (long long key : keys) each(key);
   }
 
   std::vector<Segment> segments_;
