@@ -1,6 +1,7 @@
 #include "host/host.h"
 
 #include "host/app_identity.h"
+#include "host/engine_commands.h"
 #include "host/files/file_commands.h"
 #include "host/prefs/prefs_commands.h"
 #include "host/service_commands.h"
@@ -27,10 +28,12 @@ Host::Host(Platform& platform, commands::CommandTable& table, ServiceConfig serv
   register_prefs_commands(table_, state_, platform_);
   register_file_commands(table_, state_, platform_);
   register_splash_commands(table_, state_, platform_);
+  register_engine_commands(table_);
   if (store_) {
     model::DocumentCommandOptions options;
     options.now_ms = [&platform] { return platform.clock.now_ms(); };
     model::register_document_commands(table_, *store_, std::move(options));
+    register_engine_store_commands(table_, *store_);
   }
 }
 

@@ -1,0 +1,18 @@
+#include "host/engine_commands.h"
+
+#include "studio/document/store/store_commands.h"
+#include "studio/document/writers/writer_commands.h"
+#include "studio/fabrication/estimate/fabrication_commands.h"
+#include "studio/fabrication/nesting/nesting_commands.h"
+
+namespace corvane::host {
+
+void register_engine_commands(commands::CommandTable& table) { nesting::register_nesting_commands(table); }
+
+void register_engine_store_commands(commands::CommandTable& table, store::StudioStore& store) {
+  store::register_store_commands(table, store);
+  writers::register_writer_commands(table, store);
+  fabrication::register_fabrication_commands(table, store);
+}
+
+}  // namespace corvane::host
