@@ -4,10 +4,14 @@
 #include "studio/document/writers/writer_commands.h"
 #include "studio/fabrication/estimate/fabrication_commands.h"
 #include "studio/fabrication/nesting/nesting_commands.h"
+#include "studio/generators/hinge-box/commands.h"
 
 namespace corvane::host {
 
-void register_engine_commands(commands::CommandTable& table) { nesting::register_nesting_commands(table); }
+void register_engine_commands(commands::CommandTable& table) {
+  nesting::register_nesting_commands(table);
+  hingebox::register_hingebox_commands(table);
+}
 
 void register_engine_store_commands(commands::CommandTable& table, store::StudioStore& store) {
   store::register_store_commands(table, store);

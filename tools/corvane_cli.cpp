@@ -1,6 +1,7 @@
 // corvane-cli: the engine and the host's commands from the command line, without a window.
 #include <iostream>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <string>
@@ -11,6 +12,7 @@
 #include "host/platform/headless/headless_platform.h"
 #include "studio/document/writers/write_cli.h"
 #include "studio/fabrication/estimate/fabrication_cli.h"
+#include "studio/generators/hinge-box/cli.h"
 #include "studio/hinges/hinge_cli.h"
 
 namespace {
@@ -36,6 +38,11 @@ constexpr const char* kUsage =
     "                                    SETTINGS: --pattern, --cut-style, --slot-width, --slit,\n"
     "                                    --bridge, --pitch, --overrun, --stretch, --thickness, --kerf,\n"
     "                                    --kerf-y, --material, --gamma, --min-feature\n"
+    "  build hinge [--preset ID | --size ID] [--params FILE] [--set KEY=VALUE ...] [--json]\n"
+    "  build hinge --all-presets\n"
+    "                                    build a design: its parts, stats, bend verdict and checks\n"
+    "  export hinge [same options] --format svg|png|jpg [--split] -o OUT\n"
+    "                                    build a design and write its cut file\n"
     "  write LAYOUT.json --format svg|png|jpg [--split] [--dpi N] -o OUT\n"
     "                                    a Layout record in, the cut file out\n"
     "  estimate FILE.svg --machine ID [--material ID] [--speed cut=N,score=N,engrave=N]\n"
@@ -101,6 +108,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   using Subcommand = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+  // build and export take the design section first.
+  static const std::pair<std::string_view, Subcommand> builders[] = {{"hinge", corvane::hingebox::run_build_hinge_cli}};
+  static const std::pair<std::string_view, Subcommand> exporters[] = {{"hinge", corvane::hingebox::run_export_hinge_cli}};
+  for (const auto& [verb, sections] : {std::pair{"build", std::span(builders)}, std::pair{"export", std::span(exporters)}}) {
+    if (args[0] != verb) continue;
+    for (const auto& [section, run] : sections)
+      if (args.size() > 1 && args[1] == section) return run({args.begin() + 2, args.end()}, std::cout, std::cerr);
+    std::cerr << "Name the design section to " << verb << ": hinge.\n";
+    return 2;
+  }
   static const std::pair<std::string_view, Subcommand> subcommands[] = {
       {"hinge", corvane::hinges::run_hinge_cli},
       {"write", corvane::writers::run_write_cli},
