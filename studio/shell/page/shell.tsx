@@ -7,7 +7,10 @@ import { Editor, type EditorHandle } from './editor/editor';
 import type { SectionEngine } from './editor/engine';
 import { folderOf, formatSize, relativeTime, splitName } from './format';
 import { bytesFromBase64, platform, type HostPrefs, type RecentProject } from './platform';
-import { announceLocal, DEFAULT_SHELL_PREFS, keepNewestThumbs, pageStore, readRecord, readShellPrefs, writeRecord, type ShellPrefs, type Thumb } from './storage';
+import {
+  announceLocal, bridgeStore, DEFAULT_SHELL_PREFS, FAVOURITES_KEY, keepNewestThumbs, PREFS_KEY, readFavourites, readRecord, readShellPrefs, readThumbs,
+  THUMBS_KEY, writeRecord, type RecordStore, type ShellPrefs, type Thumb,
+} from './storage';
 import { svgDataUrl } from './editor/preview';
 import type { Toast, Toaster } from './toasts';
 
@@ -112,7 +115,8 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
   const [info, setInfo] = useState<AppInfo | null>(null);
   const [state, setState] = useState<ShellState>('boot');
   const [section, setSection] = useState<Section>(() => normalise(platform().router.path()));
-  const [prefs, setPrefs] = useState<ShellPrefs>(() => readShellPrefs(readRecord(pageStore(), 'crv-prefs-v1', DEFAULT_SHELL_PREFS)));
+  const store = useRef<RecordStore>(bridgeStore(bridge)).current;
+  const [prefs, setPrefs] = useState<ShellPrefs>(DEFAULT_SHELL_PREFS);
   const [hostPrefs, setHostPrefs] = useState<HostPrefs | null>(null);
   const [recent, setRecent] = useState<RecentProject[]>([]);
   const [engine, setEngine] = useState<SectionEngine | null>(null);
@@ -136,6 +140,7 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
         setState('signedOut');
       },
     );
+    readRecord(store, PREFS_KEY, DEFAULT_SHELL_PREFS).then((stored) => setPrefs(readShellPrefs(stored)));
     makeEngine(bridge).then(setEngine, (failure) => toastError(failure, 'The editor could not load. Reload the page to try again.'));
   }, [bridge]);
 
@@ -160,9 +165,10 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
   const go = (path: Section) => platform().router.navigate(path);
 
   const savePrefs = (next: ShellPrefs) => {
-    const written = writeRecord(pageStore(), 'crv-prefs-v1', next, announceLocal);
-    if (!written.ok) toaster.show(written.message, 'err');
     setPrefs(next);
+    writeRecord(store, PREFS_KEY, next, announceLocal).then((written) => {
+      if (!written.ok) toaster.show(written.message, 'err');
+    });
   };
 
   useEffect(() => {
@@ -208,9 +214,9 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
     window.setTimeout(look, 500);
   }, []);
 
-  const storeThumb = (path: string, thumb: Thumb) => {
-    const all = readRecord<Record<string, Thumb>>(pageStore(), 'corvane-file-thumbs', {});
-    const written = writeRecord(pageStore(), 'corvane-file-thumbs', keepNewestThumbs({ ...all, [path]: thumb }), announceLocal);
+  const storeThumb = async (path: string, thumb: Thumb) => {
+    const all = readThumbs(await readRecord(store, THUMBS_KEY, {}));
+    const written = await writeRecord(store, THUMBS_KEY, keepNewestThumbs({ ...all, [path]: thumb }), announceLocal);
     if (!written.ok) toaster.show(written.message, 'err');
   };
 
@@ -336,11 +342,22 @@ function normalise(path: string): Section {
 function ProjectFiles({ recent, onOpen, bridge, toaster, onChanged }: {
   recent: RecentProject[]; onOpen(path: string | null): void; bridge: Bridge; toaster: Toaster; onChanged(): void;
 }) {
-  const [thumbs, setThumbs] = useState<Record<string, Thumb>>(() => readRecord(pageStore(), 'corvane-file-thumbs', {}));
+  const store = useRef<RecordStore>(bridgeStore(bridge)).current;
+  const [thumbs, setThumbs] = useState<Record<string, Thumb>>({});
+  const [favourites, setFavourites] = useState<string[]>([]);
   useEffect(() => {
-    const reload = () => setThumbs(readRecord(pageStore(), 'corvane-file-thumbs', {}));
-    window.addEventListener('corvane-file-thumbs', reload);
-    return () => window.removeEventListener('corvane-file-thumbs', reload);
+    const reload = () => readRecord(store, THUMBS_KEY, {}).then((stored) => setThumbs(readThumbs(stored)));
+    const reloadFavourites = (e?: Event) => {
+      if (!e || (e as CustomEvent).detail === FAVOURITES_KEY) readRecord(store, FAVOURITES_KEY, []).then((stored) => setFavourites(readFavourites(stored)));
+    };
+    reload();
+    reloadFavourites();
+    window.addEventListener(THUMBS_KEY, reload);
+    window.addEventListener('crv-local', reloadFavourites);
+    return () => {
+      window.removeEventListener(THUMBS_KEY, reload);
+      window.removeEventListener('crv-local', reloadFavourites);
+    };
   }, []);
 
   // Files with no thumbnail, or one older than the file, are read one at a time.
@@ -359,9 +376,10 @@ function ProjectFiles({ recent, onOpen, bridge, toaster, onChanged }: {
         } catch {
           next = { svg: '', section: '', at: Date.now(), error: 'Could not be read' };
         }
-        const all = readRecord<Record<string, Thumb>>(pageStore(), 'corvane-file-thumbs', {});
+        const all = readThumbs(await readRecord(store, THUMBS_KEY, {}));
+        if (!alive) return;
         const kept = keepNewestThumbs({ ...all, [project.path]: { ...all[project.path], ...next, svg: all[project.path]?.svg ?? '' } });
-        const written = writeRecord(pageStore(), 'corvane-file-thumbs', kept, announceLocal);
+        const written = await writeRecord(store, THUMBS_KEY, kept, announceLocal);
         if (!written.ok) {
           toaster.show(written.message, 'err');
           return;
@@ -375,7 +393,6 @@ function ProjectFiles({ recent, onOpen, bridge, toaster, onChanged }: {
 
   const forget = (path: string | null) =>
     bridge.invoke('forget_recent', { path }).then(onChanged, (f) => toaster.show(message(f, 'The list could not be changed.'), 'err'));
-  const favourites = readRecord<unknown[]>(pageStore(), 'crv-favorites-v1', []);
   const now = Date.now();
   return (
     <section class="screen" data-testid="project-files">
@@ -417,8 +434,8 @@ function ProjectFiles({ recent, onOpen, bridge, toaster, onChanged }: {
         </ul>
       )}
       <h2 class="sub">Favorites</h2>
-      {Array.isArray(favourites) && favourites.length > 0 ? (
-        <ul class="favourites">{favourites.map((f, i) => <li key={i}>{typeof f === 'object' && f && 'name' in f ? String((f as { name: unknown }).name) : ''}</li>)}</ul>
+      {favourites.length > 0 ? (
+        <ul class="favourites">{favourites.map((name, i) => <li key={i}>{name}</li>)}</ul>
       ) : <p class="hint">Designs and presets you mark as favourites appear here.</p>}
     </section>
   );

@@ -1,32 +1,41 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { MAX_RECORD_CHARS, keepNewestThumbs, readRecord, readShellPrefs, writeRecord, type KeyValue } from './storage';
+import { MAX_RECORD_CHARS, keepNewestThumbs, readFavourites, readRecord, readShellPrefs, readThumbs, writeRecord, type RecordStore } from './storage';
 
-function memory(fail = false): KeyValue & { data: Map<string, string> } {
-  const data = new Map<string, string>();
+function memory(refusal?: unknown): RecordStore & { data: Map<string, unknown> } {
+  const data = new Map<string, unknown>();
   return {
     data,
-    getItem: (k) => data.get(k) ?? null,
-    setItem: (k, v) => {
-      if (fail) throw new DOMException('quota', 'QuotaExceededError');
+    get: async (k) => (data.has(k) ? data.get(k) : null),
+    set: async (k, v) => {
+      if (refusal !== undefined) throw refusal;
       data.set(k, v);
     },
-    removeItem: (k) => void data.delete(k),
+    remove: async (k) => void data.delete(k),
   };
 }
 
-test('a failed or oversized write is reported and announces nothing', () => {
+test('a refused or oversized write is reported with a sentence and announces nothing', async () => {
   const announced: string[] = [];
-  const full = writeRecord(memory(true), 'crv-favorites-v1', [1], (k) => announced.push(k));
-  assert.equal(full.ok, false);
-  const big = writeRecord(memory(), 'crv-favorites-v1', 'x'.repeat(MAX_RECORD_CHARS), (k) => announced.push(k));
-  assert.equal(big.ok, false);
+  const full = await writeRecord(memory({ kind: 'storage', message: 'The disk is full.' }), 'crv-favorites-v1', [1], (k) => announced.push(k));
+  assert.deepEqual(full, { ok: false, message: 'The disk is full. This was not saved.' });
+  const silent = await writeRecord(memory(new Error()), 'crv-favorites-v1', [1], (k) => announced.push(k));
+  assert.equal(silent.ok, false);
+  const big = memory();
+  assert.equal((await writeRecord(big, 'crv-favorites-v1', 'x'.repeat(MAX_RECORD_CHARS), (k) => announced.push(k))).ok, false);
+  assert.equal(big.data.size, 0);
+  assert.deepEqual(announced, []);
+});
+
+test('a write is announced once it is stored, and reads back', async () => {
+  const announced: string[] = [];
   const store = memory();
-  assert.deepEqual(writeRecord(store, 'crv-prefs-v1', { a: 1 }, (k) => announced.push(k)), { ok: true });
+  assert.deepEqual(await writeRecord(store, 'crv-prefs-v1', { a: 1 }, (k) => announced.push(k)), { ok: true });
   assert.deepEqual(announced, ['crv-prefs-v1']);
-  assert.deepEqual(readRecord(store, 'crv-prefs-v1', null), { a: 1 });
-  store.data.set('broken', '{');
-  assert.equal(readRecord(store, 'broken', 'fallback'), 'fallback');
+  assert.deepEqual(await readRecord(store, 'crv-prefs-v1', null), { a: 1 });
+  assert.equal(await readRecord(store, 'missing', 'fallback'), 'fallback');
+  const broken: RecordStore = { ...store, get: async () => { throw new Error('no store'); } };
+  assert.equal(await readRecord(broken, 'crv-prefs-v1', 'fallback'), 'fallback');
 });
 
 test('shell preferences keep only allowed values', () => {
@@ -37,9 +46,17 @@ test('shell preferences keep only allowed values', () => {
   assert.equal(readShellPrefs({ uiZoom: 125 }).uiZoom, 125);
 });
 
-test('the newest 60 thumbnails are kept', () => {
+test('thumbnails: damaged entries are left out and the newest 60 are kept', () => {
+  assert.deepEqual(readThumbs({ '/a.crvp': { svg: 1, at: 2 }, '/b.crvp': { svg: '', at: 3, section: 'hinge-box' } }),
+    { '/b.crvp': { svg: '', at: 3, section: 'hinge-box' } });
+  assert.deepEqual(readThumbs([1, 2]), {});
   const many = Object.fromEntries(Array.from({ length: 65 }, (_, i) => [`/p/${i}.crvp`, { svg: '', section: 'hinge', at: i }]));
   const kept = keepNewestThumbs(many);
   assert.equal(Object.keys(kept).length, 60);
   assert.ok(!('/p/4.crvp' in kept) && '/p/5.crvp' in kept);
+});
+
+test('favourites keep their names as plain text', () => {
+  assert.deepEqual(readFavourites([{ name: '<b>Box</b>' }, { id: 1 }, 'x', null]), ['<b>Box</b>']);
+  assert.deepEqual(readFavourites({}), []);
 });

@@ -1,56 +1,57 @@
-// The shell's own records in the page's local storage. A write that cannot be made (too large, full
-// or refused storage) answers the sentence to show; it is never reported as done.
+// The shell's own records, kept in the studio store through the store commands. A write that cannot
+// be made (too large, full or refused storage) answers the sentence to show; it is never reported as
+// done. Every write that was made is announced with the window event "crv-local".
+import type { Bridge, CommandError } from './bridge';
 
 export const MAX_RECORD_CHARS = 4_000_000;
 
 export type WriteResult = { ok: true } | { ok: false; message: string };
 
-export interface KeyValue {
-  getItem(key: string): string | null;
-  setItem(key: string, value: string): void;
-  removeItem(key: string): void;
+export interface RecordStore {
+  get(key: string): Promise<unknown>;
+  set(key: string, value: unknown): Promise<unknown>;
+  remove(key: string): Promise<unknown>;
 }
 
-export function readRecord<T>(store: KeyValue, key: string, fallback: T): T {
+export function bridgeStore(bridge: Bridge): RecordStore {
+  return {
+    get: (key) => bridge.invoke('store_get', { key }),
+    set: (key, value) => bridge.invoke('store_set', { key, value }),
+    remove: (key) => bridge.invoke('store_remove', { key }),
+  };
+}
+
+// A record that is missing or cannot be read answers the fallback.
+export async function readRecord<T>(store: RecordStore, key: string, fallback: T): Promise<T> {
   try {
-    const text = store.getItem(key);
-    return text === null ? fallback : (JSON.parse(text) as T);
+    const value = await store.get(key);
+    return value === null || value === undefined ? fallback : (value as T);
   } catch {
     return fallback;
   }
 }
 
-export function writeRecord(store: KeyValue, key: string, value: unknown, announce?: (key: string) => void): WriteResult {
-  const text = JSON.stringify(value);
-  if (text.length >= MAX_RECORD_CHARS)
+export async function writeRecord(store: RecordStore, key: string, value: unknown, announce?: (key: string) => void): Promise<WriteResult> {
+  if (JSON.stringify(value).length >= MAX_RECORD_CHARS)
     return { ok: false, message: 'This is too large to keep on this computer, so it was not saved.' };
   try {
-    store.setItem(key, text);
-  } catch {
-    return { ok: false, message: 'The storage on this computer is full or unavailable, so this was not saved.' };
+    await store.set(key, value);
+  } catch (failure) {
+    const said = (failure as CommandError)?.message;
+    return { ok: false, message: said ? `${said} This was not saved.` : 'The storage on this computer is full or unavailable, so this was not saved.' };
   }
   announce?.(key);
   return { ok: true };
 }
 
-// The page's storage, announcing every write with the window event "crv-local".
-export function pageStore(): KeyValue {
-  try {
-    return window.localStorage;
-  } catch {
-    const memory = new Map<string, string>();
-    return {
-      getItem: (k) => memory.get(k) ?? null,
-      setItem: (k, v) => void memory.set(k, v),
-      removeItem: (k) => void memory.delete(k),
-    };
-  }
-}
-
 export function announceLocal(key: string): void {
   window.dispatchEvent(new CustomEvent('crv-local', { detail: key }));
-  if (key === 'corvane-file-thumbs') window.dispatchEvent(new CustomEvent('corvane-file-thumbs'));
+  if (key === THUMBS_KEY) window.dispatchEvent(new CustomEvent(THUMBS_KEY));
 }
+
+export const PREFS_KEY = 'crv-prefs-v1';
+export const FAVOURITES_KEY = 'crv-favorites-v1';
+export const THUMBS_KEY = 'corvane-file-thumbs';
 
 // Shell preferences ("crv-prefs-v1"), read with their defaults and allowed values.
 export interface ShellPrefs {
@@ -88,7 +89,24 @@ export interface Thumb {
 }
 export const MAX_THUMBS = 60;
 
+export function readThumbs(stored: unknown): Record<string, Thumb> {
+  if (typeof stored !== 'object' || stored === null || Array.isArray(stored)) return {};
+  const kept: Record<string, Thumb> = {};
+  for (const [path, t] of Object.entries(stored as Record<string, unknown>)) {
+    const thumb = t as Partial<Thumb> | null;
+    if (thumb && typeof thumb.svg === 'string' && typeof thumb.at === 'number')
+      kept[path] = { svg: thumb.svg, section: String(thumb.section ?? ''), at: thumb.at, ...(typeof thumb.error === 'string' ? { error: thumb.error } : {}) };
+  }
+  return kept;
+}
+
 export function keepNewestThumbs(thumbs: Record<string, Thumb>): Record<string, Thumb> {
   const entries = Object.entries(thumbs).sort((a, b) => b[1].at - a[1].at).slice(0, MAX_THUMBS);
   return Object.fromEntries(entries);
+}
+
+// Favourites: names shown as text; entries without a name are left out.
+export function readFavourites(stored: unknown): string[] {
+  if (!Array.isArray(stored)) return [];
+  return stored.flatMap((f) => (typeof f === 'object' && f !== null && typeof (f as { name?: unknown }).name === 'string' ? [(f as { name: string }).name] : []));
 }

@@ -5,7 +5,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks'
 import type { Bridge, CommandError } from '../bridge';
 import { fileName, type Units } from '../format';
 import { platform } from '../platform';
-import { pageStore, readRecord, writeRecord, announceLocal } from '../storage';
+import { announceLocal, bridgeStore, readRecord, writeRecord, type RecordStore } from '../storage';
 import type { Toaster } from '../toasts';
 import { cursorText, LayoutCanvas, type Tool } from './canvas';
 import { Dock, type FieldChange } from './dock';
@@ -64,7 +64,9 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
   const [saveStatus, setSaveStatus] = useState('');
   const [prefs, setPrefs] = useState<EditorPrefs>({ autosave: true, confirmReset: true, dockW: 0, dockCollapsed: false, view: 'sheets' });
   const [dialog, setDialog] = useState<Dialog>(null);
-  const [presets, setPresets] = useState<Preset[]>(() => readPresets(readRecord(pageStore(), presetsKey(engine.product), []), [engine.product]));
+  const store = useRef<RecordStore>(bridgeStore(bridge)).current;
+  const [presets, setPresets] = useState<Preset[]>([]);
+  const firstExportSeen = useRef(true);
   const [file, setFile] = useState<{ name: string; savedText: string } | null>(null);
   const [highlight, setHighlight] = useState<Issue['at'] | null>(null);
   const requestId = useRef(0);
@@ -78,6 +80,8 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     let alive = true;
     (async () => {
       try {
+        readRecord(store, presetsKey(engine.product), []).then((stored) => alive && setPresets(readPresets(stored, [engine.product])));
+        readRecord(store, FIRST_EXPORT_KEY, null).then((seen) => (firstExportSeen.current = seen !== null));
         const [base, panelList, stored, initialUnits, studioPrefs] = await Promise.all([
           engine.defaults(), engine.panels(),
           bridge.invoke<{ params: Params; units: string } | null>('autosave_restore', { key: engine.autosaveKey }).catch(() => null),
@@ -200,10 +204,10 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     return () => window.removeEventListener('corvane:units', heard);
   }, []);
 
-  const storePresets = (next: Preset[], done: string) => {
-    const all = readRecord<unknown[]>(pageStore(), presetsKey(engine.product), []);
+  const storePresets = async (next: Preset[], done: string) => {
+    const all = await readRecord<unknown>(store, presetsKey(engine.product), []);
     const others = Array.isArray(all) ? all.filter((p) => (p as Preset)?.product !== engine.product) : [];
-    const written = writeRecord(pageStore(), presetsKey(engine.product), [...next, ...others], announceLocal);
+    const written = await writeRecord(store, presetsKey(engine.product), [...next, ...others], announceLocal);
     if (!written.ok) {
       toaster.show(written.message, 'err');
       return;
@@ -253,7 +257,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
 
   const exportSvg = async (skipNotice = false) => {
     if (!params) return;
-    if (!skipNotice && readRecord(pageStore(), FIRST_EXPORT_KEY, null) === null) return setDialog('first-export');
+    if (!skipNotice && !firstExportSeen.current) return setDialog('first-export');
     try {
       const svg = await engine.exportSvg(params);
       const result = await platform().saveFile({ name: `${engine.baseName(params)}.svg`, data: svg, mime: 'image/svg+xml', intent: 'export' });
@@ -509,8 +513,10 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
         <Modal title="Export" onClose={close}>
           <p><strong>Before the first cut:</strong> check the material's thickness and kerf in Material, and cut the small kerf test square first, so joints fit.</p>
           <div class="dialog-actions"><button type="button" class="primary" onClick={() => {
-            const written = writeRecord(pageStore(), FIRST_EXPORT_KEY, true, announceLocal);
-            if (!written.ok) toaster.show(written.message, 'err');
+            firstExportSeen.current = true;
+            writeRecord(store, FIRST_EXPORT_KEY, true, announceLocal).then((written) => {
+              if (!written.ok) toaster.show(written.message, 'err');
+            });
             close();
             exportSvg(true);
           }}>Got it</button></div>
