@@ -12,9 +12,9 @@ std::string ServiceConfig::server_name() const {
   return std::string(rest);
 }
 
-void register_app_commands(commands::CommandTable& table, const ServiceConfig& service) {
-  table.add("app_info", [server = service.server_name()](const commands::Args&) -> commands::CommandOutcome {
-    return Json{{"version", kVersion}, {"server", server}, {"signedIn", false}};
+void register_app_commands(commands::CommandTable& table, const ServiceConfig& service, std::function<bool()> signed_in) {
+  table.add("app_info", [server = service.server_name(), signed_in = std::move(signed_in)](const commands::Args&) -> commands::CommandOutcome {
+    return Json{{"version", kVersion}, {"server", server}, {"signedIn", signed_in()}};
   });
 }
 

@@ -1,5 +1,9 @@
 #include "host/host.h"
 
+#include <cstdlib>
+#include <iostream>
+
+#include "account/service_base.h"
 #include "host/app_identity.h"
 #include "host/engine_commands.h"
 #include "host/files/file_commands.h"
@@ -23,8 +27,8 @@ Host::Host(Platform& platform, commands::CommandTable& table, ServiceConfig serv
   } else {
     store_error_ = opened.error;
   }
-  register_app_commands(table_, state_.service);
-  register_service_commands(table_, state_.service);
+  register_app_commands(table_, state_.service, [this] { return state_.session.signed_in(); });
+  register_service_commands(table_, state_, platform_);
   register_prefs_commands(table_, state_, platform_);
   register_file_commands(table_, state_, platform_);
   register_splash_commands(table_, state_, platform_);
@@ -44,6 +48,15 @@ void Host::take_command_line(std::span<const std::string> arguments, const std::
     state_.open_request.with([&](std::optional<std::string>& slot) { slot = std::move(path); });
 }
 
-ServiceConfig built_in_service() { return ServiceConfig{kApiBase}; }
+ServiceConfig built_in_service() {
+  ServiceConfig service{kApiBase, kUpdateKey};
+  // The address is fixed when the program is built; one that cannot be used stops the start.
+  const auto loopback = kAcceptsLoopbackHttp ? account::LoopbackHttp::accepted : account::LoopbackHttp::refused;
+  if (const auto problem = service.local_mode() ? std::nullopt : account::base_address_problem(service.api_base, loopback)) {
+    std::cerr << *problem << std::endl;
+    std::exit(1);
+  }
+  return service;
+}
 
 }  // namespace corvane::host

@@ -78,7 +78,8 @@ struct LocalService::State {
     return Json{{"access_token", access}, {"refresh_token", refresh}, {"expires_in", token_lifetime}};
   }
 
-  // Answers from the script for this path, if one applies. Runs before the routes.
+  // Answers from the script for this path, if one applies. Runs before the routes (and before a
+  // request body is read, so scripts never look at bodies).
   bool scripted(const httplib::Request& request, httplib::Response& response) {
     Scripted answer;
     {
@@ -91,6 +92,7 @@ struct LocalService::State {
     }
     response.status = answer.status;
     if (answer.retry_after) response.set_header("Retry-After", *answer.retry_after);
+    if (answer.location) response.set_header("Location", *answer.location);
     response.set_content(answer.oversized > 0 ? std::string(answer.oversized, 'x') : answer.body, answer.content_type);
     return true;
   }
@@ -101,10 +103,6 @@ struct LocalService::State {
         std::lock_guard lock(mutex);
         observed.last_user_agent = request.get_header_value("User-Agent");
         observed.last_client_header = request.get_header_value("x-corvane-client");
-        if (request.path == "/api/desktop/token") {
-          const Json body = Json::parse(request.body, nullptr, false);
-          if (body.is_object() && body.value("grant_type", "") == "refresh_token") ++observed.refreshes;
-        }
       }
       return scripted(request, response) ? httplib::Server::HandlerResponse::Handled
                                          : httplib::Server::HandlerResponse::Unhandled;
@@ -144,6 +142,7 @@ struct LocalService::State {
         return json_answer(response, 200, issue_pair());
       }
       if (text("grant_type") == "refresh_token") {
+        ++observed.refreshes;
         if (refresh_tokens.erase(text("refresh_token")) == 0) return json_answer(response, 401, Json{{"error", "invalid_grant"}});
         return json_answer(response, 200, issue_pair());
       }

@@ -19,6 +19,7 @@ struct Scripted {
   std::string body;
   std::string content_type = "application/json";
   std::optional<std::string> retry_after;
+  std::optional<std::string> location;  // a redirect's target
   std::chrono::milliseconds stall{0};  // wait this long (or until the service stops) before answering
   std::size_t oversized = 0;           // when set, a body of this many bytes instead of `body`
   int times = -1;                      // how many requests it answers; -1: all of them

@@ -15,6 +15,9 @@
 #include "host/app_identity.h"
 #include "host/host.h"
 #include "host/platform/linux/linux_services.h"
+#include "host/platform/linux/secret_store.h"
+#include "host/platform/linux/website_view.h"
+#include "host/online_services.h"
 #include "host/platform/system_services.h"
 #include "host/splash/splash.h"
 #include "host/startup/open_requests.h"
@@ -56,13 +59,14 @@ struct Desktop {
   LinuxViews views;
   LinuxDialogs dialogs;
   LinuxOpener opener;
-  MemoryCredentialStore credentials;
+  KeyringCredentialStore credentials;
   SystemClock clock;
   SystemRandom random;
   LinuxTimers timers;
   std::unique_ptr<Platform> platform;
   commands::CommandTable table;
   std::unique_ptr<Host> host;
+  std::unique_ptr<GtkWebsiteView> website;  // a build with a web service only
   std::unique_ptr<workers::ThreadPool> command_threads;
   WebKitWebContext* web_context = nullptr;
   GtkWidget* main_window = nullptr;
@@ -340,8 +344,16 @@ void create_main_window(GtkApplication* app, Desktop* desktop) {
   minimum.min_width = 960;
   minimum.min_height = 620;
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &minimum, GDK_HINT_MIN_SIZE);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  // The studio fills the window; the website view, when there is one, lies over it.
+  GtkWidget* overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
+  gtk_container_add(GTK_CONTAINER(window), overlay);
   gtk_widget_show(GTK_WIDGET(view));
+  gtk_widget_show(overlay);
+  if (const auto online = desktop->host->state().online) {
+    desktop->website = std::make_unique<GtkWebsiteView>(overlay, online->website, desktop->platform->folders.data);
+    online->website.attach(desktop->website.get());
+  }
   desktop->main_window = window;
   desktop->dialogs.set_owner(window);
   desktop->views.attach("main", window, view);
@@ -420,6 +432,8 @@ int run_desktop(int argc, char** argv, const AssetSource& assets) {
   g_signal_connect(app, "command-line", G_CALLBACK(on_command_line), &desktop);
   const int status = g_application_run(G_APPLICATION(app), argc, argv);
   desktop.command_threads.reset();  // running commands finish before what they use goes away
+  if (desktop.host != nullptr && desktop.host->state().online) desktop.host->state().online->website.attach(nullptr);
+  desktop.website.reset();
   desktop.views.detach_all();
   if (desktop.web_context != nullptr) g_object_unref(desktop.web_context);
   g_object_unref(app);
