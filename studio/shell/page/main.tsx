@@ -1,7 +1,7 @@
 // The studio's page: installs the platform adapter, then renders the shell.
 import { render } from 'preact';
 import { Bridge, pickTransport } from './bridge';
-import { hasHingeBoxEngine, hingeBoxEngine } from './hingebox/engine';
+import { hingeBoxEngine } from './hingebox/engine';
 import { createPlatform, installPlatform } from './platform';
 import { Shell } from './shell';
 import { Toaster } from './toasts';
@@ -19,6 +19,6 @@ const bridge = new Bridge(pickTransport());
 installPlatform(createPlatform(bridge));
 const toaster = new Toaster();
 render(
-  <Shell bridge={bridge} toaster={toaster} engine={async (b) => hingeBoxEngine(b, await hasHingeBoxEngine(b))} />,
+  <Shell bridge={bridge} toaster={toaster} engine={async (b) => hingeBoxEngine(b)} />,
   document.getElementById('app')!,
 );

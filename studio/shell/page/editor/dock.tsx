@@ -1,4 +1,5 @@
 // The settings dock: collapsible panels of fields, each panel with its own reset.
+import type { ComponentChildren } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { displayValue, fieldStep, toMillimetres, type Units } from '../format';
 import type { FieldSpec, PanelSpec, Params } from './engine';
@@ -124,9 +125,11 @@ interface DockProps {
   units: Units;
   onChange(change: FieldChange): void;
   onResetPanel(panel: PanelSpec): void;
+  // Section pieces shown at the top of a panel, by panel id.
+  top?: Record<string, ComponentChildren>;
 }
 
-export function Dock({ panels, params, units, onChange, onResetPanel }: DockProps) {
+export function Dock({ panels, params, units, onChange, onResetPanel, top }: DockProps) {
   const [closed, setClosed] = useState<Record<string, boolean>>({});
   return (
     <div class="dock-panels">
@@ -143,6 +146,7 @@ export function Dock({ panels, params, units, onChange, onResetPanel }: DockProp
           </header>
           {closed[panel.id] ? null : (
             <div class="panel-body">
+              {top?.[panel.id] ?? null}
               {panel.fields.map((field) => (
                 <Field key={field.key} field={field} value={params[field.key]} units={units} onChange={onChange} />
               ))}

@@ -9,10 +9,12 @@ import { announceLocal, bridgeStore, readRecord, writeRecord, type RecordStore }
 import type { Toaster } from '../toasts';
 import { cursorText, LayoutCanvas, type Tool } from './canvas';
 import { Dock, type FieldChange } from './dock';
-import type { Arranged, Issue, PanelSpec, Params, SectionEngine } from './engine';
+import type { Arranged, Issue, PanelSpec, Params, SectionEngine, SectionPreset, StandardSize } from './engine';
 import { History } from './history';
 import { makePreset, presetsKey, readPresets, renamePreset, savedMessage, withoutPreset, withPreset, type Preset } from './presets';
-import { previewSvg } from './preview';
+import { previewSvg, svgDataUrl } from './preview';
+import { buildDelay, Latest } from './schedule';
+import { EstimatePanel, groupBy, SizePicker } from './section';
 import { arrangeSheets, fitView, INITIAL_VIEW, type View, zoomAt, zoomLabel, ACTUAL_SIZE } from './view';
 import { createViewer, type Viewer } from './viewer3d';
 
@@ -30,7 +32,7 @@ interface EditorPrefs {
   view: 'sheets' | '3d';
 }
 
-type Dialog = null | 'reset' | 'preset' | 'presets' | 'export' | 'first-export' | 'shortcuts' | { rename: Preset };
+type Dialog = null | 'reset' | 'preset' | 'presets' | 'gallery' | 'export' | 'first-export' | 'shortcuts' | { rename: Preset };
 
 export interface EditorHandle {
   save(asNew: boolean): void;
@@ -69,7 +71,12 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
   const firstExportSeen = useRef(true);
   const [file, setFile] = useState<{ name: string; savedText: string } | null>(null);
   const [highlight, setHighlight] = useState<Issue['at'] | null>(null);
-  const requestId = useRef(0);
+  const builds = useRef(new Latest());
+  const edits = useRef(new Latest());
+  const lastBuildMs = useRef(0);
+  const [sizes, setSizes] = useState<StandardSize[]>([]);
+  const [gallery, setGallery] = useState<SectionPreset[]>([]);
+  const [busy, setBusy] = useState(false);
   const changedAt = useRef(false);
   const viewer = useRef<Viewer | null>(null);
   const viewerHost = useRef<HTMLDivElement>(null);
@@ -89,7 +96,9 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
           bridge.invoke<{ editor?: Partial<EditorPrefs> }>('prefs_load').catch(() => ({ editor: {} })),
         ]);
         if (!alive) return;
-        const start = stored ? { ...base, ...stored.params } : base;
+        engine.sizes().then((list) => alive && setSizes(list), () => {});
+        engine.presets().then((list) => alive && setGallery(list), () => {});
+        const start = stored ? await engine.merge(stored.params).catch(() => base) : base;
         history.current = new History(start);
         setDefaults(base);
         setPanels(panelList);
@@ -105,10 +114,10 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     };
   }, [engine]);
 
-  const apply = useCallback((next: Params, commit: boolean) => {
+  const apply = useCallback((next: Params, commit: boolean, mark = true) => {
     const h = history.current;
     if (!h) return;
-    performance.mark('field-change');
+    if (mark) performance.mark('field-change');
     changedAt.current = true;
     h.replace(next, commit);
     setParams(h.params);
@@ -119,16 +128,30 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     toaster.show(`${toast} Ctrl+Z undoes it.`);
   }, [apply, toaster]);
 
-  // Every record is arranged again; only the newest answer is shown.
+  // Every record is arranged again, after a pause once builds got slow; only the newest answer is
+  // shown, and the last one stays on screen meanwhile.
   useEffect(() => {
-    if (!params) return;
-    const id = ++requestId.current;
-    engine.arrange(params).then(
-      (answer) => id === requestId.current && setArranged(answer),
-      (failure) => id === requestId.current &&
-        setArranged((last) => ({ ...(last ?? { sheets: [], items: [], issues: [], summary: '', fit: '', thickness: 3 }),
-          error: message(failure, "These settings can't make this box. Undo the last change or change a setting back.") })),
-    );
+    if (!params) return undefined;
+    const id = builds.current.next();
+    const run = () => {
+      const started = performance.now();
+      engine.arrange(params).then(
+        (answer) => {
+          lastBuildMs.current = performance.now() - started;
+          if (builds.current.isNewest(id)) setArranged(answer);
+        },
+        (failure) => builds.current.isNewest(id) &&
+          setArranged((last) => ({ ...(last ?? { sheets: [], items: [], issues: [], summary: '', fit: '', thickness: 3 }),
+            error: message(failure, "These settings can't make this box. Undo the last change or change a setting back.") })),
+      );
+    };
+    const delay = buildDelay(lastBuildMs.current);
+    if (delay === 0) {
+      run();
+      return undefined;
+    }
+    const timer = window.setTimeout(run, delay);
+    return () => window.clearTimeout(timer);
   }, [params, engine]);
 
   // Autosave: the plain record after a short pause, its known-good twin after a longer one.
@@ -216,7 +239,8 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     toaster.show(done, 'ok');
   };
 
-  const projectName = () => `${engine.baseName(params ?? {})}.crvp`;
+  const baseName = () => arranged?.fileName ?? engine.baseName(params ?? {});
+  const projectName = () => `${baseName()}.crvp`;
   const currentText = params ? JSON.stringify(params) : '';
   const dirty = file ? file.savedText !== currentText : false;
   useEffect(() => {
@@ -238,8 +262,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
   };
 
   const openBytes = async (name: string, _path: string, bytes: Uint8Array) => {
-    const { params: opened, units: openedUnits } = await engine.readProject(new TextDecoder().decode(bytes));
-    const record = { ...defaults, ...opened };
+    const { params: record, units: openedUnits } = await engine.readProject(new TextDecoder().decode(bytes));
     apply(record, true);
     setUnits(openedUnits === 'in' ? 'in' : 'mm');
     setFile({ name, savedText: JSON.stringify(record) });
@@ -259,8 +282,8 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     if (!params) return;
     if (!skipNotice && !firstExportSeen.current) return setDialog('first-export');
     try {
-      const svg = await engine.exportSvg(params);
-      const result = await platform().saveFile({ name: `${engine.baseName(params)}.svg`, data: svg, mime: 'image/svg+xml', intent: 'export' });
+      const file = await engine.exportFile(params);
+      const result = await platform().saveFile({ name: file.name, data: file.data, mime: file.mime, intent: 'export' });
       if (result.saved) toaster.show(result.message, 'ok', result.path);
       else toaster.show(result.message);
     } catch (failure) {
@@ -284,16 +307,46 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     step(next, `${panel.title} reset.`);
   };
 
+  // Whole-record operations of the engine: each is one undoable step.
+  const engineStep = async (work: () => Promise<{ params: Params; toast: string } | null>, fallback: string) => {
+    setBusy(true);
+    try {
+      const done = await work();
+      if (done) step(done.params, done.toast);
+    } catch (failure) {
+      toaster.show(message(failure, fallback), 'err');
+    } finally {
+      setBusy(false);
+    }
+  };
   const applyFix = (issue: Issue, index: number) => {
     const fix = issue.fixes[index];
-    if (params && fix) step({ ...params, ...fix.params }, `${fix.label}.`);
+    if (params && fix)
+      engineStep(async () => ({ params: await engine.fix(params, issue.code, fix.id), toast: `${fix.label}.` }), 'That fix could not be applied.');
   };
   const autoFitAll = () => {
-    if (!params || !arranged) return;
-    let next = { ...params };
-    const safe = arranged.issues.flatMap((i) => i.fixes.filter((f) => f.safe)).slice(0, 8);
-    for (const fix of safe) next = { ...next, ...fix.params };
-    if (safe.length) step(next, `Applied ${safe.length} fix${safe.length === 1 ? '' : 'es'}.`);
+    if (params)
+      engineStep(async () => {
+        const fixed = await engine.autofix(params);
+        return fixed.applied > 0 ? { params: fixed.params, toast: `Applied ${fixed.applied} fix${fixed.applied === 1 ? '' : 'es'}.` } : null;
+      }, 'The fixes could not be applied.');
+  };
+  const randomise = async () => {
+    if (!params) return;
+    setBusy(true);
+    try {
+      const idea = await engine.randomise(params, Math.floor(Math.random() * 0xffffffff));
+      apply(idea.params, true);
+      toaster.show(idea.message);
+    } catch (failure) {
+      toaster.show(message(failure, 'No new box idea could be made.'), 'err');
+    } finally {
+      setBusy(false);
+    }
+  };
+  const applySize = (id: string) => {
+    if (params && id)
+      engineStep(async () => ({ params: await engine.applySize(params, id), toast: 'Standard size applied.' }), 'That size could not be applied.');
   };
 
   const undo = () => {
@@ -355,11 +408,17 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     performance.measure('field-to-layout', 'field-change', 'layout-drawn');
   }, []);
 
+  // The engine applies what a change implies; a newer change wins over an older one still in flight.
   const onField = useCallback((change: FieldChange) => {
     const h = history.current;
     if (!h) return;
-    apply({ ...h.params, [change.key]: change.value }, change.commit);
-  }, [apply]);
+    performance.mark('field-change');
+    const id = edits.current.next();
+    engine.edit(h.params, { [change.key]: change.value }).then(
+      (next) => edits.current.isNewest(id) && apply(next, change.commit, false),
+      (failure) => toaster.show(message(failure, 'That value could not be used.'), 'err'),
+    );
+  }, [apply, engine]);
 
   const issues = arranged?.issues ?? [];
   const dockStyle = useMemo(() => (prefs.dockW ? { width: `${prefs.dockW}px` } : {}), [prefs.dockW]);
@@ -381,11 +440,28 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
           <button type="button" onClick={() => setDialog('preset')}>Save as preset</button>
           <button type="button" onClick={() => setDialog('presets')}>My presets{presets.length ? ` (${presets.length})` : ''}</button>
         </div>
-        <Dock panels={panels} params={params} units={units} onChange={onField} onResetPanel={resetPanel} />
+        <div class="dock-actions idea-actions">
+          <button type="button" onClick={() => setDialog('gallery')} data-testid="preset-gallery">Preset gallery</button>
+          <button type="button" disabled={busy} onClick={randomise}
+            title="A whole new box idea: tissue box, money box, lantern, planter and more. Your material and sheet stay. Ctrl+Z undoes it.">Randomise box</button>
+        </div>
+        <Dock panels={panels} params={params} units={units} onChange={onField} onResetPanel={resetPanel}
+          top={{ dimensions: <SizePicker sizes={sizes} params={params} engine={engine} onPick={applySize} /> }} />
+        <section class="bend" aria-label="Bend Analysis" data-testid="bend">
+          <header class="panel-head static">
+            <span>Bend Analysis</span>
+            {arranged?.verdict ? <span class={`verdict verdict-${arranged.verdict}`}>{{ ok: 'Bends safely', warn: 'Tight bend', err: 'Likely to crack' }[arranged.verdict]}</span> : null}
+          </header>
+          {arranged?.error ? <p class="bend-error">{arranged.error}</p> : null}
+          <dl class="stats">
+            {(arranged?.stats ?? []).map((s) => [<dt key={`${s.label}-t`}>{s.label}</dt>, <dd key={`${s.label}-d`}>{s.value}</dd>])}
+          </dl>
+        </section>
+        <EstimatePanel bridge={bridge} engine={engine} params={params} arranged={arranged} />
         <section class="checks" aria-label="Checks" data-testid="checks">
           <header class="panel-head static">
             <span>Checks</span>
-            {issues.some((i) => i.fixes.some((f) => f.safe)) ? <button type="button" class="link" onClick={autoFitAll}>Auto-fit all</button> : null}
+            {issues.some((i) => i.fixes.some((f) => f.safe)) ? <button type="button" class="link" disabled={busy} onClick={autoFitAll}>Auto-fit all</button> : null}
           </header>
           {issues.length === 0 ? <p class="check-ok">{engine.missing ? 'Checks appear once the box is built.' : 'No problems found.'}</p> : null}
           {issues.map((issue) => (
@@ -393,7 +469,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
               <p>{issue.message}</p>
               <div class="check-actions">
                 {issue.at ? <button type="button" class="link" onClick={() => setHighlight(issue.at ?? null)}>Show</button> : null}
-                {issue.fixes.map((fix, i) => <button type="button" class="fix" key={fix.label} onClick={() => applyFix(issue, i)}>{fix.label}</button>)}
+                {issue.fixes.map((fix, i) => <button type="button" class="fix" key={fix.id} disabled={busy} onClick={() => applyFix(issue, i)}>{fix.label}</button>)}
               </div>
             </div>
           ))}
@@ -498,7 +574,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
             {presets.map((p) => (
               <li key={p.id}>
                 <button type="button" class="link preset-name" onClick={() => {
-                  step({ ...defaults, ...p.params }, `Opened “${p.name}”.`);
+                  engine.merge(p.params).then((record) => step(record, `Opened “${p.name}”.`), () => toaster.show('That preset could not be read.', 'err'));
                   close();
                 }}>{p.name}</button>
                 <button type="button" class="link" onClick={() => setDialog({ rename: p })}>Rename</button>
@@ -506,6 +582,32 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
               </li>
             ))}
           </ul>
+        </Modal>
+      );
+    if (dialog === 'gallery')
+      return (
+        <Modal title="Preset gallery" onClose={close}>
+          <div class="gallery">
+            {groupBy(gallery, (p) => p.group).map(([group, list]) => (
+              <section key={group}>
+                <h3>{group}</h3>
+                <ul class="gallery-grid">
+                  {list.map((p) => (
+                    <li key={p.id}>
+                      <button type="button" class="gallery-card" title={p.note} onClick={() => {
+                        close();
+                        engine.merge(p.params).then((record) => step(record, `${p.name}.`), () => toaster.show('That preset could not be read.', 'err'));
+                      }}>
+                        <PresetThumb engine={engine} id={p.id} />
+                        <span class="gallery-name">{p.name}</span>
+                        <span class="gallery-note">{p.note}</span>
+                      </button>
+                    </li>
+                  ))}
+                </ul>
+              </section>
+            ))}
+          </div>
         </Modal>
       );
     if (dialog === 'first-export')
@@ -541,6 +643,19 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
       </Modal>
     );
   }
+}
+
+// A preset's drawing from the engine, shown as a picture (never as markup in the page).
+function PresetThumb({ engine, id }: { engine: SectionEngine; id: string }) {
+  const [svg, setSvg] = useState('');
+  useEffect(() => {
+    let alive = true;
+    engine.presetThumbnail(id).then((drawn) => alive && setSvg(drawn), () => {});
+    return () => {
+      alive = false;
+    };
+  }, [id]);
+  return <span class="gallery-thumb">{svg ? <img alt="" src={svgDataUrl(svg)} /> : null}</span>;
 }
 
 export function Modal({ title, onClose, children }: { title: string; onClose(): void; children: ComponentChildren }) {

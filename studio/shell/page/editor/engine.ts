@@ -45,9 +45,9 @@ export interface DrawnSheet {
 }
 
 export interface IssueFix {
+  id: string;
   label: string;
   safe?: boolean;
-  params: Params;
 }
 
 export interface Issue {
@@ -58,6 +58,11 @@ export interface Issue {
   at?: { sheet: number; x: number; y: number; w: number; h: number };
 }
 
+export interface Stat {
+  label: string;
+  value: string;
+}
+
 export interface Arranged {
   sheets: DrawnSheet[];
   items: DrawnItem[];
@@ -66,6 +71,31 @@ export interface Arranged {
   fit: string;
   thickness: number;
   error?: string;
+  // The build's figures ("Wall strip", "Bend", ...) and the bend verdict, for the analysis panel.
+  stats?: Stat[];
+  // The engine's base name for files of this record.
+  fileName?: string;
+  verdict?: 'ok' | 'warn' | 'err';
+}
+
+export interface StandardSize {
+  group: string;
+  id: string;
+  label: string;
+}
+
+export interface SectionPreset {
+  id: string;
+  name: string;
+  note: string;
+  group: string;
+  params: Params;
+}
+
+export interface ExportedFile {
+  name: string;
+  data: Uint8Array;
+  mime: string;
 }
 
 export interface SectionEngine {
@@ -78,7 +108,18 @@ export interface SectionEngine {
   panels(): Promise<PanelSpec[]>;
   arrange(params: Params): Promise<Arranged>;
   baseName(params: Params): string;
-  exportSvg(params: Params): Promise<string>;
+  // A stored or partial record made whole (defaults under it, older shapes migrated).
+  merge(stored: Params): Promise<Params>;
+  // One change of a setting and what it implies for the rest of the record.
+  edit(params: Params, change: Params): Promise<Params>;
+  fix(params: Params, code: string, fixId: string): Promise<Params>;
+  autofix(params: Params): Promise<{ params: Params; applied: number }>;
+  randomise(params: Params, seed: number): Promise<{ params: Params; message: string }>;
+  sizes(): Promise<StandardSize[]>;
+  applySize(params: Params, id: string): Promise<Params>;
+  presets(): Promise<SectionPreset[]>;
+  presetThumbnail(id: string): Promise<string>;
+  exportFile(params: Params): Promise<ExportedFile>;
   projectText(params: Params, units: string): Promise<string>;
   readProject(text: string): Promise<{ params: Params; units: string }>;
 }

@@ -1,0 +1,99 @@
+// Section pieces of the dock: the standard-size drop-down and the job estimate.
+import { useEffect, useRef, useState } from 'preact/hooks';
+import type { Bridge } from '../bridge';
+import type { Arranged, Params, SectionEngine, StandardSize, Stat } from './engine';
+import { Latest } from './schedule';
+
+// Groups in the order they first appear.
+export function groupBy<T>(list: readonly T[], key: (item: T) => string): [string, T[]][] {
+  const groups = new Map<string, T[]>();
+  for (const item of list) groups.set(key(item), [...(groups.get(key(item)) ?? []), item]);
+  return [...groups.entries()];
+}
+
+const SIZE_KEYS = ['shape', 'lid', 'W', 'D', 'dia', 'H'];
+
+// Whether a record still has the outside size a standard size gave it (lengths within 0.05 mm).
+export function sameSize(current: Params, sized: Params): boolean {
+  return SIZE_KEYS.every((key) => {
+    const a = current[key];
+    const b = sized[key];
+    return typeof a === 'number' && typeof b === 'number' ? Math.abs(a - b) <= 0.05 : a === b;
+  });
+}
+
+export function SizePicker({ sizes, params, engine, onPick }: {
+  sizes: StandardSize[]; params: Params; engine: SectionEngine; onPick(id: string): void;
+}) {
+  const [chosen, setChosen] = useState('');
+  const [shown, setShown] = useState('');
+  useEffect(() => {
+    let alive = true;
+    if (!chosen) setShown('');
+    else engine.applySize(params, chosen).then((sized) => alive && setShown(sameSize(params, sized) ? chosen : ''), () => alive && setShown(''));
+    return () => {
+      alive = false;
+    };
+  }, [params, chosen]);
+  if (sizes.length === 0) return null;
+  return (
+    <div class="field field-wide">
+      <label class="field-label" for="f-size" title="Sizes for what goes inside: tissues, cards, jewellery and more. The outside size follows your material.">Standard size</label>
+      <select id="f-size" data-field="size" value={shown} onChange={(e) => {
+        const id = (e.target as HTMLSelectElement).value;
+        setChosen(id);
+        setShown(id);
+        onPick(id);
+      }}>
+        <option value="">My own size</option>
+        {groupBy(sizes, (s) => s.group).map(([group, list]) => (
+          <optgroup key={group} label={group}>{list.map((s) => <option key={s.id} value={s.id}>{s.label}</option>)}</optgroup>
+        ))}
+      </select>
+    </div>
+  );
+}
+
+interface JobEstimate {
+  lines?: Stat[];
+  time?: string;
+  cost?: string | null;
+}
+
+const ESTIMATE_PAUSE_MS = 800;
+
+// The job's cut length, time and cost, measured on the cut file once the layout holds still.
+export function EstimatePanel({ bridge, engine, params, arranged }: { bridge: Bridge; engine: SectionEngine; params: Params; arranged: Arranged | null }) {
+  const [estimate, setEstimate] = useState<JobEstimate | null>(null);
+  const [note, setNote] = useState('');
+  const latest = useRef(new Latest());
+  useEffect(() => {
+    if (!arranged || arranged.error) return undefined;
+    const id = latest.current.next();
+    const timer = window.setTimeout(async () => {
+      try {
+        const file = await engine.exportFile(params);
+        const answer = await bridge.invoke<JobEstimate | null>('estimate_job', { svg: new TextDecoder().decode(file.data) });
+        if (!latest.current.isNewest(id)) return;
+        setEstimate(answer);
+        setNote(answer ? '' : 'This layout has nothing to cut.');
+      } catch (failure) {
+        if (latest.current.isNewest(id)) setNote((failure as { message?: string })?.message ?? 'The estimate is not available.');
+      }
+    }, ESTIMATE_PAUSE_MS);
+    return () => window.clearTimeout(timer);
+  }, [arranged]);
+  return (
+    <section class="estimate" aria-label="Job estimate" data-testid="estimate">
+      <header class="panel-head static"><span>Job estimate</span></header>
+      {note ? <p class="hint">{note}</p> : null}
+      {estimate ? (
+        <dl class="stats">
+          {(estimate.lines ?? []).map((l) => [<dt key={`${l.label}-t`}>{l.label}</dt>, <dd key={`${l.label}-d`}>{l.value}</dd>])}
+          {estimate.time ? [<dt key="time-t">Time</dt>, <dd key="time-d">{estimate.time}</dd>] : null}
+          {estimate.cost ? [<dt key="cost-t">Material</dt>, <dd key="cost-d">{estimate.cost}</dd>] : null}
+        </dl>
+      ) : null}
+    </section>
+  );
+}
