@@ -121,6 +121,11 @@ test('after a page crash the editor reopens with the last record that worked', a
   assert.equal(await field('D').inputValue(), '77');
 });
 
+const fieldIs = (key, value) =>
+  page.waitForFunction(([k, v]) => document.querySelector(`input[data-field="${k}"]`)?.value === v, [key, value], { timeout: 5000 });
+const fieldIsNot = (key, value) =>
+  page.waitForFunction(([k, v]) => document.querySelector(`input[data-field="${k}"]`)?.value !== v, [key, value], { timeout: 5000 });
+
 test('the width message, its fix, a standard size, undo and an SVG export', async (t) => {
   if (engineMissing) {
     t.skip('the hinge box engine is not part of this build');
@@ -132,10 +137,18 @@ test('the width message, its fix, a standard size, undo and an SVG export', asyn
   await screenshot(page, 'studio-check.png');
   await check.locator('button.fix').first().click();
   await page.locator('.check-error').waitFor({ state: 'detached', timeout: 5000 });
-  await page.locator('select[data-field="size"]').selectOption({ label: /Regular tissue box/ });
-  assert.equal(await field('W').inputValue(), '236');
+  await page.waitForFunction(() => document.querySelector('[data-testid="layout-canvas"]') !== null);
+  await screenshot(page, 'studio-fixed.png');
+
+  const size = page.locator('select[data-field="size"]');
+  await size.selectOption({ label: 'Regular tissue box (230 × 115 × 70 mm inside)' });
+  await fieldIs('W', '236');
+  await page.waitForTimeout(300);
+  await screenshot(page, 'studio-tissue-box.png');
+  await size.blur();
   await page.keyboard.press('Control+z');
-  assert.notEqual(await field('W').inputValue(), '236');
+  await fieldIsNot('W', '236');
+
   await page.getByTestId('export-svg').click();
   await page.getByRole('button', { name: 'Got it' }).click();
   await page.locator('.toast-text', { hasText: /^Saved .*\.svg$/ }).waitFor({ timeout: 10000 });
@@ -143,5 +156,21 @@ test('the width message, its fix, a standard size, undo and an SVG export', asyn
   const svg = fs.readdirSync(folder).find((f) => f.endsWith('.svg'));
   assert.ok(svg);
   execFileSync('rsvg-convert', ['-o', path.join(studio.home, 'export.png'), path.join(folder, svg)]);
+  await page.waitForTimeout(1200); // the job estimate follows the layout after a pause
   await screenshot(page, 'studio-export.png');
+});
+
+test('the preset gallery groups the presets by the shape they make', async (t) => {
+  if (engineMissing) {
+    t.skip('the hinge box engine is not part of this build');
+    return;
+  }
+  await page.getByTestId('preset-gallery').click();
+  await page.locator('.gallery h3', { hasText: 'Cylinders' }).waitFor({ timeout: 5000 });
+  await page.waitForTimeout(1500);
+  await screenshot(page, 'studio-preset-gallery.png');
+  await page.locator('.gallery-card', { hasText: 'Money box' }).click();
+  await page.locator('.toast-text', { hasText: 'Money box.' }).waitFor({ timeout: 5000 });
+  await page.waitForTimeout(500);
+  await screenshot(page, 'studio-money-box.png');
 });

@@ -139,6 +139,7 @@ function drawLayout(canvas: HTMLCanvasElement, arranged: Arranged | null, view: 
       ctx.stroke(shape);
     }
     ctx.restore();
+    drawPartLabel(ctx, item, view.tx + (sheet.x + item.x) * z, view.ty + (sheet.y + item.y) * z, z);
   }
   if (highlight) {
     const sheet = placed[highlight.sheet] ?? placed[0];
@@ -151,6 +152,22 @@ function drawLayout(canvas: HTMLCanvasElement, arranged: Arranged | null, view: 
       ctx.setLineDash([]);
     }
   }
+}
+
+// A part's name at the middle of its outline, semi-bold, sized with the zoom and left out when too small to read.
+function drawPartLabel(ctx: CanvasRenderingContext2D, item: Arranged['items'][number], x: number, y: number, z: number) {
+  if (!item.label || !item.outline?.length) return;
+  const xs = item.outline.map((p) => p[0]);
+  const ys = item.outline.map((p) => p[1]);
+  const size = Math.min(13, 3.5 * z);
+  if (size < 6.5) return;
+  ctx.save();
+  ctx.font = `600 ${size}px Inter, Cantarell, sans-serif`;
+  ctx.textAlign = 'center';
+  ctx.textBaseline = 'middle';
+  ctx.fillStyle = 'rgba(77, 85, 98, 0.75)';
+  ctx.fillText(item.label, x + ((Math.min(...xs) + Math.max(...xs)) / 2) * z, y + ((Math.min(...ys) + Math.max(...ys)) / 2) * z);
+  ctx.restore();
 }
 
 export function LayoutCanvas(props: Props) {
