@@ -207,24 +207,40 @@ std::optional<PartRaster> rasterize_part(const NestPart& part, double angle, dou
 }
 
 OccupancyGrid::OccupancyGrid(int columns, int rows)
-    : columns_(columns), rows_(rows), free_(std::size_t(columns) * std::size_t(rows)) {
+    : columns_(columns),
+      rows_(rows),
+      free_(std::size_t(columns) * std::size_t(rows)),
+      longest_(std::size_t(rows), std::uint32_t(columns)) {
   for (int row = 0; row < rows; ++row)
     for (int col = 0; col < columns; ++col) free_[std::size_t(row) * columns + col] = std::uint32_t(columns - col);
 }
 
 std::optional<OccupancyGrid::Cell> OccupancyGrid::find(const PartRaster& raster) const {
   if (raster.cw > columns_ || raster.ch > rows_ || raster.rows.empty()) return std::nullopt;
+  // The widest span of each raster row: a grid row whose longest run is shorter cannot take it.
+  std::vector<std::uint32_t> widest(std::size_t(raster.ch), 0);
+  for (int r = 0; r < raster.ch; ++r)
+    for (const auto& span : raster.rows[std::size_t(r)])
+      widest[std::size_t(r)] = std::max(widest[std::size_t(r)], std::uint32_t(span[1] - span[0] + 1));
+  // Spans are checked starting with the row that blocked last: which span blocks changes how far x
+  // jumps, never whether a position fits, so the first fitting position stays the same.
+  int first_row = 0;
   for (int y = 0; y + raster.ch <= rows_; ++y) {
+    bool row_blocked = false;
+    for (int r = 0; r < raster.ch && !row_blocked; ++r) row_blocked = longest_[std::size_t(y + r)] < widest[std::size_t(r)];
+    if (row_blocked) continue;
     int x = 0;
     while (x + raster.cw <= columns_) {
       bool fits = true;
-      for (int r = 0; r < raster.ch && fits; ++r) {
+      for (int k = 0; k < raster.ch && fits; ++k) {
+        int r = (first_row + k) % raster.ch;
         const std::uint32_t* row = &free_[std::size_t(y + r) * columns_ + x];
         for (const auto& span : raster.rows[std::size_t(r)]) {
           std::uint32_t run = row[span[0]];
           if (run < std::uint32_t(span[1] - span[0] + 1)) {
             x += int(run) + 1;
             fits = false;
+            first_row = r;
             break;
           }
         }
@@ -246,6 +262,7 @@ void OccupancyGrid::place(const PartRaster& raster, Cell at) {
       if (row[c] == 0) continue;
       row[c] = c == columns_ - 1 ? 1 : row[c + 1] + 1;
     }
+    longest_[std::size_t(at.y + r)] = *std::max_element(row, row + columns_);
   }
 }
 
@@ -301,9 +318,21 @@ NestOutcome nest_parts(const std::vector<NestPart>& parts, const NestSpec& spec,
     if (stop.stop_requested()) return cancelled();
     if (progress) progress(static_cast<int>(i), total);
     PreparedPart entry{&parts[i], distinct_angles(parts[i].angles), {}, 0};
-    for (double angle : entry.angles)
-      if (auto raster = rasterize_part(parts[i], angle, growth, cell, columns, rows))
-        entry.rasters.push_back(std::move(*raster));
+    // Copies of one shape (a design's copies, an order's repeats) share their rasters.
+    const PreparedPart* twin = nullptr;
+    for (const PreparedPart& earlier : prepared)
+      if (earlier.angles == entry.angles && earlier.part->outline == parts[i].outline &&
+          earlier.part->holes == parts[i].holes) {
+        twin = &earlier;
+        break;
+      }
+    if (twin) {
+      entry.rasters = twin->rasters;
+    } else {
+      for (double angle : entry.angles)
+        if (auto raster = rasterize_part(parts[i], angle, growth, cell, columns, rows))
+          entry.rasters.push_back(std::move(*raster));
+    }
     if (!entry.rasters.empty()) {
       entry.size = entry.rasters.front().cells;
       for (const PartRaster& raster : entry.rasters) entry.size = std::min(entry.size, raster.cells);

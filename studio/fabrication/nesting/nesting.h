@@ -103,6 +103,7 @@ class OccupancyGrid {
   int columns_ = 0;
   int rows_ = 0;
   std::vector<std::uint32_t> free_;
+  std::vector<std::uint32_t> longest_;  // per row: its longest free run, so full rows are skipped at once
 };
 
 // Called with (done, total), total = 2 x parts: once per part while rasterising, once while placing.
