@@ -328,7 +328,8 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     if (params)
       engineStep(async () => {
         const fixed = await engine.autofix(params);
-        return fixed.applied > 0 ? { params: fixed.params, toast: `Applied ${fixed.applied} fix${fixed.applied === 1 ? '' : 'es'}.` } : null;
+        const n = fixed.applied.length;
+        return n > 0 ? { params: fixed.params, toast: `Applied ${n} fix${n === 1 ? '' : 'es'}.` } : null;
       }, 'The fixes could not be applied.');
   };
   const randomise = async () => {

@@ -113,7 +113,7 @@ export interface SectionEngine {
   // One change of a setting and what it implies for the rest of the record.
   edit(params: Params, change: Params): Promise<Params>;
   fix(params: Params, code: string, fixId: string): Promise<Params>;
-  autofix(params: Params): Promise<{ params: Params; applied: number }>;
+  autofix(params: Params): Promise<{ params: Params; applied: unknown[] }>;
   randomise(params: Params, seed: number): Promise<{ params: Params; message: string }>;
   sizes(): Promise<StandardSize[]>;
   applySize(params: Params, id: string): Promise<Params>;

@@ -38,7 +38,7 @@ export function hingeBoxEngine(bridge: Bridge): SectionEngine {
       return merge({ ...params, ...change });
     },
     fix: (params, code, fix) => call<Params>('hingebox_fix', { params, code, fix }),
-    autofix: (params) => call<{ params: Params; applied: number }>('hingebox_autofix', { params }),
+    autofix: (params) => call<{ params: Params; applied: unknown[] }>('hingebox_autofix', { params }),
     randomise: (params, seed) => call<{ params: Params; message: string }>('hingebox_randomise', { params, seed }),
     sizes: () => call<StandardSize[]>('hingebox_sizes', {}),
     applySize: (params, id) => call<Params>('hingebox_apply_size', { params, id }),
