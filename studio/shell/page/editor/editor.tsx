@@ -72,7 +72,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
   const [file, setFile] = useState<{ name: string; savedText: string } | null>(null);
   const [highlight, setHighlight] = useState<Issue['at'] | null>(null);
   const builds = useRef(new Latest());
-  const edits = useRef(new Latest());
+  const edits = useRef<Promise<void>>(Promise.resolve());
   const lastBuildMs = useRef(0);
   const [sizes, setSizes] = useState<StandardSize[]>([]);
   const [gallery, setGallery] = useState<SectionPreset[]>([]);
@@ -409,16 +409,19 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     performance.measure('field-to-layout', 'field-change', 'layout-drawn');
   }, []);
 
-  // The engine applies what a change implies; a newer change wins over an older one still in flight.
+  // The engine applies what a change implies. Changes are applied one after another, each on the
+  // record the one before it made, so a quick second change never loses the first.
   const onField = useCallback((change: FieldChange) => {
-    const h = history.current;
-    if (!h) return;
     performance.mark('field-change');
-    const id = edits.current.next();
-    engine.edit(h.params, { [change.key]: change.value }).then(
-      (next) => edits.current.isNewest(id) && apply(next, change.commit, false),
-      (failure) => toaster.show(message(failure, 'That value could not be used.'), 'err'),
-    );
+    edits.current = edits.current.then(async () => {
+      const h = history.current;
+      if (!h) return;
+      try {
+        apply(await engine.edit(h.params, { [change.key]: change.value }), change.commit, false);
+      } catch (failure) {
+        toaster.show(message(failure, 'That value could not be used.'), 'err');
+      }
+    });
   }, [apply, engine]);
 
   const issues = arranged?.issues ?? [];
