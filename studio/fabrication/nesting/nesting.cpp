@@ -215,7 +215,7 @@ OccupancyGrid::OccupancyGrid(int columns, int rows)
     for (int col = 0; col < columns; ++col) free_[std::size_t(row) * columns + col] = std::uint32_t(columns - col);
 }
 
-std::optional<OccupancyGrid::Cell> OccupancyGrid::find(const PartRaster& raster) const {
+std::optional<OccupancyGrid::Cell> OccupancyGrid::find(const PartRaster& raster, std::int64_t below) const {
   if (raster.cw > columns_ || raster.ch > rows_ || raster.rows.empty()) return std::nullopt;
   // The widest span of each raster row: a grid row whose longest run is shorter cannot take it.
   std::vector<std::uint32_t> widest(std::size_t(raster.ch), 0);
@@ -226,6 +226,7 @@ std::optional<OccupancyGrid::Cell> OccupancyGrid::find(const PartRaster& raster)
   // jumps, never whether a position fits, so the first fitting position stays the same.
   int first_row = 0;
   for (int y = 0; y + raster.ch <= rows_; ++y) {
+    if (std::int64_t(y + raster.ch) * columns_ >= below) break;
     bool row_blocked = false;
     for (int r = 0; r < raster.ch && !row_blocked; ++r) row_blocked = longest_[std::size_t(y + r)] < widest[std::size_t(r)];
     if (row_blocked) continue;
@@ -245,7 +246,10 @@ std::optional<OccupancyGrid::Cell> OccupancyGrid::find(const PartRaster& raster)
           }
         }
       }
-      if (fits) return Cell{x, y};
+      if (fits) {
+        if (std::int64_t(y + raster.ch) * columns_ + x >= below) break;
+        return Cell{x, y};
+      }
     }
   }
   return std::nullopt;
@@ -380,7 +384,7 @@ NestOutcome nest_parts(const std::vector<NestPart>& parts, const NestSpec& spec,
       OccupancyGrid::Cell best_cell;
       std::int64_t best_score = 0;
       for (const PartRaster& raster : part.rasters) {
-        auto found = grids[s].find(raster);
+        auto found = grids[s].find(raster, best ? best_score : std::numeric_limits<std::int64_t>::max());
         if (!found) continue;
         std::int64_t score = std::int64_t(found->y + raster.ch) * columns + found->x;
         if (!best || score < best_score) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -95,8 +96,10 @@ class OccupancyGrid {
   struct Cell {
     int x = 0, y = 0;
   };
-  // The first position in row-major order where the raster fits.
-  std::optional<Cell> find(const PartRaster& raster) const;
+  // The first position in row-major order where the raster fits. With `below`, only positions whose
+  // score (y + ch) x columns + x is below it are looked for (a better place than one already found).
+  std::optional<Cell> find(const PartRaster& raster,
+                           std::int64_t below = std::numeric_limits<std::int64_t>::max()) const;
   void place(const PartRaster& raster, Cell at);
 
  private:
