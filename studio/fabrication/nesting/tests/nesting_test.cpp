@@ -5,6 +5,11 @@
 #include "studio/document/geometry/shapes.h"
 #include "studio/fabrication/nesting/nest_job.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
 namespace corvane::nesting {
 namespace {
 
@@ -215,6 +220,48 @@ TEST(ProgressThrottle, SendsAtMostOnePerInterval) {
   now += std::chrono::milliseconds(1);
   throttle(2, 10);
   EXPECT_EQ(sent, (std::vector<double>{0, 0.2}));
+}
+
+}  // namespace
+}  // namespace corvane::nesting
+
+namespace corvane::nesting {
+namespace {
+
+TEST(NestJob, NewerRequestStopsTheOlderAndOnlyTheNewestAnswers) {
+  workers::ThreadPool pool(1);
+  std::mutex mutex;
+  std::condition_variable done;
+  std::vector<workers::JobAnswer> answers;
+  workers::JobChannel channel(pool, [&](workers::JobAnswer answer) {
+    std::lock_guard lock(mutex);
+    answers.push_back(std::move(answer));
+    done.notify_all();
+  });
+  NestRequest big;
+  for (int i = 0; i < 300; ++i) big.parts.push_back({std::to_string(i), {geometry::rectangle(0, 0, 9, 7)}, {}, {0, 90}});
+  big.spec = {2000, 2000, 5, 1, {}};
+  NestRequest small{{{"a", {geometry::rectangle(0, 0, 10, 10)}, {}, {}}}, {100, 100, 5, 0, {}}};
+  std::atomic<int> progress_calls{0};
+  channel.submit(nest_job(big, [&](double) { ++progress_calls; }));
+  std::uint64_t newest = channel.submit(nest_job(small, {}));
+  std::unique_lock lock(mutex);
+  ASSERT_TRUE(done.wait_for(lock, std::chrono::seconds(30), [&] { return !answers.empty(); }));
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].id, newest);
+  ASSERT_TRUE(answers[0].result);
+  EXPECT_EQ((*answers[0].result)["res"]["sheets"][0]["items"][0]["id"], "a");
+  EXPECT_TRUE((*answers[0].result)["ms"].is_number());
+}
+
+TEST(NestJob, ARequestThatCannotBeNestedFailsWithItsSentence) {
+  workers::ThreadPool pool(1);
+  std::promise<workers::JobAnswer> answer;
+  workers::JobChannel channel(pool, [&](workers::JobAnswer a) { answer.set_value(std::move(a)); });
+  channel.submit(nest_job({{}, {NAN, 100, 0, 0, {}}}, {}));
+  workers::JobAnswer got = answer.get_future().get();
+  EXPECT_FALSE(got.result);
+  EXPECT_EQ(got.error, "Use finite numbers for the sheet size, margin, gap and cell of a nesting.");
 }
 
 }  // namespace
