@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -26,9 +27,12 @@ namespace {
 struct Row {
   double density = 0;
   double ms = 0;
+  double cpu_ms = -1;  // processor time of the whole process (all threads); -1 when not measured
   bool all_placed = false;
   std::string note;
 };
+
+double cpu_ms_since(std::clock_t start) { return 1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC; }
 
 double elapsed_ms(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -40,10 +44,12 @@ Row run_ours(const Instance& instance, std::optional<double> cell) {
     for (int k = 0; k < item.demand; ++k)
       parts.push_back({std::to_string(parts.size()), {item.shape}, {}, instance.orientations});
   nesting::NestSpec spec{instance.width, instance.length, 0, 0, cell};
+  std::clock_t cpu = std::clock();
   auto start = std::chrono::steady_clock::now();
   nesting::NestOutcome outcome = nesting::nest_parts(parts, spec);
   Row row;
   row.ms = elapsed_ms(start);
+  row.cpu_ms = cpu_ms_since(cpu);
   const nesting::NestResult& result = outcome.result;
   row.all_placed = outcome.status == nesting::NestStatus::ok && result.tooBig.empty() && result.empty.empty() &&
                    result.sheets.size() == 1 && result.sheets[0].items.size() == parts.size();
@@ -68,9 +74,11 @@ Row run_reference(const Instance& instance, double accuracy) {
     for (const geometry::Point& p : item.shape) shape.push_back({p.x, p.y});
     for (int k = 0; k < item.demand; ++k) shapes.push_back(shape);
   }
+  std::clock_t cpu = std::clock();
   ReferenceRun run = run_libnest2d(shapes, instance.width, instance.length, instance.orientations, accuracy);
-  if (!run.error.empty()) return {0, run.ms, false, "failed: " + run.error};
-  return {run.density, run.ms, run.all_placed, run.all_placed ? "" : std::to_string(run.bins) + " bins"};
+  double cpu_ms = cpu_ms_since(cpu);
+  if (!run.error.empty()) return {0, run.ms, cpu_ms, false, "failed: " + run.error};
+  return {run.density, run.ms, cpu_ms, run.all_placed, run.all_placed ? "" : std::to_string(run.bins) + " bins"};
 }
 #endif
 
@@ -99,8 +107,10 @@ std::optional<Row> run_svgnest(const std::string& script, const std::string& ins
 }
 
 void print(const std::string& instance, const std::string& nester, const Row& row) {
-  std::printf("%-9s %-20s %8.2f %% %11.1f ms  %-4s %s\n", instance.c_str(), nester.c_str(), row.density * 100, row.ms,
-              row.all_placed ? "yes" : "no", row.note.c_str());
+  char cpu[32] = "-";
+  if (row.cpu_ms >= 0) std::snprintf(cpu, sizeof cpu, "%.1f", row.cpu_ms);
+  std::printf("%-9s %-20s %8.2f %% %11.1f ms %10s  %-4s %s\n", instance.c_str(), nester.c_str(), row.density * 100,
+              row.ms, cpu, row.all_placed ? "yes" : "no", row.note.c_str());
   std::fflush(stdout);
 }
 
@@ -124,7 +134,8 @@ int main(int argc, char** argv) {
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     if (entry.path().extension() == ".json") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
-  std::printf("%-9s %-20s %10s %14s  %-4s %s\n", "instance", "nester", "density", "wall time", "all", "note");
+  std::printf("%-9s %-20s %10s %14s %10s  %-4s %s\n", "instance", "nester", "density", "wall time", "cpu ms", "all",
+              "note");
   for (const auto& file : files) {
     auto instance = load_instance(file.string());
     if (!instance) {
@@ -136,7 +147,7 @@ int main(int argc, char** argv) {
 #ifdef CORVANE_HAVE_LIBNEST2D
     print(instance->name, "libnest2d", run_reference(*instance, accuracy));
 #else
-    print(instance->name, "libnest2d", Row{0, 0, false, "not built: libnest2d-dev and libnlopt-dev are not installed"});
+    print(instance->name, "libnest2d", Row{0, 0, -1, false, "not built: libnest2d-dev and libnlopt-cxx-dev are not installed"});
 #endif
     if (svgnest)
       if (auto row = run_svgnest(CORVANE_SVGNEST_SCRIPT, file.string(), svgnest_seconds))
