@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "studio/document/geometry/path_data.h"
 #include "studio/document/geometry/records.h"
 #include "studio/document/numbers.h"
+#include "studio/fabrication/arrange/arrange.h"
 
 namespace corvane::hingebox {
 namespace {
@@ -139,6 +141,16 @@ void place(Arranged& a, bool sheets) {
   a.lay = std::move(lay);
 }
 
+// The area of the parts' boxes, from which the fit search guesses its first scale.
+double boxArea(const model::BuildResult& result) {
+  double area = 0;
+  for (const Part& part : result.parts) {
+    const model::BoundingBox box = model::bounding_box({part.outer});
+    area += (box.x1 - box.x0) * (box.y1 - box.y0);
+  }
+  return area;
+}
+
 Arranged buildAndPlace(const BoxParams& p, bool sheets) {
   Arranged a;
   a.params = p;
@@ -235,23 +247,26 @@ Arranged arrangeHinge(const BoxParams& p) {
     if (p.fit.mode == "off") return buildAndPlace(p, false);
     Arranged full = buildAndPlace(p, true);
     if (p.fit.mode == "auto" || !full.model.ok() || full.fits) return full;
-    // Fit to n sheets: the largest scale that fits, to 1/1000.
-    double lo = 0.05, hi = 1;
-    Arranged best;
-    bool found = false;
-    for (int i = 0; i < 14; ++i) {
-      const double mid = (lo + hi) / 2;
-      Arranged tried = buildAndPlace(scaleHinge(p, mid), true);
-      if (tried.model.ok() && tried.fits) {
-        best = std::move(tried);
-        best.scale = mid;
-        found = true;
-        lo = mid;
-      } else {
-        hi = mid;
+    // Fit to n sheets: the largest scale at which the rows fit, each scale built once.
+    std::map<double, Arranged> tried;
+    tried.emplace(1.0, std::move(full));
+    auto at = [&](double scale) -> const Arranged& {
+      auto found = tried.find(scale);
+      if (found == tried.end()) {
+        found = tried.emplace(scale, buildAndPlace(scaleHinge(p, scale), true)).first;
+        found->second.scale = scale;
       }
-    }
-    return found ? best : full;
+      return found->second;
+    };
+    const auto evaluate = [&](double scale) {
+      const Arranged& a = at(scale);
+      arrange::FitTry fit{a.model.ok() && a.fits, std::nullopt};
+      if (a.model.ok()) fit.box_area = boxArea(a.result);
+      return fit;
+    };
+    const arrange::PackSheet sheet{p.bedW, p.bedH, 5, p.gap};
+    const arrange::FitSearch found = arrange::fit_to_sheets(evaluate, sheet, std::clamp(p.fit.sheets, 1, 20));
+    return std::move(tried.at(found.fits ? found.scale : 1.0));
   } catch (const std::exception&) {
     Arranged failed;
     failed.params = p;

@@ -6,8 +6,10 @@
 #include <sstream>
 
 #include "studio/generators/hinge-box/arrange.h"
+#include "host/files/atomic_file.h"
 #include "studio/generators/hinge-box/checks.h"
 #include "studio/generators/hinge-box/commands.h"
+#include "studio/generators/hinge-box/export.h"
 #include "studio/generators/hinge-box/presets.h"
 #include "studio/generators/hinge-box/sizes.h"
 
@@ -203,9 +205,23 @@ int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out
     err << buildErrorText(a.params, a.model.error) << "\n";
     return 1;
   }
-  (void)out;
-  err << "The hinge-box file writer is not part of this build yet, so nothing was written.\n";
-  return 1;
+  ExportRequest request;
+  request.format = options->format;
+  request.split = options->split;
+  const writers::ExportBundle bundle = exportBox(a, request);
+  if (bundle.error) {
+    err << *bundle.error << "\n";
+    return 1;
+  }
+  if (const std::error_code ec = host::write_file_atomically(options->output, bundle.file.data)) {
+    err << "Could not write " << options->output << ": " << ec.message() << ".\n";
+    return 1;
+  }
+  out << "Wrote " << options->output << " (" << bundle.file.name;
+  if (bundle.count > 1) out << ", " << bundle.count << " files";
+  out << ")\n";
+  for (const std::string& note : bundle.notes) out << note << "\n";
+  return 0;
 }
 
 }  // namespace corvane::hingebox

@@ -1,10 +1,18 @@
 #include "studio/generators/hinge-box/commands.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "studio/document/model/base64.h"
 #include "studio/generators/hinge-box/arrange.h"
 #include "studio/generators/hinge-box/checks.h"
+#include "studio/generators/hinge-box/editing.h"
+#include "studio/generators/hinge-box/export.h"
 #include "studio/generators/hinge-box/presets.h"
 #include "studio/generators/hinge-box/randomise.h"
 #include "studio/generators/hinge-box/sizes.h"
+#include "studio/generators/hinge-box/thumbnail.h"
 
 namespace corvane::hingebox {
 namespace {
@@ -21,6 +29,20 @@ Json presetJson(const HingePreset& preset) {
   const BoxParams p = presetParams(preset);
   return Json{{"id", preset.id}, {"name", preset.name}, {"note", preset.note}, {"group", presetGroup(p)},
               {"thumbnail", "/presets/hinge/" + std::string(preset.id) + ".svg"}, {"params", to_json(p)}};
+}
+
+// The export's format and options; an unknown format or resolution is refused, not replaced.
+std::optional<ExportRequest> exportRequestArg(const Args& args) {
+  ExportRequest request;
+  if (args.has("format")) request.format = args.text("format");
+  if (request.format != "svg" && request.format != "png" && request.format != "jpg") return std::nullopt;
+  if (args.has("split")) request.split = args.boolean("split");
+  if (args.has("dpi")) {
+    const std::int64_t dpi = args.integer("dpi");
+    if (dpi != 72 && dpi != 150 && dpi != 300 && dpi != 600) return std::nullopt;
+    request.dpi = static_cast<int>(dpi);
+  }
+  return request;
 }
 
 }  // namespace
@@ -76,6 +98,38 @@ void register_hingebox_commands(commands::CommandTable& table) {
     const auto seed = static_cast<std::uint32_t>(args.has("seed") ? args.integer("seed") : 1);
     const RandomiseResult r = randomiseBox(paramsArg(args), locked, seed);
     return Json{{"params", to_json(r.params)}, {"message", r.message}, {"newIdea", r.newIdea}};
+  });
+  table.add("hingebox_export", [](const Args& args) -> CommandOutcome {
+    const std::optional<ExportRequest> request = exportRequestArg(args);
+    if (!request)
+      return CommandError{"invalid", "Choose SVG, PNG or JPG, at 72, 150, 300 or 600 dpi.", {}, {}, {}};
+    const writers::ExportBundle bundle = exportBox(arrangeHinge(paramsArg(args)), *request);
+    if (bundle.error) return CommandError{"export", *bundle.error, {}, {}, {}};
+    return Json{{"name", bundle.file.name},
+                {"data", model::base64_encode(bundle.file.data)},
+                {"mime", bundle.file.mime},
+                {"count", bundle.count},
+                {"notes", bundle.notes}};
+  });
+  table.add("hingebox_edit", [](const Args& args) -> CommandOutcome {
+    return to_json(editParams(paramsArg(args), args.object("change")));
+  });
+  // Thumbnails are pure functions of the built-in presets, so each is drawn once per table.
+  struct ThumbnailCache {
+    std::mutex lock;
+    std::map<std::string, std::string, std::less<>> svg;
+  };
+  table.add("hingebox_preset_thumbnail", [cache = std::make_shared<ThumbnailCache>()](const Args& args) -> CommandOutcome {
+    const std::string id = args.text("id");
+    const HingePreset* preset = findPreset(id);
+    if (preset == nullptr) return CommandError{"invalid", "There is no hinge box preset with that name.", {}, {}, {}};
+    {
+      const std::lock_guard<std::mutex> hold(cache->lock);
+      if (auto found = cache->svg.find(id); found != cache->svg.end()) return Json(found->second);
+    }
+    std::string svg = presetThumbnail(*preset);  // drawn outside the lock
+    const std::lock_guard<std::mutex> hold(cache->lock);
+    return Json(cache->svg.try_emplace(id, std::move(svg)).first->second);
   });
   table.add("hingebox_presets", [](const Args&) -> CommandOutcome {
     Json list = Json::array();

@@ -5,7 +5,8 @@
 namespace corvane::hingebox {
 
 // hingebox_merge, hingebox_build, hingebox_check, hingebox_fix, hingebox_autofix, hingebox_randomise,
-// hingebox_presets, hingebox_sizes, hingebox_apply_size, hingebox_arrange, hingebox_export.
+// hingebox_presets, hingebox_sizes, hingebox_apply_size, hingebox_arrange, hingebox_export, hingebox_edit,
+// hingebox_preset_thumbnail.
 void register_hingebox_commands(commands::CommandTable& table);
 
 // The arranged box as the page reads it: params, result, model figures, issues, layout, file name.

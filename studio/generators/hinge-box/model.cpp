@@ -5,6 +5,7 @@
 #include <functional>
 #include <numbers>
 
+#include "studio/document/geometry/clipping.h"
 #include "studio/document/geometry/shapes.h"
 #include "studio/document/numbers.h"
 #include "studio/hinges/lattice.h"
@@ -491,6 +492,7 @@ struct Builder {
     const bool slots = hinges::cutsSlots(b);
     const double hkA = hinges::halfKerfAlong(b, f.a.x, f.a.y);
     const double hkU = hinges::halfKerfAlong(b, u.x, u.y);
+    std::vector<geometry::Region> notches;
     for (int j = 0; j < n; ++j) {
       const double at = mid + (j - (n - 1) / 2.0) * b.pitch;
       const auto chord = chordAt(lid, f.a, at);
@@ -499,7 +501,9 @@ struct Builder {
       if (Lc < 2 * b.bridge + 4) continue;
       const hinges::HingeDivision div = hinges::hingeSegments(Lc, b.slit, b.bridge);
       const bool open = j % 2 == 1;
-      const double past = slots ? b.slotW + 0.5 : 0.4;
+      // An open slot runs out past the edge and becomes a notch of the outline; an open line ends on
+      // the uncut edge, where the outline's kerf opens it, so no cut crosses the outline.
+      const double past = slots ? b.slotW + 0.5 : 0;
       for (hinges::SlitSpan span : open ? div.open : div.closed) {
         if (open) {
           if (span.from < 0) span.from = -past;
@@ -525,8 +529,17 @@ struct Builder {
           const double ang = base - kPi / 2 + kPi * i / 8;
           cut.push_back({a1.x + r * std::cos(ang), a1.y + r * std::sin(ang)});
         }
-        plate.bandSlots.push_back(std::move(cut));
+        if (open && (span.from < 0 || span.to > Lc)) notches.push_back({std::move(cut)});
+        else plate.bandSlots.push_back(std::move(cut));
       }
+    }
+    if (notches.empty()) return;
+    const std::vector<geometry::Region> notched =
+        geometry::subtract(std::vector<geometry::Region>{{plate.outline}}, notches);
+    if (notched.size() == 1 && notched.front().holes.empty()) {
+      plate.outline = notched.front().outer;
+    } else {
+      for (geometry::Region& notch : notches) plate.bandSlots.push_back(std::move(notch.outer));
     }
   }
 

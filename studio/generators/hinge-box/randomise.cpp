@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "studio/document/model/mulberry32.h"
+#include "studio/generators/hinge-box/editing.h"
 #include "studio/generators/hinge-box/model.h"
 #include "studio/hinges/shuffle.h"
 
@@ -142,9 +143,9 @@ RandomiseResult randomiseBox(const BoxParams& current, const std::vector<std::st
     Model m = computeModel(candidate);
     if (!m.ok()) continue;
     if (m.analysis.verdict == hinges::Verdict::Err) {
-      const hinges::LatticeFit fit = hinges::autoFit(candidate.hinge, m.hBody, m.rN);
-      if (!fit.ok) continue;
-      candidate.hinge = hinges::withFittedLattice(candidate.hinge, fit.q);
+      const std::optional<hinges::HingeSettings> fitted = fittedHinge(candidate, m);
+      if (!fitted) continue;
+      candidate.hinge = *fitted;
       m = computeModel(candidate);
       if (!m.ok() || m.analysis.verdict == hinges::Verdict::Err) continue;
     }

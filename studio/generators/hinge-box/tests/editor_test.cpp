@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "studio/generators/hinge-box/arrange.h"
+#include "studio/generators/hinge-box/editing.h"
 #include "studio/generators/hinge-box/presets.h"
 #include "studio/generators/hinge-box/randomise.h"
 #include "studio/generators/hinge-box/sizes.h"
@@ -76,6 +77,58 @@ TEST(HingeBoxPresets, EveryPresetBuildsAndFitsTheBed) {
   }
   EXPECT_EQ(presetGroup(presetParams(*findPreset("money-box"))), "Cylinders");
   EXPECT_EQ(presetGroup(presetParams(*findPreset("gift-box"))), "Rounded boxes");
+}
+
+TEST(HingeBoxEditing, AChangeBringsWhatItImplies) {
+  const BoxParams d = defaults();
+  auto edit = [](const BoxParams& before, const char* change) { return editParams(before, Json::parse(change)); };
+  // Choosing the pill shape rounds the ends fully; editing a pill's size leaves R alone.
+  EXPECT_EQ(edit(d, R"({"shape":"pill"})").R, 45);
+  EXPECT_EQ(edit(d, R"({"shape":"pill","W":100,"D":60})").R, 30);
+  const BoxParams pill = edit(d, R"({"shape":"pill"})");
+  EXPECT_EQ(edit(pill, R"({"W":200})").R, 45);
+
+  // Material fields make the material "custom", unless the material itself was chosen or nothing changed.
+  EXPECT_EQ(edit(d, R"({"T":4})").hinge.material, "custom");
+  EXPECT_EQ(edit(d, R"({"Ky":0.2})").hinge.material, "custom");
+  EXPECT_EQ(edit(d, R"({"minFeature":1})").hinge.material, "custom");
+  EXPECT_EQ(edit(d, R"({"T":3})").hinge.material, d.hinge.material);
+  EXPECT_EQ(edit(d, R"({"W":200})").hinge.material, d.hinge.material);
+  EXPECT_EQ(edit(d, R"({"material":"mdf3","T":3,"K":0.18})").hinge.material, "mdf3");
+
+  // Leaving honeycomb restores thin slots, and a pitch that leaves bars.
+  const BoxParams honey = overlay(d, Json::parse(R"({"pattern":"honeycomb","slotW":9.3,"pitch":5.4})"));
+  const BoxParams straight = edit(honey, R"({"pattern":"straight"})");
+  EXPECT_EQ(straight.hinge.slotW, 0.8);
+  EXPECT_EQ(straight.hinge.pitch, 5.4);
+  BoxParams tight = honey;
+  tight.hinge.pitch = 1;
+  EXPECT_EQ(edit(tight, R"({"pattern":"wave"})").hinge.pitch, 2.5);
+
+  // Choosing honeycomb sizes the cells from the pitch, then fits them to the corners when a safe
+  // lattice exists (a broad pill does; the default box's tight corners do not).
+  const BoxParams small = edit(d, R"({"pattern":"honeycomb"})");
+  EXPECT_EQ(small.hinge.slotW, 3.95);
+  EXPECT_EQ(small.hinge.pitch, 2.5);
+  const BoxParams broad = edit(overlay(d, Json::parse(R"({"shape":"pill","W":270,"D":180,"H":70})")),
+                               R"({"pattern":"honeycomb"})");
+  const Model m = computeModel(broad);
+  ASSERT_TRUE(m.ok()) << m.error;
+  EXPECT_EQ(m.analysis.verdict, hinges::Verdict::Ok);
+  EXPECT_NE(broad.hinge.pitch, 2.5);
+}
+
+TEST(HingeBoxEditing, HoneycombCellsLeaveTheNarrowestWallTheMaterialHolds) {
+  struct Case {
+    double pitch, T, minFeature, slotW;
+  };
+  for (const Case& c : {Case{2.5, 3, 0, 3.95}, Case{5.4, 3, 1.5, 9.3}, Case{2.5, 2, 0, 4.1}, Case{3, 1, 0, 5.1}}) {
+    hinges::HingeSettings h;
+    h.pitch = c.pitch;
+    h.T = c.T;
+    h.minFeature = c.minFeature;
+    EXPECT_DOUBLE_EQ(honeycombSlotWidth(h), c.slotW) << c.pitch << " " << c.T << " " << c.minFeature;
+  }
 }
 
 TEST(HingeBoxLayout, APartWiderThanTheBedTakesOneRow) {

@@ -1,0 +1,32 @@
+#pragma once
+// The hinge box's cut file: the layered SVG drawn from the box model through its arrangement, and the
+// file of a chosen format (SVG, one SVG per sheet in a zip, PNG or JPG) made from it.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "studio/document/writers/export_bundle.h"
+#include "studio/document/writers/hinge_svg.h"
+#include "studio/generators/hinge-box/arrange.h"
+
+namespace corvane::hingebox {
+
+// Every shape of the arranged box in file coordinates: rounded rectangular plates as arcs, wall strips
+// with their round slot ends, hinge slits from the hinge engine, every other shape as polygons.
+// Empty when the box did not build.
+writers::HingeBoxDrawing boxDrawing(const Arranged& arranged);
+
+// The box's layered SVG; nothing when the box did not build.
+std::optional<std::string> exportSVG(const Arranged& arranged);
+
+struct ExportRequest {
+  std::string format = "svg";  // "svg", "png" or "jpg"
+  bool split = false;          // one SVG per sheet, zipped
+  std::optional<int> dpi;      // raster resolution; 300 when unset
+};
+
+// The file named after the box (fileBaseName), or one sentence in `error`: the build error as the
+// BUILD check words it, or the writer's.
+writers::ExportBundle exportBox(const Arranged& arranged, const ExportRequest& request);
+
+}  // namespace corvane::hingebox
