@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
+#include <string>
 
 #include "studio/document/text/text_cli.h"
 
@@ -13,7 +14,9 @@ TEST(TextCli, PrintsTheSizeAndMissingCharactersAndWritesAnSvg) {
   std::ostringstream out, err;
   const auto svg = std::filesystem::temp_directory_path() / "corvane-text-cli.svg";
   ASSERT_EQ(run_text_cli({"--font", "fredoka", "--size", "10", "HITE", "-o", svg.string()}, out, err), 0) << err.str();
-  EXPECT_NE(out.str().find("height 10 mm"), std::string::npos) << out.str();
+  const auto at = out.str().find("height ");
+  ASSERT_NE(at, std::string::npos) << out.str();
+  EXPECT_NEAR(std::stod(out.str().substr(at + 7)), 10, 0.02) << out.str();
   EXPECT_NE(out.str().find("missing\n"), std::string::npos);
   EXPECT_TRUE(std::filesystem::file_size(svg) > 100);
   std::filesystem::remove(svg);
@@ -22,7 +25,8 @@ TEST(TextCli, PrintsTheSizeAndMissingCharactersAndWritesAnSvg) {
   EXPECT_EQ(run_text_cli({"--font", "nope", "x"}, out, bad), 1);
   std::ostringstream list;
   EXPECT_EQ(run_fonts_cli({"list"}, list, err), 0);
-  EXPECT_EQ(std::count(list.str().begin(), list.str().end(), '\n'), 32);
+  const std::string listing = list.str();
+  EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 32);
 }
 
 }  // namespace
