@@ -32,7 +32,7 @@ TEST(ServiceBuild, SignsInExportsThroughTheRelayAndSignsOut) {
   Host host(platform, table, service);
   const auto call = [&table](const char* name, const Json& args = Json::object()) { return commands::to_envelope(table.call(name, args)); };
 
-  EXPECT_EQ(call("app_info")["ok"]["server"], "127.0.0.1");
+  EXPECT_EQ(call("app_info")["ok"]["server"], "127.0.0.1:" + std::to_string(port));
   std::thread browser([&] {
     std::string address;
     for (int tries = 0; tries < 500 && address.empty(); ++tries) {
