@@ -1,31 +1,37 @@
-// Build, checks and arrangement of the default box, and of every preset.
+// Build, checks, arrangement and the cut file's SVG of the default box, and of every preset: what
+// the editor does after each change and on export.
 #include <benchmark/benchmark.h>
 
 #include "studio/generators/hinge-box/checks.h"
+#include "studio/generators/hinge-box/export.h"
 #include "studio/generators/hinge-box/presets.h"
 
 namespace {
 
 using namespace corvane::hingebox;
 
-void DefaultBox(benchmark::State& state) {
-  const BoxParams p = defaults();
+void buildCheckArrangeDraw(benchmark::State& state, const BoxParams& p) {
   for (auto _ : state) {
     const Arranged a = arrangeHinge(p);
     benchmark::DoNotOptimize(boxChecks(a));
+    benchmark::DoNotOptimize(exportSVG(a));
   }
 }
-BENCHMARK(DefaultBox);
+
+void DefaultBox(benchmark::State& state) { buildCheckArrangeDraw(state, defaults()); }
+BENCHMARK(DefaultBox)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void DefaultBoxSvgOnly(benchmark::State& state) {
+  const Arranged a = arrangeHinge(defaults());
+  for (auto _ : state) benchmark::DoNotOptimize(exportSVG(a));
+}
+BENCHMARK(DefaultBoxSvgOnly)->Unit(benchmark::kMillisecond);
 
 void Preset(benchmark::State& state) {
   const HingePreset& preset = hingePresets()[static_cast<std::size_t>(state.range(0))];
-  const BoxParams p = presetParams(preset);
   state.SetLabel(std::string(preset.id));
-  for (auto _ : state) {
-    const Arranged a = arrangeHinge(p);
-    benchmark::DoNotOptimize(boxChecks(a));
-  }
+  buildCheckArrangeDraw(state, presetParams(preset));
 }
-BENCHMARK(Preset)->DenseRange(0, 57);
+BENCHMARK(Preset)->DenseRange(0, 57)->Unit(benchmark::kMillisecond);
 
 }  // namespace
