@@ -135,7 +135,8 @@ test('the width message, its fix, a standard size, undo and an SVG export', asyn
   const check = page.locator('.check', { hasText: 'less than twice the' });
   await check.waitFor({ timeout: 5000 });
   await screenshot(page, 'studio-check.png');
-  await check.locator('button.fix').first().click();
+  await check.locator('button.fix', { hasText: 'Set width to 48 mm' }).click();
+  await fieldIs('W', '48');
   await page.locator('.check-error').waitFor({ state: 'detached', timeout: 5000 });
   await page.waitForFunction(() => document.querySelector('[data-testid="layout-canvas"]') !== null);
   await screenshot(page, 'studio-fixed.png');
@@ -169,8 +170,8 @@ test('the preset gallery groups the presets by the shape they make', async (t) =
   await page.locator('.gallery h3', { hasText: 'Cylinders' }).waitFor({ timeout: 5000 });
   await page.waitForTimeout(1500);
   await screenshot(page, 'studio-preset-gallery.png');
-  await page.locator('.gallery-card', { hasText: 'Money box' }).click();
-  await page.locator('.toast-text', { hasText: 'Money box.' }).waitFor({ timeout: 5000 });
+  await page.locator('.gallery-card', { has: page.locator('.gallery-name', { hasText: /^Money box$/ }) }).click();
+  await fieldIs('dia', '100');
   await page.waitForTimeout(500);
   await screenshot(page, 'studio-money-box.png');
 });

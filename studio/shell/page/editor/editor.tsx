@@ -590,7 +590,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
       );
     if (dialog === 'gallery')
       return (
-        <Modal title="Preset gallery" onClose={close}>
+        <Modal title="Preset gallery" onClose={close} wide>
           <div class="gallery">
             {groupBy(gallery, (p) => p.group).map(([group, list]) => (
               <section key={group}>
@@ -662,10 +662,10 @@ function PresetThumb({ engine, id }: { engine: SectionEngine; id: string }) {
   return <span class="gallery-thumb">{svg ? <img alt="" src={svgDataUrl(svg)} /> : null}</span>;
 }
 
-export function Modal({ title, onClose, children }: { title: string; onClose(): void; children: ComponentChildren }) {
+export function Modal({ title, onClose, children, wide = false }: { title: string; onClose(): void; children: ComponentChildren; wide?: boolean }) {
   return (
     <div class="modal-backdrop" onClick={(e) => e.target === e.currentTarget && onClose()}>
-      <div class="modal" role="dialog" aria-modal="true" aria-label={title}>
+      <div class={`modal ${wide ? 'modal-wide' : ''}`} role="dialog" aria-modal="true" aria-label={title}>
         <header><h2>{title}</h2><button type="button" class="icon-button" aria-label="Close" onClick={onClose}>×</button></header>
         {children}
       </div>

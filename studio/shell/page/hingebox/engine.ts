@@ -18,7 +18,8 @@ export function hingeBoxEngine(bridge: Bridge): SectionEngine {
     noun: 'box',
     autosaveKey: 'corvane-v1',
     missing: '',
-    defaults: () => merge({}),
+    // The defaults themselves: an empty stored record would read as an old one (single-line cuts).
+    defaults: async () => (await call<EngineArranged>('hingebox_build', {})).params,
     panels: async () => HINGE_PANELS,
     merge,
     async arrange(params): Promise<Arranged> {
