@@ -62,10 +62,11 @@ test('the studio opens into the workspace with the bed at true scale', async () 
 
 test('typing a value redraws the layout, and the time is measured', async () => {
   for (const W of [150, 160, 140]) {
+    const before = await page.evaluate(() => performance.getEntriesByName('field-to-layout').length);
     await typeField('W', W);
-    await page.waitForFunction(() => performance.getEntriesByName('field-to-layout').length > 0);
-    await page.waitForTimeout(100);
+    await page.waitForFunction((n) => performance.getEntriesByName('field-to-layout').length > n, before, { timeout: 10000 });
     timings.push(await lastFieldToLayout());
+    await page.waitForTimeout(1500); // the job estimate that follows a new layout has finished
   }
   console.log(`field to redrawn layout: ${timings.map((t) => t.toFixed(1)).join(', ')} ms`);
   assert.ok(timings.every((t) => t !== null));
