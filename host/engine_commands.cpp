@@ -1,7 +1,10 @@
 #include "host/engine_commands.h"
 
+#include "studio/document/project/project_commands.h"
 #include "studio/document/store/store_commands.h"
+#include "studio/document/text/text_commands.h"
 #include "studio/document/writers/writer_commands.h"
+#include "studio/fabrication/arrange/arrange_commands.h"
 #include "studio/fabrication/estimate/fabrication_commands.h"
 #include "studio/fabrication/nesting/nesting_commands.h"
 #include "studio/generators/hinge-box/commands.h"
@@ -10,6 +13,7 @@ namespace corvane::host {
 
 void register_engine_commands(commands::CommandTable& table) {
   nesting::register_nesting_commands(table);
+  arrange::register_arrange_commands(table);
   hingebox::register_hingebox_commands(table);
 }
 
@@ -17,6 +21,8 @@ void register_engine_store_commands(commands::CommandTable& table, store::Studio
   store::register_store_commands(table, store);
   writers::register_writer_commands(table, store);
   fabrication::register_fabrication_commands(table, store);
+  text::register_text_commands(table, store);
+  project::register_project_commands(table, store);
 }
 
 }  // namespace corvane::host

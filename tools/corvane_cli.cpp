@@ -10,7 +10,10 @@
 #include "host/app_identity.h"
 #include "host/host.h"
 #include "host/platform/headless/headless_platform.h"
+#include "studio/document/project/project_cli.h"
+#include "studio/document/text/text_cli.h"
 #include "studio/document/writers/write_cli.h"
+#include "studio/fabrication/arrange/cli/fabrication_cli.h"
 #include "studio/fabrication/estimate/fabrication_cli.h"
 #include "studio/generators/hinge-box/cli.h"
 #include "studio/hinges/hinge_cli.h"
@@ -50,6 +53,16 @@ constexpr const char* kUsage =
     "                                    the job's time and material cost for a cut file\n"
     "  materials list|import FILE|export FILE [--data-dir DIR]\n"
     "                                    the built-in and the user's materials\n"
+    "  nest PARTS.json [--sheet WxH] [--gap G] [--margin M] [--rotate all|half|none] [--json]\n"
+    "                                    pack a list of parts onto sheets by their outlines\n"
+    "  arrange PARTS.json [sheet and kerf options] [--copies N] [--fit sheets:N|auto] [--json]\n"
+    "                                    kerf-compensate, copy and lay out parts on sheets\n"
+    "  parts-list LAYOUT.json -o parts.csv\n"
+    "                                    the parts list of a laid-out design\n"
+    "  text --font ID --size MM [--style JSON] TEXT [-o out.svg]\n"
+    "                                    shape text: width, height and missing characters\n"
+    "  fonts list                        the built-in fonts\n"
+    "  project info FILE                 what a project file holds, or why it cannot be opened\n"
     "  --version                         print the version\n"
     "  --help                            print this help\n";
 
@@ -123,6 +136,12 @@ int main(int argc, char** argv) {
       {"write", corvane::writers::run_write_cli},
       {"estimate", corvane::fabrication::run_estimate_cli},
       {"materials", corvane::fabrication::run_materials_cli},
+      {"nest", corvane::arrange::run_nest_cli},
+      {"arrange", corvane::arrange::run_arrange_cli},
+      {"parts-list", corvane::arrange::run_parts_list_cli},
+      {"text", corvane::text::run_text_cli},
+      {"fonts", corvane::text::run_fonts_cli},
+      {"project", corvane::project::run_project_cli},
   };
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (args[0] == "call") return call_command(rest);
