@@ -172,7 +172,8 @@ test('the preset gallery groups the presets by the shape they make', async (t) =
   await page.waitForTimeout(1500);
   await screenshot(page, 'studio-preset-gallery.png');
   await page.locator('.gallery-card', { has: page.locator('.gallery-name', { hasText: /^Money box$/ }) }).click();
-  await fieldIs('dia', '100');
+  // The gallery's drawings are built by the engine first, so the preset's own answer can queue behind them.
+  await page.waitForFunction(() => document.querySelector('input[data-field="dia"]')?.value === '100', null, { timeout: 30000 });
   await page.waitForTimeout(500);
   await screenshot(page, 'studio-money-box.png');
 });
