@@ -1,8 +1,8 @@
 // Builds the studio's page: bundles the TypeScript of every area's page/ folder with esbuild and lays
 // out the static files, ready for the program to embed.
 //   node scripts/build-page.mjs --out DIR [--tests DIR]
-// assets/pages/* land at the root of DIR (index.html, splash.html); every other folder of assets/
-// lands under DIR/assets/. With --tests, every *.test.ts of a page folder is bundled for node's test
+// assets/pages/* land at the root of DIR (index.html, splash.html), assets/fonts/* under DIR/fonts/;
+// every other folder of assets/ lands under DIR/assets/. With --tests, every *.test.ts of a page folder is bundled for node's test
 // runner into the tests folder.
 import * as esbuild from 'esbuild';
 import fs from 'node:fs';
@@ -59,7 +59,9 @@ const common = {
 const assets = path.join(root, 'assets');
 for (const entry of fs.readdirSync(assets, { withFileTypes: true })) {
   if (!entry.isDirectory()) continue;
-  const target = entry.name === 'pages' ? out : path.join(out, 'assets', entry.name);
+  // Pages sit at the root and fonts under /fonts (with their licences); everything else under /assets.
+  const target =
+    entry.name === 'pages' ? out : entry.name === 'fonts' ? path.join(out, 'fonts') : path.join(out, 'assets', entry.name);
   copyTree(path.join(assets, entry.name), target);
 }
 
