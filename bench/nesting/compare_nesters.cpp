@@ -43,10 +43,10 @@ Row run_ours(const Instance& instance, std::optional<double> cell) {
   for (const InstanceItem& item : instance.items)
     for (int k = 0; k < item.demand; ++k)
       parts.push_back({std::to_string(parts.size()), {item.shape}, {}, instance.orientations});
-  nesting::NestSpec spec{instance.width, instance.length, 0, 0, cell};
+  nesting::NestSpec settings{instance.width, instance.length, 0, 0, cell};
   std::clock_t cpu = std::clock();
   auto start = std::chrono::steady_clock::now();
-  nesting::NestOutcome outcome = nesting::nest_parts(parts, spec);
+  nesting::NestOutcome outcome = nesting::nest_parts(parts, settings);
   Row row;
   row.ms = elapsed_ms(start);
   row.cpu_ms = cpu_ms_since(cpu);

@@ -31,10 +31,10 @@ std::vector<NestPart> irregular_parts(int count, int points, unsigned seed) {
 
 void NestHundredIrregularParts(benchmark::State& state) {
   std::vector<NestPart> parts = irregular_parts(100, 100, 7);
-  corvane::nesting::NestSpec spec{600, 400, 5, 2, {}};
+  corvane::nesting::NestSpec settings{600, 400, 5, 2, {}};
   std::size_t sheets = 0;
   for (auto _ : state) {
-    auto outcome = corvane::nesting::nest_parts(parts, spec);
+    auto outcome = corvane::nesting::nest_parts(parts, settings);
     sheets = outcome.result.sheets.size();
     benchmark::DoNotOptimize(outcome);
   }

@@ -98,8 +98,8 @@ Json cache_key(const StudioNode& node, const std::vector<geometry::EffectSpec>& 
   described.erase("transform");
   described.erase("name");
   Json links = Json::array();
-  for (const geometry::EffectSpec& spec : specs)
-    links.push_back(spec.linked ? geometry::write_subpaths(*spec.linked) : Json());
+  for (const geometry::EffectSpec& effect : specs)
+    links.push_back(effect.linked ? geometry::write_subpaths(*effect.linked) : Json());
   return Json{{"node", std::move(described)}, {"links", std::move(links)}, {"unit", unit.name}, {"mm", unit.mm}};
 }
 

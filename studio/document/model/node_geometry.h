@@ -21,8 +21,8 @@ geometry::Subpath polyline_subpath(const geometry::Polygon& points, bool closed)
 
 // A `ShapeSpec`'s outline, centred on the origin: rect, ellipse, polygon, star (a star polygon with
 // `skip`), arc, slot, gear, arrow, bubble, heart, grid, spiral and burst. Nothing for a library motif
-// or a spec that does not describe a shape of some size.
-std::vector<geometry::Subpath> shape_geometry(const Json& spec);
+// or a recipe that does not describe a shape of some size.
+std::vector<geometry::Subpath> shape_geometry(const Json& recipe);
 
 // What a node contributes before its effects: a path's subpaths, a text's cached outline, a clone's
 // cached geometry, an image's rectangle and a dimension's polyline (both centred as stored), the basic

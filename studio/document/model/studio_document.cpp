@@ -158,43 +158,43 @@ Json subpaths_from_json(const Json* stored) {
 }
 
 // Counts and ranges are numbers; any other stored value of such a field is dropped.
-void clamp_field(Json& spec, const char* key, double lo, double hi) {
-  const auto found = spec.find(key);
-  if (found == spec.end()) return;
+void clamp_field(Json& recipe, const char* key, double lo, double hi) {
+  const auto found = recipe.find(key);
+  if (found == recipe.end()) return;
   if (found->is_number()) *found = std::clamp(found->get<double>(), lo, hi);
-  else spec.erase(found);
+  else recipe.erase(found);
 }
 
-// A shape spec of a known kind with its numbers finite and its counts bounded; nothing otherwise.
+// A shape recipe of a known kind with its numbers finite and its counts bounded; nothing otherwise.
 std::optional<Json> shape_from_json(const Json* stored) {
   const std::string kind = text_or(stored != nullptr ? member(*stored, "kind") : nullptr, "");
   if (std::find(SHAPE_KINDS.begin(), SHAPE_KINDS.end(), kind) == SHAPE_KINDS.end()) return std::nullopt;
-  Json spec{{"kind", kind}};
+  Json recipe{{"kind", kind}};
   for (const auto& [key, value] : stored->items()) {
     if (key == "kind") continue;
     if (value.is_number()) {
-      if (const auto number = finite_number(&value)) spec[key] = std::clamp(*number, -MAX_COORDINATE, MAX_COORDINATE);
+      if (const auto number = finite_number(&value)) recipe[key] = std::clamp(*number, -MAX_COORDINATE, MAX_COORDINATE);
     } else if (value.is_boolean() || value.is_string()) {
-      spec[key] = value;
+      recipe[key] = value;
     } else if (value.is_array() && std::all_of(value.begin(), value.end(), [](const Json& v) { return finite_number(&v); })) {
-      spec[key] = value;
+      recipe[key] = value;
     }
   }
-  if (kind == "polygon") clamp_field(spec, "sides", 3, MAX_SHAPE_COUNT);
+  if (kind == "polygon") clamp_field(recipe, "sides", 3, MAX_SHAPE_COUNT);
   if (kind == "star") {
-    clamp_field(spec, "points", 3, MAX_SHAPE_COUNT);
-    clamp_field(spec, "inner", 0.02, 0.98);
-    clamp_field(spec, "skip", 0, MAX_SHAPE_COUNT);
+    clamp_field(recipe, "points", 3, MAX_SHAPE_COUNT);
+    clamp_field(recipe, "inner", 0.02, 0.98);
+    clamp_field(recipe, "skip", 0, MAX_SHAPE_COUNT);
   }
-  if (kind == "arc") clamp_field(spec, "sweep", -360, 360);
-  if (kind == "gear") clamp_field(spec, "teeth", 0, MAX_SHAPE_COUNT);
+  if (kind == "arc") clamp_field(recipe, "sweep", -360, 360);
+  if (kind == "gear") clamp_field(recipe, "teeth", 0, MAX_SHAPE_COUNT);
   if (kind == "grid") {
-    clamp_field(spec, "cols", 0, MAX_SHAPE_COUNT);
-    clamp_field(spec, "rows", 0, MAX_SHAPE_COUNT);
+    clamp_field(recipe, "cols", 0, MAX_SHAPE_COUNT);
+    clamp_field(recipe, "rows", 0, MAX_SHAPE_COUNT);
   }
-  if (kind == "spiral") clamp_field(spec, "turns", 0.25, MAX_SHAPE_COUNT);
-  if (kind == "burst") clamp_field(spec, "rays", 0, MAX_SHAPE_COUNT);
-  return spec;
+  if (kind == "spiral") clamp_field(recipe, "turns", 0.25, MAX_SHAPE_COUNT);
+  if (kind == "burst") clamp_field(recipe, "rays", 0, MAX_SHAPE_COUNT);
+  return recipe;
 }
 
 class TreeReader {

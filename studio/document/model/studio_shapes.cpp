@@ -23,16 +23,16 @@ constexpr double MAX_SIZE = 1e6;
 // Spirals are drawn as polylines; this bounds their point count.
 constexpr double MAX_POLYLINE_POINTS = 100'000;
 
-double size_of(const Json& spec, const char* key, double fallback = 0) {
-  return clamped_number(member(spec, key), fallback, 0, MAX_SIZE);
+double size_of(const Json& recipe, const char* key, double fallback = 0) {
+  return clamped_number(member(recipe, key), fallback, 0, MAX_SIZE);
 }
 
-double angle_of(const Json& spec, const char* key, double fallback = 0) {
-  return clamped_number(member(spec, key), fallback, -MAX_SIZE, MAX_SIZE);
+double angle_of(const Json& recipe, const char* key, double fallback = 0) {
+  return clamped_number(member(recipe, key), fallback, -MAX_SIZE, MAX_SIZE);
 }
 
-int count_of(const Json& spec, const char* key, int fallback, int lo) {
-  return clamped_integer(member(spec, key), fallback, lo, static_cast<int>(MAX_SHAPE_COUNT));
+int count_of(const Json& recipe, const char* key, int fallback, int lo) {
+  return clamped_integer(member(recipe, key), fallback, lo, static_cast<int>(MAX_SHAPE_COUNT));
 }
 
 Point polar(double r, double degrees) {
@@ -46,8 +46,8 @@ Polygon moved(Polygon polygon, double dx, double dy) {
 }
 
 // The first corner radius: `r` is one number or the list of the four corners.
-double corner_radius(const Json& spec) {
-  const Json* r = member(spec, "r");
+double corner_radius(const Json& recipe) {
+  const Json* r = member(recipe, "r");
   if (r != nullptr && r->is_array() && !r->empty()) return clamped_number(&(*r)[0], 0, 0, MAX_SIZE);
   return clamped_number(r, 0, 0, MAX_SIZE);
 }
@@ -124,10 +124,10 @@ Subpath polyline_subpath(const Polygon& points, bool closed) {
   return subpath;
 }
 
-std::vector<Subpath> shape_geometry(const Json& spec) {
-  const std::string kind = text_or(member(spec, "kind"), "");
-  const double w = size_of(spec, "w"), h = size_of(spec, "h"), r = size_of(spec, "r");
-  const double round = size_of(spec, "round");
+std::vector<Subpath> shape_geometry(const Json& recipe) {
+  const std::string kind = text_or(member(recipe, "kind"), "");
+  const double w = size_of(recipe, "w"), h = size_of(recipe, "h"), r = size_of(recipe, "r");
+  const double round = size_of(recipe, "round");
   std::vector<Subpath> result;
   const auto closed = [&result](const Polygon& polygon) {
     if (polygon.size() >= 3) result.push_back(polyline_subpath(polygon, true));
@@ -136,28 +136,28 @@ std::vector<Subpath> shape_geometry(const Json& spec) {
     if (polyline.size() >= 2) result.push_back(polyline_subpath(polyline, false));
   };
   if (kind == "rect" && w > 0 && h > 0) {
-    const double radius = std::min(corner_radius(spec), std::min(w, h) / 2);
+    const double radius = std::min(corner_radius(recipe), std::min(w, h) / 2);
     closed(radius > 0 ? geometry::rounded_rectangle(-w / 2, -h / 2, w, h, radius)
                       : geometry::rectangle(-w / 2, -h / 2, w, h));
   } else if (kind == "ellipse") {
-    const double rx = size_of(spec, "rx"), ry = size_of(spec, "ry");
+    const double rx = size_of(recipe, "rx"), ry = size_of(recipe, "ry");
     if (rx > 0 && ry > 0) closed(geometry::ellipse({}, rx, ry));
   } else if (kind == "polygon" && r > 0) {
-    closed(rounded(geometry::regular_polygon({}, r, count_of(spec, "sides", 6, 3)), round));
+    closed(rounded(geometry::regular_polygon({}, r, count_of(recipe, "sides", 6, 3)), round));
   } else if (kind == "star" && r > 0) {
-    const int points = count_of(spec, "points", 5, 3);
-    const int skip = count_of(spec, "skip", 0, 0);
+    const int points = count_of(recipe, "points", 5, 3);
+    const int skip = count_of(recipe, "skip", 0, 0);
     if (skip >= 2 && points >= 5 && skip < points) {
       for (const Polygon& polygon : star_polygons(r, points, skip)) closed(polygon);
     } else {
-      const double inner = std::clamp(clamped_number(member(spec, "inner"), 0.45, 0.02, 0.98), 0.02, 0.98);
+      const double inner = std::clamp(clamped_number(member(recipe, "inner"), 0.45, 0.02, 0.98), 0.02, 0.98);
       closed(rounded(geometry::star({}, r, points, inner), round));
     }
   } else if (kind == "arc" && r > 0) {
-    const double start = angle_of(spec, "start");
-    const double sweep = std::clamp(angle_of(spec, "sweep", 90), -360.0, 360.0);
+    const double start = angle_of(recipe, "start");
+    const double sweep = std::clamp(angle_of(recipe, "sweep", 90), -360.0, 360.0);
     Polygon points = geometry::arc_points({}, r, start, start + sweep);
-    if (true_only(member(spec, "pie"))) {
+    if (true_only(member(recipe, "pie"))) {
       points.push_back({});
       closed(points);
     } else {
@@ -170,18 +170,18 @@ std::vector<Subpath> shape_geometry(const Json& spec) {
     const Point b = w >= h ? Point{half_run, 0} : Point{0, half_run};
     closed(geometry::stadium(a, b, width));
   } else if (kind == "gear") {
-    const double module = size_of(spec, "module", 2);
+    const double module = size_of(recipe, "module", 2);
     if (module > 0) {
-      closed(gear_outline(count_of(spec, "teeth", 12, 3), module, angle_of(spec, "pressure", 20)));
-      if (const double bore = size_of(spec, "bore"); bore > 0) closed(geometry::ellipse({}, bore / 2, bore / 2));
+      closed(gear_outline(count_of(recipe, "teeth", 12, 3), module, angle_of(recipe, "pressure", 20)));
+      if (const double bore = size_of(recipe, "bore"); bore > 0) closed(geometry::ellipse({}, bore / 2, bore / 2));
     }
   } else if (kind == "arrow" && w > 0 && h > 0) {
-    const double head = std::min(size_of(spec, "head", std::min(w, h)), w);
-    const double shaft = std::min(size_of(spec, "shaft", h / 3), h);
+    const double head = std::min(size_of(recipe, "head", std::min(w, h)), w);
+    const double shaft = std::min(size_of(recipe, "shaft", h / 3), h);
     closed(arrow_outline(w, h, head, shaft));
   } else if (kind == "bubble" && w > 0 && h > 0) {
     const double radius = std::min(r, std::min(w, h) / 2);
-    const double tail = size_of(spec, "tail", h / 4);
+    const double tail = size_of(recipe, "tail", h / 4);
     const Polygon body = radius > 0 ? geometry::rounded_rectangle(-w / 2, -h / 2, w, h, radius)
                                     : geometry::rectangle(-w / 2, -h / 2, w, h);
     const double base = -w / 4, half_base = std::min(w / 10, w / 4);
@@ -192,18 +192,18 @@ std::vector<Subpath> shape_geometry(const Json& spec) {
   } else if (kind == "heart" && w >= 1 && h >= 1) {
     closed(moved(geometry::plate_outline({"heart", w, h}), -w / 2, -h / 2));
   } else if (kind == "grid" && w > 0 && h > 0) {
-    const int cols = count_of(spec, "cols", 2, 1), rows = count_of(spec, "rows", 2, 1);
+    const int cols = count_of(recipe, "cols", 2, 1), rows = count_of(recipe, "rows", 2, 1);
     closed(geometry::rectangle(-w / 2, -h / 2, w, h));
     for (int c = 1; c < cols; ++c) open({{-w / 2 + w * c / cols, -h / 2}, {-w / 2 + w * c / cols, h / 2}});
     for (int row = 1; row < rows; ++row) open({{-w / 2, -h / 2 + h * row / rows}, {w / 2, -h / 2 + h * row / rows}});
   } else if (kind == "spiral" && r > 0) {
-    const double turns = clamped_number(member(spec, "turns"), 3, 0.25, MAX_SHAPE_COUNT);
-    open(spiral_points(turns, r, std::min(size_of(spec, "inner"), r)));
+    const double turns = clamped_number(member(recipe, "turns"), 3, 0.25, MAX_SHAPE_COUNT);
+    open(spiral_points(turns, r, std::min(size_of(recipe, "inner"), r)));
   } else if (kind == "burst" && r > 0) {
-    const double inner = clamped_number(member(spec, "inner"), 0.5, 0.02, 0.98);
-    const double jitter = clamped_number(member(spec, "jitter"), 0, 0, 0.9);
-    const auto seed = static_cast<std::uint32_t>(clamped_number(member(spec, "seed"), 1, 0, 4294967295.0));
-    closed(burst_outline(count_of(spec, "rays", 12, 3), r, inner, jitter, seed));
+    const double inner = clamped_number(member(recipe, "inner"), 0.5, 0.02, 0.98);
+    const double jitter = clamped_number(member(recipe, "jitter"), 0, 0, 0.9);
+    const auto seed = static_cast<std::uint32_t>(clamped_number(member(recipe, "seed"), 1, 0, 4294967295.0));
+    closed(burst_outline(count_of(recipe, "rays", 12, 3), r, inner, jitter, seed));
   }
   return result;
 }

@@ -47,9 +47,9 @@ bool same_numbers(const std::vector<double>& a, const std::vector<double>& b) {
 
 }  // namespace
 
-std::vector<double> flatten_request(const std::vector<NestPart>& parts, const NestSpec& spec) {
-  std::vector<double> out{spec.w, spec.h, spec.margin, spec.gap,
-                          spec.cell ? *spec.cell : std::numeric_limits<double>::quiet_NaN(),
+std::vector<double> flatten_request(const std::vector<NestPart>& parts, const NestSpec& settings) {
+  std::vector<double> out{settings.w, settings.h, settings.margin, settings.gap,
+                          settings.cell ? *settings.cell : std::numeric_limits<double>::quiet_NaN(),
                           static_cast<double>(parts.size())};
   for (const NestPart& part : parts) {
     out.push_back(static_cast<double>(part.angles.size()));
@@ -73,12 +73,12 @@ std::string hash_numbers(const std::vector<double>& numbers) {
   return base36(a) + "." + base36(b);
 }
 
-std::string nest_key(const std::vector<NestPart>& parts, const NestSpec& spec) {
-  return hash_numbers(flatten_request(parts, spec)) + ":" + std::to_string(joined_ids(parts).size());
+std::string nest_key(const std::vector<NestPart>& parts, const NestSpec& settings) {
+  return hash_numbers(flatten_request(parts, settings)) + ":" + std::to_string(joined_ids(parts).size());
 }
 
-double nest_cost(const std::vector<NestPart>& parts, const NestSpec& spec) {
-  double cost = spec.w * spec.h / 100;
+double nest_cost(const std::vector<NestPart>& parts, const NestSpec& settings) {
+  double cost = settings.w * settings.h / 100;
   for (const NestPart& part : parts) {
     double points = 0;
     for (const Polygon& ring : part.outline) points += static_cast<double>(ring.size());
@@ -87,8 +87,8 @@ double nest_cost(const std::vector<NestPart>& parts, const NestSpec& spec) {
   return cost;
 }
 
-std::optional<NestResult> NestCache::nest(const std::vector<NestPart>& parts, const NestSpec& spec) {
-  std::vector<double> request = flatten_request(parts, spec);
+std::optional<NestResult> NestCache::nest(const std::vector<NestPart>& parts, const NestSpec& settings) {
+  std::vector<double> request = flatten_request(parts, settings);
   std::string ids = joined_ids(parts);
   std::string key = hash_numbers(request) + ":" + std::to_string(ids.size());
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {
@@ -96,16 +96,16 @@ std::optional<NestResult> NestCache::nest(const std::vector<NestPart>& parts, co
     entries_.splice(entries_.end(), entries_, it);  // now the newest
     return entries_.back().result;
   }
-  double cost = nest_cost(parts, spec);
+  double cost = nest_cost(parts, settings);
   if (queue_) {
     if (failed(key)) return std::nullopt;
     if (cost * rate_ > kDeferAboveMs) {
-      queue_(NestJob{key, parts, spec});
+      queue_(NestJob{key, parts, settings});
       return std::nullopt;
     }
   }
   auto start = std::chrono::steady_clock::now();
-  NestOutcome outcome = nest_parts(parts, spec);
+  NestOutcome outcome = nest_parts(parts, settings);
   ++runs_;
   learn(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), cost);
   if (outcome.status != NestStatus::ok) {
@@ -117,8 +117,8 @@ std::optional<NestResult> NestCache::nest(const std::vector<NestPart>& parts, co
 }
 
 void NestCache::store(const NestJob& job, const NestResult& result, double ms) {
-  remember({job.key, joined_ids(job.parts), flatten_request(job.parts, job.spec), result});
-  learn(ms, nest_cost(job.parts, job.spec));
+  remember({job.key, joined_ids(job.parts), flatten_request(job.parts, job.settings), result});
+  learn(ms, nest_cost(job.parts, job.settings));
 }
 
 void NestCache::mark_failed(const std::string& key) {

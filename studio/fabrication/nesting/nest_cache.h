@@ -19,21 +19,21 @@ namespace corvane::nesting {
 // The request as one list of numbers: w, h, margin, gap, cell (NaN when absent), part count; per part
 // its angle count, the angles, its ring count and per ring the point count and the x, y pairs. The
 // part's own holes follow its rings the same way (count, then rings) when it has any.
-std::vector<double> flatten_request(const std::vector<NestPart>& parts, const NestSpec& spec);
+std::vector<double> flatten_request(const std::vector<NestPart>& parts, const NestSpec& settings);
 
 // Two 32-bit lanes over the 8-byte doubles, written in base 36 and joined by ".".
 std::string hash_numbers(const std::vector<double>& numbers);
 
 // The hash, ":" and the character length of the ids joined by "|".
-std::string nest_key(const std::vector<NestPart>& parts, const NestSpec& spec);
+std::string nest_key(const std::vector<NestPart>& parts, const NestSpec& settings);
 
 // w * h / 100 + per part max(1, angle count) * (100 + point count of its rings).
-double nest_cost(const std::vector<NestPart>& parts, const NestSpec& spec);
+double nest_cost(const std::vector<NestPart>& parts, const NestSpec& settings);
 
 struct NestJob {
   std::string key;
   std::vector<NestPart> parts;
-  NestSpec spec;
+  NestSpec settings;
 };
 
 using NestJobSink = std::function<void(const NestJob&)>;
@@ -46,7 +46,7 @@ class NestCache {
 
   // The result, or nothing ("not yet") when the request went to the queue or failed before. Without
   // a queue every request runs at once and the failed set is not consulted.
-  std::optional<NestResult> nest(const std::vector<NestPart>& parts, const NestSpec& spec);
+  std::optional<NestResult> nest(const std::vector<NestPart>& parts, const NestSpec& settings);
 
   // Runs `work` with `sink` as the queue and restores the previous queue afterwards, also on a throw.
   template <class Work>

@@ -17,7 +17,7 @@ workers::JobChannel::Job nest_job(NestRequest request, ProgressSink progress, Cl
     ProgressThrottle throttle(progress, clock);
     auto start = clock();
     NestOutcome outcome = nest_parts(
-        request.parts, request.spec, [&](int done, int total) { throttle(done, total); }, stop);
+        request.parts, request.settings, [&](int done, int total) { throttle(done, total); }, stop);
     if (outcome.status == NestStatus::cancelled) return Json();
     if (outcome.status != NestStatus::ok) throw workers::JobFailure{outcome.message};
     double ms = std::chrono::duration<double, std::milli>(clock() - start).count();

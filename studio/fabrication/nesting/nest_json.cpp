@@ -85,17 +85,17 @@ std::variant<NestRequest, std::string> nest_request_from_json(const Json& reques
   auto read = nest_parts_from_json(*parts);
   if (auto* error = std::get_if<std::string>(&read)) return *error;
   out.parts = std::move(std::get<std::vector<NestPart>>(read));
-  auto spec = request.find("spec");
+  auto settings = request.find("spec");
   constexpr const char* kBadSheet =
       "Use finite numbers for the sheet size, margin, gap and cell of a nesting.";
-  if (spec == request.end() || !spec->is_object()) return std::string(kBadSheet);
+  if (settings == request.end() || !settings->is_object()) return std::string(kBadSheet);
   double cell = 0;
-  bool has_cell = spec->contains("cell") && !(*spec)["cell"].is_null();
-  if (!finite_member(*spec, "w", out.spec.w, true) || !finite_member(*spec, "h", out.spec.h, true) ||
-      !finite_member(*spec, "margin", out.spec.margin, false) || !finite_member(*spec, "gap", out.spec.gap, false) ||
-      (has_cell && !finite_member(*spec, "cell", cell, true)))
+  bool has_cell = settings->contains("cell") && !(*settings)["cell"].is_null();
+  if (!finite_member(*settings, "w", out.settings.w, true) || !finite_member(*settings, "h", out.settings.h, true) ||
+      !finite_member(*settings, "margin", out.settings.margin, false) || !finite_member(*settings, "gap", out.settings.gap, false) ||
+      (has_cell && !finite_member(*settings, "cell", cell, true)))
     return std::string(kBadSheet);
-  if (has_cell) out.spec.cell = cell;
+  if (has_cell) out.settings.cell = cell;
   return out;
 }
 
@@ -106,9 +106,9 @@ Json to_json(const NestPart& part) {
   return out;
 }
 
-Json to_json(const NestSpec& spec) {
-  Json out{{"w", spec.w}, {"h", spec.h}, {"margin", spec.margin}, {"gap", spec.gap}};
-  if (spec.cell) out["cell"] = *spec.cell;
+Json to_json(const NestSpec& settings) {
+  Json out{{"w", settings.w}, {"h", settings.h}, {"margin", settings.margin}, {"gap", settings.gap}};
+  if (settings.cell) out["cell"] = *settings.cell;
   return out;
 }
 

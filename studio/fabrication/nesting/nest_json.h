@@ -14,10 +14,10 @@ inline constexpr const char* kInvalidGeometry =
 
 struct NestRequest {
   std::vector<NestPart> parts;
-  NestSpec spec;
+  NestSpec settings;
 };
 
-// {parts: [{id, outline, holes?, angles?}], spec: {w, h, margin, gap, cell?}}. A request that cannot
+// {parts: [{id, outline, holes?, angles?}], settings: {w, h, margin, gap, cell?}}. A request that cannot
 // be nested as it stands (a missing or repeated id, a point that is not two finite numbers, a sheet
 // number that is not finite) gives one sentence instead.
 std::variant<NestRequest, std::string> nest_request_from_json(const Json& request);
@@ -25,7 +25,7 @@ std::variant<NestRequest, std::string> nest_request_from_json(const Json& reques
 std::variant<std::vector<NestPart>, std::string> nest_parts_from_json(const Json& parts);
 
 Json to_json(const NestPart& part);
-Json to_json(const NestSpec& spec);
+Json to_json(const NestSpec& settings);
 // {sheets: [{w, h, oversize, items: [{id, angle, x, y}]}], tooBig, empty}
 Json to_json(const NestResult& result);
 std::variant<NestResult, std::string> nest_result_from_json(const Json& stored);

@@ -123,9 +123,9 @@ NestSheet oversize_sheet(const NestPart& part, const std::vector<double>& angles
   return sheet;
 }
 
-bool finite_spec(const NestSpec& spec) {
-  return std::isfinite(spec.w) && std::isfinite(spec.h) && std::isfinite(spec.margin) && std::isfinite(spec.gap) &&
-         (!spec.cell || std::isfinite(*spec.cell));
+bool finite_spec(const NestSpec& settings) {
+  return std::isfinite(settings.w) && std::isfinite(settings.h) && std::isfinite(settings.margin) && std::isfinite(settings.gap) &&
+         (!settings.cell || std::isfinite(*settings.cell));
 }
 
 int grid_extent(double length, double margin, double gap, double cell) {
@@ -154,10 +154,10 @@ Point turn_point(Point p, double angle) {
   return {p.x * c - p.y * s, p.x * s + p.y * c};
 }
 
-double cell_size(const NestSpec& spec) {
-  double cell = spec.cell && *spec.cell > 0 ? *spec.cell : std::max(1.0, std::sqrt(spec.w * spec.h / kCellsPerSheet));
-  double usable_w = std::max(0.0, spec.w - 2 * spec.margin + spec.gap);
-  double usable_h = std::max(0.0, spec.h - 2 * spec.margin + spec.gap);
+double cell_size(const NestSpec& settings) {
+  double cell = settings.cell && *settings.cell > 0 ? *settings.cell : std::max(1.0, std::sqrt(settings.w * settings.h / kCellsPerSheet));
+  double usable_w = std::max(0.0, settings.w - 2 * settings.margin + settings.gap);
+  double usable_h = std::max(0.0, settings.h - 2 * settings.margin + settings.gap);
   if (usable_w * usable_h / (cell * cell) > static_cast<double>(kMaxGridCells))
     cell = std::sqrt(usable_w * usable_h / static_cast<double>(kMaxGridCells)) * 1.0001;
   return cell;
@@ -296,10 +296,10 @@ bool natural_less(const std::string& a, const std::string& b) {
   return a < b;
 }
 
-NestOutcome nest_parts(const std::vector<NestPart>& parts, const NestSpec& spec, const NestProgress& progress,
+NestOutcome nest_parts(const std::vector<NestPart>& parts, const NestSpec& settings, const NestProgress& progress,
                        std::stop_token stop) {
   NestOutcome outcome;
-  if (!finite_spec(spec)) {
+  if (!finite_spec(settings)) {
     outcome.status = NestStatus::invalid;
     outcome.message = "Use finite numbers for the sheet size, margin, gap and cell of a nesting.";
     return outcome;
@@ -310,10 +310,10 @@ NestOutcome nest_parts(const std::vector<NestPart>& parts, const NestSpec& spec,
     outcome.result = {};
     return outcome;
   };
-  const double cell = cell_size(spec);
-  const int columns = grid_extent(spec.w, spec.margin, spec.gap, cell);
-  const int rows = grid_extent(spec.h, spec.margin, spec.gap, cell);
-  const double growth = spec.gap / 2 + 0.75 * cell;
+  const double cell = cell_size(settings);
+  const int columns = grid_extent(settings.w, settings.margin, settings.gap, cell);
+  const int rows = grid_extent(settings.h, settings.margin, settings.gap, cell);
+  const double growth = settings.gap / 2 + 0.75 * cell;
   const int total = 2 * static_cast<int>(parts.size());
 
   std::vector<PreparedPart> prepared;
@@ -348,7 +348,7 @@ NestOutcome nest_parts(const std::vector<NestPart>& parts, const NestSpec& spec,
     return natural_less(a.part->id, b.part->id);
   });
 
-  const double origin = spec.margin - spec.gap / 2;
+  const double origin = settings.margin - settings.gap / 2;
   const std::int64_t grid_cells = std::int64_t(columns) * rows;
   std::vector<OccupancyGrid> grids;
   std::vector<NestSheet> sheets;
@@ -378,7 +378,7 @@ NestOutcome nest_parts(const std::vector<NestPart>& parts, const NestSpec& spec,
           return outcome;
         }
         grids.emplace_back(columns, rows);
-        sheets.push_back({spec.w, spec.h, false, {}});
+        sheets.push_back({settings.w, settings.h, false, {}});
       }
       const PartRaster* best = nullptr;
       OccupancyGrid::Cell best_cell;
@@ -407,7 +407,7 @@ NestOutcome nest_parts(const std::vector<NestPart>& parts, const NestSpec& spec,
   result.sheets = std::move(sheets);
   for (const PreparedPart* part : too_big) {
     result.tooBig.push_back(part->part->id);
-    result.sheets.push_back(oversize_sheet(*part->part, part->angles, spec.margin));
+    result.sheets.push_back(oversize_sheet(*part->part, part->angles, settings.margin));
   }
   return outcome;
 }

@@ -73,7 +73,7 @@ struct PartRaster {
 
 // Grid cell size for a sheet: the given one, else max(1, sqrt(w * h / 400000)); raised when a given
 // cell would make a grid beyond kMaxGridCells.
-double cell_size(const NestSpec& spec);
+double cell_size(const NestSpec& settings);
 
 inline constexpr std::int64_t kMaxGridCells = 4'000'000;  // per sheet
 // Over all sheets of one request (4 bytes a cell): a request beyond it fails instead of exhausting memory.
@@ -113,7 +113,7 @@ class OccupancyGrid {
 using NestProgress = std::function<void(int done, int total)>;
 
 // The whole nesting, synchronously. Stops early (status cancelled) once `stop` is requested.
-NestOutcome nest_parts(const std::vector<NestPart>& parts, const NestSpec& spec, const NestProgress& progress = {},
+NestOutcome nest_parts(const std::vector<NestPart>& parts, const NestSpec& settings, const NestProgress& progress = {},
                        std::stop_token stop = {});
 
 // Orders ids with runs of digits compared by their value ("0002" < "0010", "a9" < "a10").

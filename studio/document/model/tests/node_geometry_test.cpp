@@ -66,9 +66,9 @@ TEST(ShapeGeometry, StarPolygonsAndGearsHaveTheirParts) {
 }
 
 TEST(ShapeGeometry, BurstsAreTheSameForTheSameSeed) {
-  const Json spec = Json::parse(R"({"kind":"burst","rays":9,"r":10,"inner":0.4,"jitter":0.3,"seed":42})");
-  const auto first = shape_geometry(spec);
-  const auto again = shape_geometry(spec);
+  const Json recipe = Json::parse(R"({"kind":"burst","rays":9,"r":10,"inner":0.4,"jitter":0.3,"seed":42})");
+  const auto first = shape_geometry(recipe);
+  const auto again = shape_geometry(recipe);
   ASSERT_EQ(first.size(), 1u);
   for (std::size_t i = 0; i < first[0].nodes.size(); ++i) EXPECT_EQ(first[0].nodes[i].p, again[0].nodes[i].p);
 }

@@ -132,22 +132,22 @@ std::optional<std::vector<model::Part>> read_parts(const std::string& path, std:
 
 int run_nest_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options options = parse(args, "nest", {"--sheet", "--gap", "--margin", "--rotate", "--cell"}, {"--json"});
-  nesting::NestSpec spec{600, 400, kSheetMargin, 2, {}};
+  nesting::NestSpec settings{600, 400, kSheetMargin, 2, {}};
   std::string error = options.error;
   std::optional<std::vector<double>> turns;
   double cell = 0;
-  if (error.empty() && read_sheet(options, spec.w, spec.h, error) && read_number(options, "--gap", spec.gap, error) &&
-      read_number(options, "--margin", spec.margin, error) && read_number(options, "--cell", cell, error))
+  if (error.empty() && read_sheet(options, settings.w, settings.h, error) && read_number(options, "--gap", settings.gap, error) &&
+      read_number(options, "--margin", settings.margin, error) && read_number(options, "--cell", cell, error))
     turns = read_rotate(options, error);
   if (!error.empty()) {
     err << error << "\n";
     return 2;
   }
-  if (spec.gap < 0 || spec.margin < 0 || (options.values.count("--cell") && cell <= 0)) {
+  if (settings.gap < 0 || settings.margin < 0 || (options.values.count("--cell") && cell <= 0)) {
     err << "The gap and margin must not be negative and the cell must be positive.\n";
     return 2;
   }
-  if (options.values.count("--cell")) spec.cell = cell;
+  if (options.values.count("--cell")) settings.cell = cell;
   int code = 0;
   auto parts = read_parts(options.input, err, code);
   if (!parts) return code;
@@ -159,7 +159,7 @@ int run_nest_cli(const std::vector<std::string>& args, std::ostream& out, std::o
     for (std::size_t j = 0; j < i; ++j)
       if (nest[j].id == nest.back().id) nest.back().id += "~" + index_id(i);
   }
-  nesting::NestOutcome outcome = nesting::nest_parts(nest, spec);
+  nesting::NestOutcome outcome = nesting::nest_parts(nest, settings);
   if (outcome.status != nesting::NestStatus::ok) {
     err << outcome.message << "\n";
     return 2;

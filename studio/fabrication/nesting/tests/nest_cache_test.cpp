@@ -47,16 +47,16 @@ TEST(NestCost, CountsSheetAreaAnglesAndPoints) {
 TEST(NestCache, RepeatedRequestIsAnsweredFromTheCache) {
   NestCache cache;
   auto parts = squares(3);
-  NestSpec spec{200, 200, 5, 0, {}};
-  auto first = cache.nest(parts, spec);
+  NestSpec settings{200, 200, 5, 0, {}};
+  auto first = cache.nest(parts, settings);
   ASSERT_TRUE(first);
   EXPECT_EQ(cache.runs(), 1u);
-  auto second = cache.nest(parts, spec);
+  auto second = cache.nest(parts, settings);
   ASSERT_TRUE(second);
   EXPECT_EQ(cache.runs(), 1u);
   EXPECT_EQ(to_json(*first), to_json(*second));
-  spec.gap = 1;
-  cache.nest(parts, spec);
+  settings.gap = 1;
+  cache.nest(parts, settings);
   EXPECT_EQ(cache.runs(), 2u);
 }
 
@@ -75,19 +75,19 @@ TEST(NestCache, KeepsTheNewest64Entries) {
 TEST(NestCache, SlowRequestsGoToTheQueueAndFailedOnesStayQueued) {
   NestCache cache;
   auto parts = squares(400);
-  NestSpec spec{3000, 3000, 5, 0, {}};  // cost 90000 + 400 * 104 at 0.01 ms each: well above 30 ms
+  NestSpec settings{3000, 3000, 5, 0, {}};  // cost 90000 + 400 * 104 at 0.01 ms each: well above 30 ms
   std::vector<NestJob> jobs;
   auto answer = cache.capture_jobs([&](const NestJob& job) { jobs.push_back(job); },
-                                   [&] { return cache.nest(parts, spec); });
+                                   [&] { return cache.nest(parts, settings); });
   EXPECT_FALSE(answer);
   ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_EQ(jobs[0].key, nest_key(parts, spec));
+  EXPECT_EQ(jobs[0].key, nest_key(parts, settings));
   EXPECT_EQ(cache.runs(), 0u);
 
   // Cancelled: asked again under a queue, "not yet" at once and nothing queued.
   cache.mark_failed(jobs[0].key);
   jobs.clear();
-  answer = cache.capture_jobs([&](const NestJob& job) { jobs.push_back(job); }, [&] { return cache.nest(parts, spec); });
+  answer = cache.capture_jobs([&](const NestJob& job) { jobs.push_back(job); }, [&] { return cache.nest(parts, settings); });
   EXPECT_FALSE(answer);
   EXPECT_TRUE(jobs.empty());
 
@@ -101,13 +101,13 @@ TEST(NestCache, SlowRequestsGoToTheQueueAndFailedOnesStayQueued) {
 TEST(NestCache, StoredResultIsAHitAndTheQueueIsRestoredAfterAThrow) {
   NestCache cache;
   auto parts = squares(2);
-  NestSpec spec{100, 100, 0, 0, {}};
-  NestJob job{nest_key(parts, spec), parts, spec};
+  NestSpec settings{100, 100, 0, 0, {}};
+  NestJob job{nest_key(parts, settings), parts, settings};
   NestResult stored;
   stored.tooBig = {"marker"};
   cache.store(job, stored, 5);
   EXPECT_NE(cache.rate(), 0.01);
-  auto hit = cache.nest(parts, spec);
+  auto hit = cache.nest(parts, settings);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->tooBig, stored.tooBig);
 

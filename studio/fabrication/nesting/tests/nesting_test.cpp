@@ -24,15 +24,15 @@ const NestItem* find_item(const NestResult& result, const std::string& id) {
   return nullptr;
 }
 
-NestResult nested(const std::vector<NestPart>& parts, const NestSpec& spec) {
-  NestOutcome outcome = nest_parts(parts, spec);
+NestResult nested(const std::vector<NestPart>& parts, const NestSpec& settings) {
+  NestOutcome outcome = nest_parts(parts, settings);
   EXPECT_EQ(outcome.status, NestStatus::ok) << outcome.message;
   return outcome.result;
 }
 
 TEST(CellSize, FollowsSheetAreaNeverBelowOneAndBoundsTheGrid) {
   struct Case {
-    NestSpec spec;
+    NestSpec settings;
     double cell;
   } cases[] = {
       {{600, 400, 5, 0, {}}, 1},
@@ -40,11 +40,11 @@ TEST(CellSize, FollowsSheetAreaNeverBelowOneAndBoundsTheGrid) {
       {{100, 100, 0, 0, {}}, 1},
       {{600, 400, 5, 0, 2.5}, 2.5},
   };
-  for (const Case& c : cases) EXPECT_NEAR(cell_size(c.spec), c.cell, 1e-4) << c.spec.w << " x " << c.spec.h;
+  for (const Case& c : cases) EXPECT_NEAR(cell_size(c.settings), c.cell, 1e-4) << c.settings.w << " x " << c.settings.h;
   // A given cell that would make a grid beyond the limit is raised; a huge sheet stays bounded too.
-  for (NestSpec spec : {NestSpec{600, 400, 0, 0, 0.001}, NestSpec{1e7, 1e7, 0, 0, {}}}) {
-    double cell = cell_size(spec);
-    EXPECT_LE((spec.w / cell) * (spec.h / cell), double(kMaxGridCells));
+  for (NestSpec settings : {NestSpec{600, 400, 0, 0, 0.001}, NestSpec{1e7, 1e7, 0, 0, {}}}) {
+    double cell = cell_size(settings);
+    EXPECT_LE((settings.w / cell) * (settings.h / cell), double(kMaxGridCells));
   }
 }
 
@@ -107,8 +107,8 @@ TEST(NaturalLess, ComparesDigitRunsByValue) {
 }
 
 TEST(NestParts, AnglesAreDistinctAndDefaultToZero) {
-  NestSpec spec{600, 400, 5, 0, {}};
-  NestResult plain = nested({rect_part("0000", 40, 10)}, spec);
+  NestSpec settings{600, 400, 5, 0, {}};
+  NestResult plain = nested({rect_part("0000", 40, 10)}, settings);
   EXPECT_EQ(plain.sheets[0].items[0].angle, 0);
   // A sheet only 40 wide inside its margins: the part must stand upright.
   NestResult upright = nested({rect_part("0000", 60, 10, {0, 0, 90})}, {50, 100, 2, 0, {}});
@@ -240,7 +240,7 @@ TEST(NestJob, NewerRequestStopsTheOlderAndOnlyTheNewestAnswers) {
   });
   NestRequest big;
   for (int i = 0; i < 300; ++i) big.parts.push_back({std::to_string(i), {geometry::rectangle(0, 0, 9, 7)}, {}, {0, 90}});
-  big.spec = {2000, 2000, 5, 1, {}};
+  big.settings = {2000, 2000, 5, 1, {}};
   NestRequest small{{{"a", {geometry::rectangle(0, 0, 10, 10)}, {}, {}}}, {100, 100, 5, 0, {}}};
   std::atomic<int> progress_calls{0};
   channel.submit(nest_job(big, [&](double) { ++progress_calls; }));

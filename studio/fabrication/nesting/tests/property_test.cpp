@@ -52,9 +52,9 @@ TEST(NestingProperties, NoOverlapInsideMarginsEveryPartOnce) {
   for (int round = 0; round < 12; ++round) {
     std::uniform_int_distribution<int> count(5, 40);
     std::uniform_real_distribution<double> gap(0, 4), margin(0, 8);
-    NestSpec spec{std::uniform_real_distribution<double>(150, 700)(random),
+    NestSpec settings{std::uniform_real_distribution<double>(150, 700)(random),
                   std::uniform_real_distribution<double>(120, 500)(random), margin(random), gap(random), {}};
-    if (round % 3 == 2) spec.cell = 2.5;
+    if (round % 3 == 2) settings.cell = 2.5;
     std::vector<NestPart> parts;
     int n = count(random);
     for (int i = 0; i < n; ++i) {
@@ -63,7 +63,7 @@ TEST(NestingProperties, NoOverlapInsideMarginsEveryPartOnce) {
       if (i % 4 == 2) part.angles = {0, 37.5};
       parts.push_back(std::move(part));
     }
-    NestOutcome outcome = nest_parts(parts, spec);
+    NestOutcome outcome = nest_parts(parts, settings);
     ASSERT_EQ(outcome.status, NestStatus::ok);
     std::map<std::string, int> seen;
     for (const std::string& id : outcome.result.tooBig) ++seen[id];
@@ -74,10 +74,10 @@ TEST(NestingProperties, NoOverlapInsideMarginsEveryPartOnce) {
         const NestPart& part = parts[std::stoul(item.id)];
         std::vector<Polygon> rings = placed(part, item);
         geometry::Box box = geometry::box_of(std::span<const Polygon>(rings));
-        EXPECT_GE(box.min_x, spec.margin - 1e-6) << "round " << round << " part " << item.id;
-        EXPECT_GE(box.min_y, spec.margin - 1e-6) << "round " << round << " part " << item.id;
-        EXPECT_LE(box.max_x, sheet.w - spec.margin + 1e-6) << "round " << round << " part " << item.id;
-        EXPECT_LE(box.max_y, sheet.h - spec.margin + 1e-6) << "round " << round << " part " << item.id;
+        EXPECT_GE(box.min_x, settings.margin - 1e-6) << "round " << round << " part " << item.id;
+        EXPECT_GE(box.min_y, settings.margin - 1e-6) << "round " << round << " part " << item.id;
+        EXPECT_LE(box.max_x, sheet.w - settings.margin + 1e-6) << "round " << round << " part " << item.id;
+        EXPECT_LE(box.max_y, sheet.h - settings.margin + 1e-6) << "round " << round << " part " << item.id;
         shapes.push_back(geometry::unite(std::span<const Polygon>(rings)));
       }
       for (std::size_t a = 0; a < shapes.size(); ++a)
