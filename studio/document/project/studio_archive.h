@@ -29,14 +29,16 @@ inline constexpr std::string_view ARCHIVE_NO_DOCUMENT = "This project file has n
 std::string asset_member_name(std::string_view asset_id);
 
 // The archive's bytes (nothing when they do not fit a zip). Assets are taken by id from `assets`;
-// `saved_at` is the manifest's ISO time.
+// `saved_at` is the manifest's ISO time. Every asset gets a member of its own: one whose member name
+// another asset already took, or whose id could not be stored, is written under a fresh id (the
+// written document's nodes follow it; `document` itself is not changed).
 std::optional<std::string> write_studio_archive(const model::StudioDocument& document,
                                  const std::map<std::string, std::string>& assets,
                                  const std::optional<std::string>& thumbnail_png, std::string_view saved_at);
 
 struct StudioArchive {
   std::optional<model::StudioDocument> document;
-  std::map<std::string, std::string> assets;  // by the name after "assets/"
+  std::map<std::string, std::string> assets;  // by the document's asset id (members no asset names are left out)
   std::optional<std::string> thumbnail;
   Json manifest = Json::object();
   std::string error;
@@ -56,7 +58,8 @@ struct ImportedProject {
   std::string error;
 };
 
-// Reads an archive into the local store under a new local id and a unique name.
+// Reads an archive into the local store under a new local id and a unique name; assets are stored under
+// their ids (an id that cannot be a storage key gets a fresh one, and the document follows).
 ImportedProject import_studio_archive(store::StudioStore& store, std::string_view bytes, std::int64_t now_ms,
                                       const model::RandomSource& random);
 

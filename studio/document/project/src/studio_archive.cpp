@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <set>
 
 #include "studio/document/archive/zip.h"
 #include "studio/document/model/json_read.h"
@@ -52,6 +53,46 @@ std::string without_counter(const std::string& name) {
   return name.substr(0, open);
 }
 
+// Every name an asset of the document goes by: its ids (listed or used by a node) and their member names.
+void add_asset_names(const model::StudioNode& node, std::set<std::string>& names) {
+  if (const auto used = node.fields.find("assetId"); used != node.fields.end() && used->is_string()) {
+    names.insert(used->get<std::string>());
+    names.insert(asset_member_name(used->get_ref<const std::string&>()));
+  }
+  for (const auto& child : node.children) add_asset_names(child, names);
+}
+
+std::set<std::string> asset_names(const model::StudioDocument& document) {
+  std::set<std::string> names;
+  for (const auto& asset : document.assets) {
+    names.insert(asset.id);
+    names.insert(asset_member_name(asset.id));
+  }
+  add_asset_names(document.root, names);
+  return names;
+}
+
+// An id that is its own member name and is none of `taken`: "<cleaned id>-2", "-3", ...
+std::string fresh_asset_id(std::string_view id, const std::set<std::string>& taken) {
+  const std::string base = asset_member_name(id).substr(0, 80);
+  for (std::uint64_t n = 2;; ++n) {
+    std::string candidate = base + "-" + std::to_string(n);
+    if (!taken.contains(candidate)) return candidate;
+  }
+}
+
+void rename_asset_references(model::StudioNode& node, const std::string& from, const std::string& to) {
+  if (const auto used = node.fields.find("assetId"); used != node.fields.end() && *used == from) *used = to;
+  for (auto& child : node.children) rename_asset_references(child, from, to);
+}
+
+// Gives the asset `from` the id `to` in the document's list and in every node that uses it.
+void rename_asset(model::StudioDocument& document, const std::string& from, const std::string& to) {
+  for (auto& asset : document.assets)
+    if (asset.id == from) asset.id = to;
+  rename_asset_references(document.root, from, to);
+}
+
 }  // namespace
 
 std::string asset_member_name(std::string_view asset_id) {
@@ -68,17 +109,32 @@ std::string asset_member_name(std::string_view asset_id) {
 std::optional<std::string> write_studio_archive(const model::StudioDocument& document,
                                  const std::map<std::string, std::string>& assets,
                                  const std::optional<std::string>& thumbnail_png, std::string_view saved_at) {
-  std::vector<archive::ZipEntry> entries;
-  entries.push_back({"document.json", model::to_json(document).dump(-1, ' ', false, Json::error_handler_t::replace), {}});
-  std::vector<std::string> written;
+  // Each asset needs a member of its own and an id the reader keeps. An id that is its own member name
+  // keeps it; another keeps its id unless an earlier asset took the member or the id could not be
+  // stored; then the written document gives it a fresh id.
+  model::StudioDocument written = document;
+  std::set<std::string> taken = asset_names(document);
+  std::set<std::string> own_names, members, ids_written;
+  for (const auto& asset : document.assets)
+    if (assets.contains(asset.id) && asset_member_name(asset.id) == asset.id) own_names.insert(asset.id);
+  std::vector<archive::ZipEntry> asset_entries;
   for (const auto& asset : document.assets) {
     const auto found = assets.find(asset.id);
-    if (found == assets.end()) continue;
-    std::string name = std::string(kAssetsFolder) + asset_member_name(asset.id);
-    if (std::find(written.begin(), written.end(), name) != written.end()) continue;
-    written.push_back(name);
-    entries.push_back({std::move(name), found->second, {}});
+    if (found == assets.end() || !ids_written.insert(asset.id).second) continue;
+    std::string member = asset_member_name(asset.id);
+    const bool keeps_id = model::is_storable_id(asset.id) && !members.contains(member) &&
+                          (member == asset.id || !own_names.contains(member));
+    if (!keeps_id) {
+      member = fresh_asset_id(asset.id, taken);
+      taken.insert(member);
+      rename_asset(written, asset.id, member);
+    }
+    members.insert(member);
+    asset_entries.push_back({std::string(kAssetsFolder) + member, found->second, {}});
   }
+  std::vector<archive::ZipEntry> entries;
+  entries.push_back({"document.json", model::to_json(written).dump(-1, ' ', false, Json::error_handler_t::replace), {}});
+  std::move(asset_entries.begin(), asset_entries.end(), std::back_inserter(entries));
   if (thumbnail_png) entries.push_back({"thumbnail.png", *thumbnail_png, {}});
   Json files = Json::array();
   std::vector<std::string> names;
@@ -102,12 +158,13 @@ StudioArchive read_studio_archive(std::string_view bytes) {
     return result;
   }
   std::optional<std::string> document_text, manifest_text;
+  std::map<std::string, std::string> members;  // by the name after "assets/"
   for (auto& entry : read.entries) {
     if (entry.name == "document.json") document_text = std::move(entry.bytes);
     else if (entry.name == "manifest.json") manifest_text = std::move(entry.bytes);
     else if (entry.name == "thumbnail.png") result.thumbnail = std::move(entry.bytes);
     else if (entry.name.starts_with(kAssetsFolder) && entry.name.size() > kAssetsFolder.size())
-      result.assets.emplace(entry.name.substr(kAssetsFolder.size()), std::move(entry.bytes));
+      members.emplace(entry.name.substr(kAssetsFolder.size()), std::move(entry.bytes));
   }
   if (!document_text) {
     result.error = std::string(ARCHIVE_NO_DOCUMENT);
@@ -131,6 +188,13 @@ StudioArchive read_studio_archive(std::string_view bytes) {
     return result;
   }
   result.document = std::get<model::StudioDocument>(std::move(opened));
+  // The document names its assets by id; each member goes to the first asset whose id it was made from.
+  for (const auto& asset : result.document->assets) {
+    const auto member = members.find(asset_member_name(asset.id));
+    if (member == members.end()) continue;
+    result.assets.emplace(asset.id, std::move(member->second));
+    members.erase(member);
+  }
   return result;
 }
 
@@ -182,8 +246,16 @@ ImportedProject import_studio_archive(store::StudioStore& store, std::string_vie
   document.id = model::new_local_id(random);
   document.name = unique_project_name(document.name, taken);
   const std::string now = model::iso_time(now_ms);
-  for (const auto& [name, asset] : read.assets) {
-    if (auto stored = model::put_local_asset(store, document.id, name, asset); !stored) {
+  // An id that cannot be a storage key (another program's archive) is given a fresh one.
+  std::set<std::string> asset_ids = asset_names(document);
+  for (const auto& [read_id, asset] : read.assets) {
+    std::string id = read_id;
+    if (!model::is_storable_id(id)) {
+      id = fresh_asset_id(read_id, asset_ids);
+      asset_ids.insert(id);
+      rename_asset(document, read_id, id);
+    }
+    if (auto stored = model::put_local_asset(store, document.id, id, asset); !stored) {
       (void)model::delete_local_project(store, document.id);
       return {{}, {}, stored.error->message};
     }

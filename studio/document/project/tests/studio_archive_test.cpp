@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "studio/document/archive/zip.h"
 #include "studio/document/model/local_projects.h"
@@ -42,7 +44,7 @@ TEST(StudioArchive, WritesTheMembersAndReadsThemBack) {
   const auto read = read_studio_archive(*bytes);
   ASSERT_TRUE(read.error.empty()) << read.error;
   EXPECT_EQ(read.document->name, "Shelf");
-  EXPECT_EQ(read.assets.at("photo_1.png"), "\x89PNG");
+  EXPECT_EQ(read.assets.at("photo 1.png"), "\x89PNG");
   // With the same clock, saving what was opened gives the same bytes.
   EXPECT_EQ(write_studio_archive(*read.document, {{"photo 1.png", "\x89PNG"}}, std::nullopt, "2026-03-02T00:00:00.000Z"),
             bytes);
@@ -58,6 +60,113 @@ TEST(StudioArchive, WritesTheMembersAndReadsThemBack) {
   }
   std::filesystem::remove(file);
   std::filesystem::remove(file.string() + ".txt");
+}
+
+// A document of image nodes, one per asset id, each asset's bytes naming its id.
+struct PictureDocument {
+  model::StudioDocument document;
+  std::map<std::string, std::string> assets;
+};
+
+PictureDocument picture_document(const std::vector<std::string>& ids) {
+  PictureDocument made{sample_document(), {}};
+  made.document.assets.clear();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    made.document.assets.push_back({ids[i], "image", "picture " + ids[i], "image/png", 4});
+    model::StudioNode node;
+    node.id = "image-" + std::to_string(i);
+    node.type = model::NodeType::image;
+    node.fields = Json{{"assetId", ids[i]}, {"w", 10.0}, {"h", 10.0}};
+    made.document.root.children.push_back(node);
+    made.assets[ids[i]] = "bytes of " + ids[i];
+  }
+  return made;
+}
+
+// The bytes each image node shows, in node order, through `bytes_of` an asset id.
+std::vector<std::string> pictures(const model::StudioDocument& document,
+                                  const std::function<std::optional<std::string>(const std::string&)>& bytes_of) {
+  std::vector<std::string> shown;
+  for (const auto& node : document.root.children)
+    shown.push_back(bytes_of(node.fields.at("assetId").get<std::string>()).value_or("(none)"));
+  return shown;
+}
+
+// An archive imported into a fresh store: the stored document's asset ids and the pictures its nodes show.
+struct Imported {
+  std::string error;
+  std::vector<std::string> asset_ids;
+  std::vector<std::string> shown;
+};
+
+Imported import_into_fresh_store(std::string_view bytes) {
+  const auto folder = std::filesystem::temp_directory_path() / "corvane-archive-assets";
+  std::filesystem::remove_all(folder);
+  Imported result;
+  {
+    auto store = std::move(*store::StudioStore::open(folder / "studio.sqlite3").value);
+    const auto imported = import_studio_archive(*store, bytes, 1000, [] { return std::uint64_t(5); });
+    result.error = imported.error;
+    if (const auto loaded = model::load_local_project(*store, imported.id); loaded.document) {
+      for (const auto& asset : loaded.document->assets) result.asset_ids.push_back(asset.id);
+      result.shown = pictures(*loaded.document, [&](const std::string& id) {
+        return model::get_local_asset(*store, imported.id, id).value;
+      });
+    }
+  }
+  std::filesystem::remove_all(folder);
+  return result;
+}
+
+TEST(StudioArchive, AssetsWhoseIdsCleanToOneNameAreAllKept) {
+  // Each list's ids clean to the same member name; "a_b" is its own member name and keeps it.
+  const std::vector<std::vector<std::string>> cases{
+      {"a/b", "a?b", "a b"},
+      {"a/b", "a?b", "a b", "a_b"},
+      {"a_b", "a b", "a_b-2"},
+      {std::string(120, 'x') + "1", std::string(120, 'x') + "2"},
+  };
+  for (const auto& ids : cases) {
+    SCOPED_TRACE(ids.front());
+    const auto made = picture_document(ids);
+    const auto before = model::to_json(made.document);
+    const auto bytes = write_studio_archive(made.document, made.assets, std::nullopt, "2026-03-02T00:00:00.000Z");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(model::to_json(made.document), before) << "the caller's document is left as it was";
+    EXPECT_EQ(archive::read_zip(*bytes).entries.size(), ids.size() + 2);
+
+    const auto read = read_studio_archive(*bytes);
+    ASSERT_TRUE(read.error.empty()) << read.error;
+    ASSERT_EQ(read.document->assets.size(), ids.size());
+    std::vector<std::string> expected;
+    for (const auto& id : ids) expected.push_back("bytes of " + id);
+    const auto in_archive = [&](const std::string& id) -> std::optional<std::string> {
+      const auto found = read.assets.find(id);
+      return found == read.assets.end() ? std::nullopt : std::optional(found->second);
+    };
+    EXPECT_EQ(pictures(*read.document, in_archive), expected);
+    for (const auto& asset : read.document->assets) EXPECT_TRUE(model::is_storable_id(asset.id)) << asset.id;
+    // What was opened saves to the same bytes.
+    EXPECT_TRUE(write_studio_archive(*read.document, read.assets, std::nullopt, "2026-03-02T00:00:00.000Z") == bytes);
+
+    const auto imported = import_into_fresh_store(*bytes);
+    EXPECT_EQ(imported.error, "");
+    EXPECT_EQ(imported.shown, expected);
+  }
+}
+
+TEST(StudioArchive, ImportsAssetsUnderTheDocumentsIds) {
+  // Written elsewhere: one id holds a control character (no storage key), two ids share a member and
+  // only the first's bytes are there.
+  const auto made = picture_document({"x\x01y", "a?b", "a b"});
+  const auto bytes = archive::write_zip(std::vector<archive::ZipEntry>{{"document.json", model::to_json(made.document).dump(), {}},
+                                                                       {"assets/x_y", "control", {}},
+                                                                       {"assets/a_b", "first", {}}});
+  ASSERT_TRUE(bytes);
+  const auto imported = import_into_fresh_store(*bytes);
+  EXPECT_EQ(imported.error, "");
+  EXPECT_EQ(imported.asset_ids, (std::vector<std::string>{"x_y-2", "a?b", "a b"}));
+  EXPECT_EQ(imported.shown, (std::vector<std::string>{"control", "first", "(none)"}));
 }
 
 TEST(StudioArchive, RefusesWhatItCannotOpen) {
@@ -104,7 +213,7 @@ TEST(StudioArchive, ImportsTwiceUnderUniqueNames) {
     EXPECT_EQ(first.name, "Shelf");
     EXPECT_EQ(second.name, "Shelf (2)");
     EXPECT_NE(first.id, second.id);
-    EXPECT_EQ(*model::get_local_asset(*store, second.id, "photo_1.png").value, "png");
+    EXPECT_EQ(*model::get_local_asset(*store, second.id, "photo 1.png").value, "png");
     const auto exported = export_studio_project(*store, first.id, 0);
     EXPECT_EQ(exported.name, "Shelf.crvp");
     EXPECT_TRUE(exported.bytes.starts_with("PK"));
