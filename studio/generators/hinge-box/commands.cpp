@@ -1,10 +1,20 @@
 #include "studio/generators/hinge-box/commands.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 
 #include "studio/document/model/base64.h"
+#include "studio/document/model/json_read.h"
+#include "studio/document/model/layers.h"
+#include "studio/document/model/mulberry32.h"
+#include "studio/document/numbers.h"
+#include "studio/document/writers/svg_text.h"
+#include "studio/fabrication/materials/materials.h"
 #include "studio/generators/hinge-box/arrange.h"
 #include "studio/generators/hinge-box/checks.h"
 #include "studio/generators/hinge-box/editing.h"
@@ -13,6 +23,9 @@
 #include "studio/generators/hinge-box/randomise.h"
 #include "studio/generators/hinge-box/sizes.h"
 #include "studio/generators/hinge-box/thumbnail.h"
+#include "studio/hinges/bend.h"
+#include "studio/hinges/inspector.h"
+#include "studio/hinges/shuffle.h"
 
 namespace corvane::hingebox {
 namespace {
@@ -43,6 +56,310 @@ std::optional<ExportRequest> exportRequestArg(const Args& args) {
     request.dpi = static_cast<int>(dpi);
   }
   return request;
+}
+
+// ---- The editor's layout answer ----------------------------------------------------------------
+
+// Lengths the page places and sizes things with, on the micron grid of every written number.
+Json micron(double value) { return Json(round_to_micron(value)); }
+
+// Every ring of one layer as one path-data text in part coordinates. Outlines and holes are closed;
+// a cut or score polyline is closed when its ends meet.
+std::string layerPath(const std::vector<Polygon>& rings, bool closed) {
+  std::string d;
+  for (const Polygon& ring : rings) {
+    if (ring.size() < 2) continue;
+    const bool endsMeet = ring.size() > 2 && ring.front().x == ring.back().x && ring.front().y == ring.back().y;
+    const std::span<const Point> points = endsMeet ? std::span<const Point>(ring).first(ring.size() - 1)
+                                                   : std::span<const Point>(ring);
+    if (!d.empty()) d += ' ';
+    writers::append_path_data(d, points, closed || endsMeet);
+  }
+  return d;
+}
+
+// One part as the canvas draws it: a path per layer that has shapes, and its box.
+Json leanPart(const model::CutPart& part) {
+  Json out{{"name", part.name},
+           {"box", Json::array({micron(part.bbox.x0), micron(part.bbox.y0), micron(part.bbox.x1), micron(part.bbox.y1)})}};
+  const std::pair<const char*, std::string> layers[] = {{"outline", layerPath(part.outline, true)},
+                                                        {"inner", layerPath(part.inner, true)},
+                                                        {"cuts", layerPath(part.cuts, false)},
+                                                        {"score", layerPath(part.score, false)},
+                                                        {"engrave", layerPath(part.engrave, true)}};
+  for (const auto& [key, d] : layers)
+    if (!d.empty()) out[key] = d;
+  return out;
+}
+
+// The sheets the parts lie on; a layout on the bed has the bed as its one sheet.
+std::vector<model::SheetRect> sheetsOf(const Arranged& a) {
+  if (!a.lay->sheets.empty()) return a.lay->sheets;
+  return {{0, 0, a.params.bedW, a.params.bedH,
+           "Laser bed " + format_number(a.params.bedW) + " × " + format_number(a.params.bedH)}};
+}
+
+// The sheet whose rectangle holds the part's top left corner (the first one when none does).
+std::size_t sheetOf(const std::vector<model::SheetRect>& sheets, const model::LayoutItem& item) {
+  const double left = item.ox + item.pt.bbox.x0, top = item.oy + item.pt.bbox.y0;
+  for (std::size_t s = 0; s < sheets.size(); ++s) {
+    const model::SheetRect& r = sheets[s];
+    if (left >= r.x - 1 && left < r.x + r.w && top >= r.y - 1 && top < r.y + r.h) return s;
+  }
+  return 0;
+}
+
+// Parts once each, and placements that name their part and sheet, with offsets from that sheet.
+Json leanLayout(const Arranged& a) {
+  const std::vector<model::SheetRect> sheets = sheetsOf(a);
+  Json sheetList = Json::array(), parts = Json::array(), items = Json::array();
+  for (const model::SheetRect& r : sheets)
+    sheetList.push_back(Json{{"w", micron(r.w)}, {"h", micron(r.h)}, {"label", r.label}});
+  for (const model::LayoutItem& item : a.lay->items) {
+    const std::size_t s = sheetOf(sheets, item);
+    items.push_back(Json{{"part", parts.size()}, {"sheet", s}, {"x", micron(item.ox - sheets[s].x)},
+                         {"y", micron(item.oy - sheets[s].y)}});
+    parts.push_back(leanPart(item.pt));
+  }
+  return Json{{"width", micron(a.lay->width)}, {"height", micron(a.lay->height)}, {"sheets", std::move(sheetList)},
+              {"parts", std::move(parts)}, {"items", std::move(items)}};
+}
+
+// The figures of the bend analysis panel.
+Json bendJson(const Model& m) {
+  const hinges::BendEstimate& e = m.analysis;
+  Json out{{"verdict", hinges::verdictId(e.verdict)},
+           {"rN", micron(m.rN)},
+           {"rMin", micron(e.rMin)},
+           {"wallLength", micron(m.L)},
+           {"wallHeight", micron(m.hBody)},
+           {"slitLength", micron(e.Lp)},
+           {"slitsPerColumn", e.nSeg},
+           {"barLength", micron(e.barLen)},
+           {"barWidth", micron(e.barW)},
+           {"columns", m.cols.size()}};
+  if (!e.note.empty()) out["note"] = e.note;
+  if (m.flip) out["flipAngle"] = round_half_up(m.flip->angle);
+  return out;
+}
+
+const hinges::HingeStyle* findStyle(std::string_view id) {
+  for (const hinges::HingeStyle& style : hinges::hingeStyles)
+    if (style.id == id) return &style;
+  return nullptr;
+}
+
+// What the editor shows for one arranged record: the layout, the checks, the bend figures, the
+// file name and the hinge style the record matches. Nothing else: the page only draws.
+Json editorJson(const Arranged& a) {
+  Json out{{"fileName", fileBaseName(a.params)}, {"T", micron(a.params.hinge.T)}, {"issues", model::to_json(boxChecks(a))}};
+  const hinges::HingeStyle* style = hinges::currentHingeStyle(hingeOf(a.params));
+  out["hingeStyle"] = style ? Json(style->id) : Json(nullptr);
+  if (a.model.ok()) out["bend"] = bendJson(a.model);
+  else out["error"] = buildErrorText(a.params, a.model.error);
+  if (a.lay) out["layout"] = leanLayout(a);
+  out["sheetCount"] = a.sheets;
+  out["fits"] = a.fits;
+  out["scale"] = a.scale;
+  return out;
+}
+
+// A picked material's fields over a change that names the material: nothing of the previous
+// material stays (kerf Y, strain, smallest feature); thickness and kerf come from the material, kerf Y
+// only when it differs, the strain only for the user's own materials, the smallest feature when set.
+Json withMaterial(Json change, const Json& material) {
+  const auto number = [&](std::string_view key) { return model::finite_number(model::member(material, key)); };
+  change["Ky"] = nullptr;
+  change["gamma"] = nullptr;
+  change["minFeature"] = 0;
+  if (auto T = number("T")) change["T"] = *T;
+  const auto kx = number("kx"), ky = number("ky");
+  if (kx) change["K"] = *kx;
+  if (kx && ky && std::abs(*ky - *kx) > 1e-9) change["Ky"] = *ky;
+  const Json* user = model::member(material, "user");
+  if (user != nullptr && user->is_boolean() && user->get<bool>())
+    if (auto gamma = number("gamma")) change["gamma"] = *gamma;
+  if (auto minFeature = number("minFeature"); minFeature && *minFeature > 0) change["minFeature"] = *minFeature;
+  return change;
+}
+
+// ---- Picker rails and the hinge's own buttons ------------------------------------------------------
+
+constexpr std::string_view kInk = "#2b3440";
+constexpr std::string_view kCut = "#b4532a";
+constexpr std::string_view kWood = "#ecdcc0";
+
+// The fields a hinge style sets, as a change of the record.
+Json styleChange(const hinges::HingeStyle& style) {
+  Json change{{"cutStyle", hinges::cutStyleId(style.cutStyle)}};
+  if (style.slit) change["slit"] = *style.slit;
+  if (style.bridge) change["bridge"] = *style.bridge;
+  if (style.pitch) change["pitch"] = *style.pitch;
+  return change;
+}
+
+std::string svgOpen(const geometry::Box& view, double stroke) {
+  std::string out = "<svg xmlns=\"";
+  out += writers::SVG_NAMESPACE;
+  out += "\" viewBox=\"" + format_number(view.min_x) + " " + format_number(view.min_y) + " " +
+         format_number(view.width()) + " " + format_number(view.height()) + "\" fill=\"none\" stroke=\"";
+  out += kInk;
+  out += "\" stroke-width=\"" + format_number(stroke) + "\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
+  return out;
+}
+
+std::string fillAttribute(std::string_view colour) { return "fill=\"" + std::string(colour) + "\""; }
+std::string strokeAttribute(std::string_view colour) { return "stroke=\"" + std::string(colour) + "\""; }
+
+void appendShape(std::string& out, const std::vector<Point>& points, bool closed, const std::string& attributes,
+                 geometry::Box* bounds = nullptr) {
+  std::string d;
+  writers::append_path_data(d, points, closed);
+  writers::append_path_line(out, d, attributes);
+  if (bounds != nullptr)
+    for (const Point& p : points) bounds->add(p);
+}
+
+std::vector<Point> rectangle(double x, double y, double w, double h) { return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}; }
+
+std::string emptyDrawing() { return "<svg xmlns=\"" + std::string(writers::SVG_NAMESPACE) + "\" viewBox=\"0 0 1 1\"/>\n"; }
+
+// The base plate seen from above: the outline the shape gives the box, with its tab slots.
+std::string shapeRail(const BoxParams& p) {
+  const Model m = computeModel(p);
+  if (!m.ok() || m.plates.empty()) return emptyDrawing();
+  const Plate& base = m.plates.front();
+  geometry::Box box = geometry::box_of(base.outline);
+  const double margin = std::max(box.width(), box.height()) * 0.04;
+  std::string body;
+  appendShape(body, base.outline, true, fillAttribute(kWood));
+  for (const Polygon& slot : base.slots) appendShape(body, slot, true, strokeAttribute(kCut));
+  box.add(Point{box.min_x - margin, box.min_y - margin});
+  box.add(Point{box.max_x + margin, box.max_y + margin});
+  return svgOpen(box, std::max(box.width(), box.height()) / 60) + body + "</svg>\n";
+}
+
+// The box seen from the front with its lid: base plate, the wall with its hinge at both corners, and
+// the lid as this kind puts it on (a flip lid is seen from the side, opening about its hinge band).
+std::string lidRail(const BoxParams& p) {
+  const Model m = computeModel(p);
+  if (!m.ok()) return emptyDrawing();
+  const double T = p.hinge.T, H = p.H, gap = std::max(0.0, p.lidGap), over = std::max(0.0, p.lidOver);
+  const bool side = p.lid == LidKind::Flip;
+  const double S = p.shape == Shape::Cyl ? p.dia : (side && p.shape != Shape::Poly ? p.D : p.W);
+  const double lift = 0.22 * H;
+  geometry::Box bounds;
+  std::string body;
+  const std::string wood = fillAttribute(kWood);
+  double wallTop = T;
+  switch (p.lid) {
+    case LidKind::Open:
+      wallTop = 0;
+      break;
+    case LidKind::Fixed:
+      appendShape(body, rectangle(-over, 0, S + 2 * over, T), true, wood, &bounds);
+      break;
+    case LidKind::Removable: {
+      appendShape(body, rectangle(-over, -lift, S + 2 * over, T), true, wood, &bounds);
+      const bool lip = std::any_of(m.plates.begin(), m.plates.end(), [](const Plate& pl) { return pl.name == "LID LIP"; });
+      if (lip) appendShape(body, rectangle(T + gap, T - lift, S - 2 * (T + gap), T), true, wood, &bounds);
+      break;
+    }
+    case LidKind::Cap: {
+      const double e = T + gap;
+      const double capH = m.cap ? m.cap->H : 0.4 * H;
+      wallTop = 0;
+      appendShape(body, rectangle(-e, -lift, S + 2 * e, capH), true, wood, &bounds);
+      appendShape(body, {{-e, -lift + T}, {S + e, -lift + T}}, false, {}, &bounds);
+      break;
+    }
+    case LidKind::Flip: {
+      const double band = m.flip ? m.flip->band : 4 * p.hinge.pitch;
+      const double fixed = std::min(S / 3, p.flipFixed.value_or(over + 2 * T + 3));
+      const Point pivot{S - fixed, 0};
+      appendShape(body, rectangle(S - fixed, 0, fixed, T), true, wood, &bounds);
+      const double turn = 28 * 3.14159265358979323846 / 180;  // y runs down: the free end rises
+      const double c = std::cos(turn), s = std::sin(turn);
+      const auto turned = [&](Point q) {
+        const double dx = q.x - pivot.x, dy = q.y - pivot.y;
+        return Point{pivot.x + dx * c - dy * s, pivot.y + dx * s + dy * c};
+      };
+      std::vector<Point> plate;
+      for (const Point& q : rectangle(-over, 0, S - fixed + over, T)) plate.push_back(turned(q));
+      appendShape(body, plate, true, wood, &bounds);
+      const int lines = 5;
+      for (int k = 1; k <= lines; ++k) {
+        const double x = pivot.x - std::min(band, S / 3) * k / (lines + 1);
+        appendShape(body, {turned({x, 0.15 * T}), turned({x, 0.85 * T})}, false, strokeAttribute(kCut));
+      }
+      break;
+    }
+  }
+  appendShape(body, rectangle(0, wallTop, S, H - T - wallTop), true, {}, &bounds);
+  appendShape(body, rectangle(0, H - T, S, T), true, wood, &bounds);
+  // The hinge zones at both corners of the wall.
+  const double R = std::clamp(m.R, 2.0, S / 2 - 1);
+  const double step = std::max(R / 5, 1.5);
+  for (double x = 0.25 * step; x < R; x += step)
+    for (double at : {x, S - x})
+      appendShape(body, {{at, wallTop + 0.12 * H}, {at, H - T - 0.12 * H}}, false, strokeAttribute(kCut));
+  const double margin = 0.04 * std::max(S, H);
+  bounds.add(Point{bounds.min_x - margin, bounds.min_y - margin});
+  bounds.add(Point{bounds.max_x + margin, bounds.max_y + margin});
+  return svgOpen(bounds, std::max(S, H) / 70) + body + "</svg>\n";
+}
+
+// A close-up of the record's bend test strip: a few millimetres of flat wall, then the hinge pattern
+// running to the strip's top edge.
+std::string stripRail(BoxParams p) {
+  p.testStrip = true;
+  const Model m = computeModel(p);
+  const auto test = std::find_if(m.walls.begin(), m.walls.end(), [](const WallPiece& w) { return w.part.test; });
+  if (!m.ok() || test == m.walls.end()) return emptyDrawing();
+  std::string body;
+  writers::append_path_line(body, hinges::outlinePath(test->part, 0, 0), fillAttribute(kWood));
+  const std::string cut = strokeAttribute(kCut);
+  for (const std::string& d : hinges::wallCutPaths(test->part, test->settings, test->division, 0, 0))
+    writers::append_path_line(body, d, cut);
+  geometry::Box view;
+  view.add(Point{9, -1.5});
+  view.add(Point{43, 22.5});
+  return svgOpen(view, 0.25) + body + "</svg>\n";
+}
+
+// The record a picker option shows: the defaults with that choice made as the editor makes it.
+std::optional<BoxParams> railRecord(std::string_view rail, std::string_view value) {
+  Json change;
+  if (rail == "shape" && (value == "rect" || value == "cyl" || value == "pill" || value == "poly")) change["shape"] = value;
+  else if (rail == "lid" && (value == "removable" || value == "flip" || value == "cap" || value == "fixed" || value == "open"))
+    change["lid"] = value;
+  else if (rail == "pattern" && hinges::parsePattern(value) && value != "bone") change["pattern"] = value;
+  else if (const hinges::HingeStyle* style = rail == "variant" ? findStyle(value) : nullptr) change = styleChange(*style);
+  else return std::nullopt;
+  return editParams(defaults(), change);
+}
+
+std::string railDrawing(std::string_view rail, const BoxParams& p) {
+  if (rail == "shape") return shapeRail(p);
+  if (rail == "lid") return lidRail(p);
+  return stripRail(p);
+}
+
+// "Wave pattern, fine style. Ctrl+Z undoes it.": the pattern, the slotted style the lattice matches,
+// and whether the cuts are single lines.
+std::string shuffleMessage(const hinges::HingeSettings& h) {
+  std::string text;
+  for (const hinges::PatternInfo& info : hinges::HINGE_PATTERNS)
+    if (info.pattern == h.pattern) text = std::string(info.button) + " pattern";
+  hinges::HingeSettings slotted = h;
+  slotted.cutStyle = hinges::CutStyle::Slot;
+  if (const hinges::HingeStyle* style = hinges::currentHingeStyle(slotted); style && style->id != "line") {
+    std::string name(style->name);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    text += ", " + name + " style";
+  }
+  if (!hinges::cutsSlots(h)) text += ", single-line cuts";
+  return text + ". Ctrl+Z undoes it.";
 }
 
 }  // namespace
@@ -114,11 +431,77 @@ void register_hingebox_commands(commands::CommandTable& table) {
   table.add("hingebox_edit", [](const Args& args) -> CommandOutcome {
     return to_json(editParams(paramsArg(args), args.object("change")));
   });
-  // Thumbnails are pure functions of the built-in presets, so each is drawn once per table.
+  // One round trip per change: the change (with a picked material's fields) applied to the record,
+  // then the record arranged. The edited record comes back only when there was a change.
+  table.add("hingebox_update", [](const Args& args) -> CommandOutcome {
+    BoxParams p = paramsArg(args);
+    const bool changed = args.has("change");
+    if (changed) {
+      Json change = args.object("change");
+      if (args.has("material") && change.contains("material")) change = withMaterial(change, args.object("material"));
+      p = editParams(p, change);
+    }
+    Json out = editorJson(arrangeHinge(p));
+    if (changed) out["params"] = to_json(p);
+    return out;
+  });
+  table.add("hingebox_choices", [](const Args&) -> CommandOutcome {
+    Json patterns = Json::array(), styles = Json::array(), layers = Json::array(), materials = Json::array();
+    for (const hinges::PatternInfo& info : hinges::HINGE_PATTERNS)
+      patterns.push_back(Json{{"id", info.id}, {"name", info.button}, {"title", info.tooltip}});
+    for (const hinges::HingeStyle& style : hinges::hingeStyles)
+      styles.push_back(Json{{"id", style.id}, {"name", style.name}, {"title", style.title}, {"change", styleChange(style)}});
+    for (const model::OutputLayer& layer : model::EXPORT_LAYERS)
+      layers.push_back(Json{{"key", layer.key}, {"name", layer.name}, {"color", layer.color}});
+    for (const fabrication::SheetMaterial& material : fabrication::MATERIALS)
+      materials.push_back(Json{{"id", material.key}, {"name", material.name}});
+    return Json{{"patterns", std::move(patterns)}, {"styles", std::move(styles)}, {"layers", std::move(layers)},
+                {"materials", std::move(materials)}, {"autoFitHelp", hinges::kAutoFitHelp}};
+  });
+  // "Auto-fit pattern to this corner": the lattice found is applied even when it is not safe.
+  table.add("hingebox_fit_hinge", [](const Args& args) -> CommandOutcome {
+    BoxParams p = paramsArg(args);
+    const Model m = computeModel(p);
+    if (!m.ok()) return CommandError{"invalid", buildErrorText(p, m.error), {}, {}, {}};
+    const hinges::LatticeFit fit = hinges::autoFit(p.hinge, m.hBody, m.rN);
+    p.hinge = hinges::withFittedLattice(p.hinge, fit.q);
+    return Json{{"params", to_json(p)}, {"message", hinges::autoFitMessage(fit)}, {"ok", fit.ok}};
+  });
+  // "Randomise hinge pattern".
+  table.add("hingebox_shuffle_hinge", [](const Args& args) -> CommandOutcome {
+    BoxParams p = paramsArg(args);
+    model::Mulberry32 random(static_cast<std::uint32_t>(args.has("seed") ? args.integer("seed") : 1));
+    p.hinge = hinges::shuffleHinge(p.hinge, {}, [&random] { return random.next(); });
+    return Json{{"params", to_json(p)}, {"message", shuffleMessage(p.hinge)}};
+  });
+  // The hinge panel's close-up of the pattern with its dimensions; null when no wall has two columns.
+  table.add("hingebox_pattern_diagram", [](const Args& args) -> CommandOutcome {
+    const Model m = computeModel(paramsArg(args));
+    if (!m.ok() || m.walls.empty()) return Json(nullptr);
+    std::vector<hinges::WallPart> walls;
+    for (const WallPiece& piece : m.walls) walls.push_back(piece.part);
+    const auto diagram = hinges::inspectorSVG(walls, m.walls.front().division, m.walls.front().settings);
+    if (!diagram) return Json(nullptr);
+    return Json{{"svg", diagram->svg}, {"width", micron(diagram->width)}};
+  });
+  // Drawings are pure functions of their key, so each is drawn once per table.
   struct ThumbnailCache {
     std::mutex lock;
     std::map<std::string, std::string, std::less<>> svg;
   };
+  table.add("hingebox_rail", [cache = std::make_shared<ThumbnailCache>()](const Args& args) -> CommandOutcome {
+    const std::string rail = args.text("rail"), value = args.text("value");
+    const std::optional<BoxParams> record = railRecord(rail, value);
+    if (!record) return CommandError{"invalid", "There is no such choice on the pickers above the canvas.", {}, {}, {}};
+    const std::string key = rail + "-" + value;
+    {
+      const std::lock_guard<std::mutex> hold(cache->lock);
+      if (auto found = cache->svg.find(key); found != cache->svg.end()) return Json(found->second);
+    }
+    std::string svg = railDrawing(rail, *record);  // drawn outside the lock
+    const std::lock_guard<std::mutex> hold(cache->lock);
+    return Json(cache->svg.try_emplace(key, std::move(svg)).first->second);
+  });
   table.add("hingebox_preset_thumbnail", [cache = std::make_shared<ThumbnailCache>()](const Args& args) -> CommandOutcome {
     const std::string id = args.text("id");
     const HingePreset* preset = findPreset(id);
