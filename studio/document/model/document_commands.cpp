@@ -1,13 +1,12 @@
 #include "studio/document/model/document_commands.h"
 
-#include <chrono>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <utility>
 #include <variant>
 
+#include "host/commands/system_sources.h"
 #include "studio/document/model/autosave.h"
 #include "studio/document/model/base64.h"
 #include "studio/document/model/design_params.h"
@@ -44,16 +43,8 @@ CommandError storage_error(const std::optional<store::StoreError>& error) {
 CommandError invalid(std::string message) { return {"invalid", std::move(message), {}, {}, {}}; }
 
 DocumentCommandOptions with_defaults(DocumentCommandOptions options) {
-  if (!options.now_ms)
-    options.now_ms = [] {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
-    };
-  if (!options.random)
-    options.random = [] {
-      std::random_device device;
-      return (static_cast<std::uint64_t>(device()) << 32) | device();
-    };
+  if (!options.now_ms) options.now_ms = commands::system_now_ms;
+  if (!options.random) options.random = commands::system_random;
   if (!options.is_generator) options.is_generator = is_generator_id_form;
   return options;
 }

@@ -1,8 +1,6 @@
 #include "studio/document/project/project_commands.h"
 
-#include <chrono>
-#include <random>
-
+#include "host/commands/system_sources.h"
 #include "studio/document/model/base64.h"
 #include "studio/document/project/handoff.h"
 #include "studio/document/project/project_file.h"
@@ -19,16 +17,8 @@ using commands::CommandOutcome;
 CommandError project_error(std::string message) { return {"project", std::move(message), {}, {}, {}}; }
 
 ProjectCommandOptions with_defaults(ProjectCommandOptions options) {
-  if (!options.now_ms)
-    options.now_ms = [] {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
-    };
-  if (!options.random)
-    options.random = [] {
-      std::random_device device;
-      return (static_cast<std::uint64_t>(device()) << 32) | device();
-    };
+  if (!options.now_ms) options.now_ms = commands::system_now_ms;
+  if (!options.random) options.random = commands::system_random;
   if (!options.is_generator) options.is_generator = model::is_generator_id_form;
   return options;
 }
