@@ -15,7 +15,7 @@
 
 namespace corvane::host {
 
-Host::Host(Platform& platform, commands::CommandTable& table, ServiceConfig service)
+Host::Host(Platform& platform, commands::CommandTable& table, ServiceConfig service, const AssetSource* files)
     : platform_(platform), table_(table) {
   state_.service = std::move(service);
   const auto file = prefs_file(platform.folders.config);
@@ -37,7 +37,7 @@ Host::Host(Platform& platform, commands::CommandTable& table, ServiceConfig serv
     model::DocumentCommandOptions options;
     options.now_ms = [&platform] { return platform.clock.now_ms(); };
     model::register_document_commands(table_, *store_, std::move(options));
-    register_engine_store_commands(table_, *store_);
+    register_engine_store_commands(table_, *store_, files ? embedded_font_reader(*files) : text::FontFileReader{});
   }
 }
 

@@ -14,11 +14,14 @@
 
 namespace corvane::host {
 
+class AssetSource;
+
 class Host {
  public:
   // Reads the preferences, opens the studio store and registers every command into table; the
-  // table and the platform must outlive the host's use of them.
-  Host(Platform& platform, commands::CommandTable& table, ServiceConfig service);
+  // table, the platform and `files` must outlive the host's use of them. `files` are the program's
+  // own files, where the built-in fonts are read from; without them only uploaded fonts set text.
+  Host(Platform& platform, commands::CommandTable& table, ServiceConfig service, const AssetSource* files = nullptr);
   ~Host();
 
   Platform& platform() { return platform_; }

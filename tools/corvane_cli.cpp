@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "host/app_identity.h"
+#include "host/assets/asset_table.h"
+#include "host/engine_commands.h"
 #include "host/host.h"
 #include "host/platform/headless/headless_platform.h"
 #include "studio/document/project/project_cli.h"
@@ -66,6 +68,11 @@ constexpr const char* kUsage =
     "  --version                         print the version\n"
     "  --help                            print this help\n";
 
+// Text is set in the built-in fonts packed into this program.
+int run_text(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return corvane::text::run_text_cli(args, out, err, host::embedded_font_reader(host::studio_assets()));
+}
+
 int call_command(const std::vector<std::string>& args) {
   std::optional<std::string> data_dir;
   std::vector<std::string> positional;
@@ -94,7 +101,7 @@ int call_command(const std::vector<std::string>& args) {
   host::HeadlessPlatform headless(data_dir ? host::user_folders_under(*data_dir)
                                            : host::resolve_user_folders(host::read_environment));
   commands::CommandTable table;
-  host::Host studio_host(headless.platform(), table, host::built_in_service());
+  host::Host studio_host(headless.platform(), table, host::built_in_service(), &host::studio_assets());
   const commands::CommandOutcome outcome = table.call(positional[0], arguments, "main");
   if (const Json* result = std::get_if<Json>(&outcome)) {
     std::cout << result->dump() << "\n";
@@ -139,7 +146,7 @@ int main(int argc, char** argv) {
       {"nest", corvane::arrange::run_nest_cli},
       {"arrange", corvane::arrange::run_arrange_cli},
       {"parts-list", corvane::arrange::run_parts_list_cli},
-      {"text", corvane::text::run_text_cli},
+      {"text", run_text},
       {"fonts", corvane::text::run_fonts_cli},
       {"project", corvane::project::run_project_cli},
   };

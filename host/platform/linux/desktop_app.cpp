@@ -390,7 +390,7 @@ void start_studio(GtkApplication* app, Desktop* desktop, const std::vector<std::
   desktop->platform = std::make_unique<Platform>(Platform{desktop->views, desktop->dialogs, desktop->opener,
                                                           desktop->credentials, desktop->clock, desktop->random,
                                                           desktop->timers, resolve_user_folders(read_environment)});
-  desktop->host = std::make_unique<Host>(*desktop->platform, desktop->table, built_in_service());
+  desktop->host = std::make_unique<Host>(*desktop->platform, desktop->table, built_in_service(), desktop->assets);
   desktop->host->take_command_line(arguments, working_folder);
   desktop->command_threads = std::make_unique<workers::ThreadPool>(4);
   desktop->views.observe([desktop](std::string_view action, std::string_view label) {

@@ -86,11 +86,20 @@ struct LayoutOptions {
   bool no_weld = false;
 };
 
+// The style record's text style and form (one object holds both); the other options keep their defaults.
+LayoutOptions layout_options_from_json(const Json& style);
+
+// Text heights a caller may ask for: above 0 and at most this many millimetres.
+inline constexpr double MAX_TEXT_SIZE = 10000;
+inline constexpr std::string_view TEXT_SIZE_PROBLEM = "The size must be a number of millimetres above 0 and at most 10000.";
+bool is_text_size(double size);
+
 struct TextLayout {
   std::vector<Region> regions;
   std::optional<std::vector<std::vector<Region>>> glyphs;  // each glyph's regions, with no_weld
   double width = 0;
   double height = 0;
+  std::size_t lines = 0;  // lines with something on them (blank lines are dropped)
   bool loading = false;
   std::string error;  // why a font could not be loaded
   std::vector<std::string> missing;
@@ -98,6 +107,10 @@ struct TextLayout {
 
 TextLayout layout_text(TextEngine& engine, std::string_view text, std::string_view font_id, double size,
                        const LayoutOptions& options);
+
+// The laid-out regions as SVG path data in millimetres (outlines and holes, for the even-odd rule),
+// moved by `offset`.
+std::string layout_path_data(const TextLayout& layout, Point offset = {});
 
 // The style's transforms on regions centred at 0, 0: stretch and slant, curve or circle (against the
 // reference box), thickening, stencil bridges.

@@ -1,6 +1,7 @@
 #pragma once
-// The font picker's engine commands: font_catalogue, font_search, font_upload, font_list and
-// font_delete. A failure answers a CommandError with one sentence; nothing is stored half-way.
+// The font picker's engine commands (font_catalogue, font_categories, font_search, font_upload,
+// font_list, font_delete) and text_layout, which sets a text as outlines for the page. A failure
+// answers a CommandError with one sentence; nothing is stored half-way.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,7 +16,8 @@ namespace corvane::text {
 struct TextCommandOptions {
   std::function<std::int64_t()> now_ms;  // the system clock when empty
   model::RandomSource random;            // the system's random source when empty
-  // Loaded fonts shared with the builders; one over the store and the source tree's fonts when empty.
+  // Loaded fonts shared with the builders (the caller reads the built-in files from where the program
+  // keeps them). When empty: a library over the store alone, so only uploaded fonts load.
   std::shared_ptr<FontLibrary> fonts;
 };
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "studio/document/geometry/clipping.h"
+#include "studio/document/geometry/path_data.h"
 #include "studio/document/geometry/src/clipper_bridge.h"
 #include "studio/document/model/json_read.h"
 #include "studio/document/model/text_util.h"
@@ -68,6 +69,15 @@ constexpr std::u32string_view kTitleBreaks = U" -\u2013(/\"\u201c";
 }  // namespace
 
 // ---- style records ----
+
+LayoutOptions layout_options_from_json(const Json& style) {
+  LayoutOptions options;
+  options.style = text_style_from_json(style);
+  options.form = text_form_from_json(style);
+  return options;
+}
+
+bool is_text_size(double size) { return std::isfinite(size) && size > 0 && size <= MAX_TEXT_SIZE; }
 
 TextStyle text_style_from_json(const Json& stored) {
   TextStyle style;
@@ -253,6 +263,7 @@ TextLayout layout_text(TextEngine& engine, std::string_view text, std::string_vi
   std::vector<std::string> lines;
   for (auto line : model::split_lines(cased))
     if (auto trimmed = model::trim_whitespace(line); !trimmed.empty()) lines.emplace_back(trimmed);
+  layout.lines = lines.size();
   if (lines.empty()) return layout;
 
   std::vector<std::shared_ptr<const ShapedLine>> shaped;
@@ -312,6 +323,19 @@ TextLayout layout_text(TextEngine& engine, std::string_view text, std::string_vi
   layout.width = box.width();
   layout.height = box.height();
   return layout;
+}
+
+std::string layout_path_data(const TextLayout& layout, Point offset) {
+  std::string data;
+  const auto append = [&](const Polygon& polygon) {
+    if (!data.empty()) data += ' ';
+    geometry::append_polygon_path_data(data, polygon, offset);
+  };
+  for (const auto& region : layout.regions) {
+    append(region.outer);
+    for (const auto& hole : region.holes) append(hole);
+  }
+  return data;
 }
 
 }  // namespace corvane::text

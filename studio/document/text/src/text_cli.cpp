@@ -1,10 +1,9 @@
 #include "studio/document/text/text_cli.h"
 
-#include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "host/files/atomic_file.h"
-#include "studio/document/geometry/path_data.h"
 #include "studio/document/numbers.h"
 #include "studio/document/text/fonts.h"
 #include "studio/document/text/layout.h"
@@ -19,7 +18,7 @@ struct TextArgs {
   std::string font{DEFAULT_FONT};
   double size = 10;
   Json style = Json::object();
-  std::string fonts_dir = CORVANE_SOURCE_FONTS_DIR;
+  std::optional<std::string> fonts_dir;
   std::optional<std::string> text;
   std::optional<std::string> output;
 };
@@ -40,8 +39,8 @@ std::optional<TextArgs> parse(const std::vector<std::string>& args, std::string&
       const std::string& value = args[++i];
       char* end = nullptr;
       parsed.size = std::strtod(value.c_str(), &end);
-      if (value.empty() || *end != '\0' || !std::isfinite(parsed.size) || parsed.size <= 0 || parsed.size > 10000) {
-        problem = "The size must be a number of millimetres above 0.";
+      if (value.empty() || *end != '\0' || !is_text_size(parsed.size)) {
+        problem = std::string(TEXT_SIZE_PROBLEM);
         return std::nullopt;
       }
     } else if (arg == "--style") {
@@ -73,31 +72,24 @@ std::string svg_of(const TextLayout& layout) {
   const double w = layout.width + 2 * margin, h = layout.height + 2 * margin;
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + format_number(w) + "mm\" height=\"" +
                     format_number(h) + "mm\" viewBox=\"0 0 " + format_number(w) + " " + format_number(h) + "\">\n";
-  svg += "<path fill=\"#000\" fill-rule=\"evenodd\" d=\"";
-  const geometry::Point shift{w / 2, h / 2};
-  for (const auto& region : layout.regions) {
-    geometry::append_polygon_path_data(svg, region.outer, shift);
-    for (const auto& hole : region.holes) geometry::append_polygon_path_data(svg, hole, shift);
-  }
-  svg += "\"/>\n</svg>\n";
+  svg += "<path fill=\"#000\" fill-rule=\"evenodd\" d=\"" + layout_path_data(layout, {w / 2, h / 2}) + "\"/>\n</svg>\n";
   return svg;
 }
 
 }  // namespace
 
-int run_text_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run_text_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                 const FontFileReader& builtin_fonts) {
   std::string problem;
   const auto parsed = parse(args, problem);
   if (!parsed) {
     err << problem << "\n" << kTextUsage;
     return 2;
   }
-  FontLibrary fonts(font_folder_reader(parsed->fonts_dir), nullptr);
+  FontLibrary fonts(parsed->fonts_dir ? font_folder_reader(*parsed->fonts_dir) : builtin_fonts, nullptr);
   TextEngine engine([&](std::string_view id) { return fonts.get(id); });
-  LayoutOptions options;
-  options.style = text_style_from_json(parsed->style);
-  options.form = text_form_from_json(parsed->style);
-  const auto layout = layout_text(engine, *parsed->text, parsed->font, parsed->size, options);
+  const auto layout =
+      layout_text(engine, *parsed->text, parsed->font, parsed->size, layout_options_from_json(parsed->style));
   if (!layout.error.empty()) {
     err << layout.error << "\n";
     return 1;

@@ -1,10 +1,14 @@
 #include "studio/document/text/text_commands.h"
 
-#include <chrono>
-#include <random>
+#include <variant>
 
+#include "host/commands/system_sources.h"
 #include "studio/document/model/base64.h"
+#include "studio/document/model/json_read.h"
+#include "studio/document/numbers.h"
 #include "studio/document/text/fonts.h"
+#include "studio/document/text/layout.h"
+#include "studio/document/text/marks.h"
 #include "studio/document/text/uploads.h"
 
 namespace corvane::text {
@@ -33,19 +37,52 @@ Json categories_json() {
 CommandError font_error(std::string message) { return {"font", std::move(message), {}, {}, {}}; }
 
 TextCommandOptions with_defaults(TextCommandOptions options, store::StudioStore& store) {
-  if (!options.now_ms)
-    options.now_ms = [] {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
-    };
-  if (!options.random)
-    options.random = [] {
-      std::random_device device;
-      return (static_cast<std::uint64_t>(device()) << 32) | device();
-    };
-  if (!options.fonts)
-    options.fonts = std::make_shared<FontLibrary>(font_folder_reader(CORVANE_SOURCE_FONTS_DIR), &store);
+  if (!options.now_ms) options.now_ms = commands::system_now_ms;
+  if (!options.random) options.random = commands::system_random;
+  if (!options.fonts) options.fonts = std::make_shared<FontLibrary>(FontFileReader{}, &store);
   return options;
+}
+
+CommandError invalid(std::string message) { return {"invalid", std::move(message), {}, {}, {}}; }
+
+// {text, font, size, style?} read with a sentence for the first thing wrong.
+struct LayoutRequest {
+  std::string text;
+  std::string font;
+  double size = 0;
+  Json style = Json::object();
+};
+
+std::variant<LayoutRequest, CommandError> layout_request(const Json& args) {
+  LayoutRequest request;
+  const Json* text = model::member(args, "text");
+  if (text == nullptr || !text->is_string()) return invalid("Give the text to lay out.");
+  request.text = text->get<std::string>();
+  const Json* font = model::member(args, "font");
+  if (font == nullptr || !font->is_string() || font->get_ref<const std::string&>().empty())
+    return invalid("Name the font to set the text in.");
+  request.font = font->get<std::string>();
+  const Json* size = model::member(args, "size");
+  if (size == nullptr || !size->is_number() || !is_text_size(size->get<double>()))
+    return invalid(std::string(TEXT_SIZE_PROBLEM));
+  request.size = size->get<double>();
+  if (const Json* style = model::member(args, "style"); style != nullptr && !style->is_null()) {
+    if (!style->is_object()) return invalid("The style must be a JSON object.");
+    request.style = *style;
+  }
+  return request;
+}
+
+// Path data centred on 0, 0 in millimetres (y down, even-odd), the size of the text's box, how many
+// lines were set and the characters the font has no glyph for, with the MISSING_GLYPHS issue.
+Json layout_json(const TextLayout& layout, std::string_view font) {
+  Json answer{{"pathData", layout_path_data(layout)},
+              {"width", round_to_micron(layout.width)},
+              {"height", round_to_micron(layout.height)},
+              {"lines", layout.lines},
+              {"missing", layout.missing}};
+  if (auto issue = missing_glyphs_issue(layout.missing, font)) answer["issue"] = model::to_json(*issue);
+  return answer;
 }
 
 }  // namespace
@@ -59,6 +96,17 @@ void register_text_commands(commands::CommandTable& table, store::StudioStore& s
     Json retired = Json::object();
     for (const auto& r : RETIRED_FONTS) retired[std::string(r.id)] = r.replacement;
     return Json{{"fonts", fonts}, {"categories", categories_json()}, {"retired", retired}};
+  });
+
+  table.add("text_layout", [options](const Args& args) -> CommandOutcome {
+    auto request = layout_request(args.all());
+    if (auto* error = std::get_if<CommandError>(&request)) return *error;
+    const auto& [text, font, size, style] = std::get<LayoutRequest>(request);
+    // A fresh engine per call keeps nothing per text; the library keeps the loaded fonts.
+    TextEngine engine([fonts = options.fonts](std::string_view id) { return fonts->get(id); });
+    const auto layout = layout_text(engine, text, font, size, layout_options_from_json(style));
+    if (!layout.error.empty()) return font_error(layout.error);
+    return layout_json(layout, font);
   });
 
   table.add("font_categories", [](const Args&) -> CommandOutcome { return categories_json(); });

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "studio/document/geometry/path_data.h"
 #include "studio/document/model/base64.h"
 #include "studio/document/text/text_commands.h"
 
@@ -17,7 +18,9 @@ class TextCommands : public ::testing::Test {
               ("corvane-text-commands-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder_);
     store_ = std::move(*store::StudioStore::open(folder_ / "studio.sqlite3").value);
-    register_text_commands(table_, *store_, {[] { return std::int64_t(1000); }, [] { return std::uint64_t(7); }, {}});
+    register_text_commands(table_, *store_,
+                           {[] { return std::int64_t(1000); }, [] { return std::uint64_t(7); },
+                            std::make_shared<FontLibrary>(font_folder_reader(CORVANE_SOURCE_FONTS_DIR), store_.get())});
   }
   void TearDown() override {
     store_.reset();
@@ -27,6 +30,18 @@ class TextCommands : public ::testing::Test {
     auto outcome = table_.call(name, args);
     EXPECT_TRUE(std::holds_alternative<Json>(outcome)) << commands::to_envelope(outcome).dump();
     return std::holds_alternative<Json>(outcome) ? std::get<Json>(outcome) : Json();
+  }
+  // The error's kind and sentence, or the whole answer when it is not an error.
+  std::string refusal(std::string_view name, const Json& args) {
+    auto outcome = table_.call(name, args);
+    if (const auto* error = std::get_if<commands::CommandError>(&outcome)) return error->kind + ": " + error->message;
+    return commands::to_envelope(outcome).dump();
+  }
+  std::string upload_fixture(const std::string& file_name) {
+    std::ifstream in(std::filesystem::path(TEXT_FIXTURES_DIR) / file_name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return ok("font_upload", Json{{"fileName", file_name}, {"data", model::base64_encode(bytes.str())}})["id"];
   }
   std::filesystem::path folder_;
   std::unique_ptr<store::StudioStore> store_;
@@ -43,21 +58,72 @@ TEST_F(TextCommands, CatalogueCategoriesAndSearch) {
 }
 
 TEST_F(TextCommands, UploadListAndDelete) {
-  std::ifstream in(std::filesystem::path(TEXT_FIXTURES_DIR) / "ascii-only.woff", std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const auto added = ok("font_upload", Json{{"fileName", "mine.woff"}, {"data", model::base64_encode(bytes.str())}});
-  EXPECT_EQ(added["message"], "Added Fredoka Bold on this device");
+  const std::string id = upload_fixture("ascii-only.woff");
   const auto listed = ok("font_list", Json::object());
   ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]["name"], "Fredoka Bold");
   EXPECT_EQ(listed[0]["added"], 1000);
-  ok("font_delete", Json{{"id", added["id"]}});
+  ok("font_delete", Json{{"id", id}});
   EXPECT_TRUE(ok("font_list", Json::object()).empty());
 
   const auto refused = table_.call("font_upload", Json{{"fileName", "web.woff2"}, {"data", model::base64_encode("wOF2xxxx")}});
   ASSERT_TRUE(std::holds_alternative<commands::CommandError>(refused));
   EXPECT_EQ(std::get<commands::CommandError>(refused).message,
             "WOFF2 fonts cannot be read yet. Use the .ttf, .otf or .woff version of the font.");
+}
+
+TEST_F(TextCommands, LayoutAnswersOutlinesInMillimetres) {
+  const auto one = ok("text_layout", Json{{"text", "HITE"}, {"font", "fredoka"}, {"size", 10}});
+  EXPECT_NEAR(one["height"].get<double>(), 10, 0.02);
+  EXPECT_EQ(one["lines"], 1);
+  EXPECT_EQ(one["missing"], Json::array());
+  EXPECT_FALSE(one.contains("issue"));
+  // The path data draws the box the answer gives, centred on 0, 0.
+  const auto drawn = geometry::parse_path_data(one["pathData"].get<std::string>());
+  ASSERT_TRUE(drawn.ok()) << drawn.error;
+  geometry::Box box;
+  for (const auto& contour : drawn.contours) box.add(geometry::box_of(contour.points));
+  EXPECT_NEAR(box.width(), one["width"].get<double>(), 0.002);
+  EXPECT_NEAR(box.height(), one["height"].get<double>(), 0.002);
+  EXPECT_NEAR(box.centre().x, 0, 0.002);
+
+  const auto styled = ok("text_layout", Json{{"text", "ab\n\ncd"}, {"font", "fredoka"}, {"size", 10},
+                                             {"style", {{"case", "upper"}, {"stretch", 200}}}});
+  EXPECT_EQ(styled["lines"], 2);
+  EXPECT_GT(styled["width"].get<double>(), one["width"].get<double>());
+
+  // An uploaded font loads through the same library; a character it lacks is named with the fix.
+  const std::string upload = upload_fixture("ascii-only.woff");
+  const auto missing = ok("text_layout", Json{{"text", "caf\u00e9"}, {"font", upload}, {"size", 10}});
+  EXPECT_EQ(missing["missing"], Json{"\u00e9"});
+  EXPECT_EQ(missing["issue"]["code"], "MISSING_GLYPHS");
+  EXPECT_EQ(missing["issue"]["message"], "The font has no \u201c\u00e9\u201d.");
+  EXPECT_EQ(missing["issue"]["fixes"][0]["label"], "Use Fredoka");
+}
+
+TEST_F(TextCommands, LayoutRefusesBadArgumentsWithOneSentence) {
+  const Json good{{"text", "Hi"}, {"font", "fredoka"}, {"size", 10}};
+  const auto with = [&](const std::string& key, const Json& value) {
+    Json args = good;
+    if (value.is_discarded()) args.erase(key);
+    else args[key] = value;
+    return args;
+  };
+  const Json absent = Json(Json::value_t::discarded);
+  const std::vector<std::pair<Json, std::string>> cases{
+      {with("text", absent), "invalid: Give the text to lay out."},
+      {with("text", 5), "invalid: Give the text to lay out."},
+      {with("font", absent), "invalid: Name the font to set the text in."},
+      {with("font", ""), "invalid: Name the font to set the text in."},
+      {with("size", absent), "invalid: The size must be a number of millimetres above 0 and at most 10000."},
+      {with("size", "10"), "invalid: The size must be a number of millimetres above 0 and at most 10000."},
+      {with("size", 0), "invalid: The size must be a number of millimetres above 0 and at most 10000."},
+      {with("size", 20000), "invalid: The size must be a number of millimetres above 0 and at most 10000."},
+      {with("style", Json::array()), "invalid: The style must be a JSON object."},
+      {with("font", "nope"), "font: Unknown font \u201cnope\u201d. Pick another font."},
+      {with("font", "upload:gone"), std::string("font: ") + std::string(UPLOAD_MISSING)},
+  };
+  for (const auto& [args, expected] : cases) EXPECT_EQ(refusal("text_layout", args), expected) << args.dump();
 }
 
 }  // namespace
