@@ -9,26 +9,11 @@
 namespace corvane::hinges {
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
-
-// Equal steps along [y0, y1], at least 6 and at most 0.6 mm apart.
-int waveSteps(double y0, double y1) { return std::max(6, static_cast<int>(std::ceil((y1 - y0) / 0.6))); }
-
-// The wave's offset at a position along the column; the phase follows the absolute position, so the
-// waves of all columns run parallel.
-double waveX(const WaveParams& wave, double y) { return wave.amplitude * std::sin(kTwoPi * y / wave.wavelength); }
-
 std::string waveLine(double x, double y0, double y1, const WaveParams& wave, double ox, double oy) {
   PathData d(ox, oy);
-  const int steps = waveSteps(y0, y1);
-  for (int k = 0; k <= steps; ++k) {
-    const double y = y0 + (y1 - y0) * k / steps;
-    if (k == 0) {
-      d.moveTo(x + waveX(wave, y), y);
-    } else {
-      d.lineTo(x + waveX(wave, y), y);
-    }
-  }
+  const std::vector<geometry::Point> points = wavePoints(x, y0, y1, 0, wave);
+  d.moveTo(points.front().x, points.front().y);
+  for (std::size_t k = 1; k < points.size(); ++k) d.lineTo(points[k].x, points[k].y);
   return d.take();
 }
 
@@ -43,16 +28,16 @@ std::string circlePath(double cx, double cy, double r, double ox, double oy) {
 std::string waveSlot(double x, double ya, double yb, double i, const WaveParams& wave, double ox, double oy) {
   if (yb - ya < 0.05) {
     const double mid = (ya + yb) / 2;
-    return circlePath(x + waveX(wave, mid), mid, i, ox, oy);
+    return circlePath(x + waveOffset(wave, mid), mid, i, ox, oy);
   }
   PathData d(ox, oy);
-  const int steps = waveSteps(ya, yb);
-  auto yAt = [&](int k) { return ya + (yb - ya) * k / steps; };
-  d.moveTo(x + waveX(wave, ya) - i, ya);
-  for (int k = 1; k <= steps; ++k) d.lineTo(x + waveX(wave, yAt(k)) - i, yAt(k));
-  d.arcTo(i, false, false, x + waveX(wave, yb) + i, yb);
-  for (int k = steps - 1; k >= 0; --k) d.lineTo(x + waveX(wave, yAt(k)) + i, yAt(k));
-  d.arcTo(i, false, false, x + waveX(wave, ya) - i, ya);
+  const std::vector<geometry::Point> left = wavePoints(x, ya, yb, -i, wave);
+  const std::vector<geometry::Point> right = wavePoints(x, ya, yb, i, wave);
+  d.moveTo(left.front().x, left.front().y);
+  for (std::size_t k = 1; k < left.size(); ++k) d.lineTo(left[k].x, left[k].y);
+  d.arcTo(i, false, false, right.back().x, right.back().y);
+  for (std::size_t k = right.size() - 1; k-- > 0;) d.lineTo(right[k].x, right[k].y);
+  d.arcTo(i, false, false, left.front().x, left.front().y);
   d.close();
   return d.take();
 }
@@ -101,6 +86,17 @@ std::string hexCell(double x, double ya, double yb, double i, double ox, double 
 
 }  // namespace
 
+std::vector<geometry::Point> wavePoints(double x, double y0, double y1, double shift, const WaveParams& wave) {
+  const int steps = std::max(6, static_cast<int>(std::ceil(std::abs(y1 - y0) / 0.6)));
+  std::vector<geometry::Point> points;
+  points.reserve(steps + 1);
+  for (int k = 0; k <= steps; ++k) {
+    const double y = y0 + (y1 - y0) * k / steps;
+    points.push_back({x + waveOffset(wave, y) + shift, y});
+  }
+  return points;
+}
+
 std::string stadiumD(double x, double y0, double y1, double r, double ox, double oy) {
   if (y1 - y0 < 2 * r + 0.05) return circlePath(x, (y0 + y1) / 2, r, ox, oy);
   return roundEndedSlot(x, y0 + r, y1 - r, r, r, false, ox, oy);
@@ -119,14 +115,15 @@ std::vector<std::string> slitPaths(double x, const std::vector<SlitSpan>& segmen
       paths.push_back(waveLine(x, y0, y1, wave, ox, oy));
       continue;
     }
+    // A relief line stops on the rim of each relief hole instead of crossing it to the centre.
+    const bool holeAtStart = settings.pattern == HingePattern::Relief && y0 > 0.01;
+    const bool holeAtEnd = settings.pattern == HingePattern::Relief && y1 < L - 0.01;
     PathData d(ox, oy);
-    d.moveTo(x, y0);
-    d.lineTo(x, y1);
+    d.moveTo(x, holeAtStart ? y0 + relief : y0);
+    d.lineTo(x, holeAtEnd ? y1 - relief : y1);
     paths.push_back(d.take());
-    if (settings.pattern == HingePattern::Relief) {
-      if (y0 > 0.01) paths.push_back(circlePath(x, y0, relief, ox, oy));
-      if (y1 < L - 0.01) paths.push_back(circlePath(x, y1, relief, ox, oy));
-    }
+    if (holeAtStart) paths.push_back(circlePath(x, y0, relief, ox, oy));
+    if (holeAtEnd) paths.push_back(circlePath(x, y1, relief, ox, oy));
   }
   return paths;
 }

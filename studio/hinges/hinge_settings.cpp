@@ -71,9 +71,14 @@ HingeSettings honeyLattice(HingeSettings s) {
   return s;
 }
 
-bool mergesEdgeCuts(const HingeSettings& s) { return cutsSlots(s) && s.pattern != HingePattern::Wave; }
+// Wave slots merge too: a slot left running out through the edge would cross the outline's cut.
+bool mergesEdgeCuts(const HingeSettings& s) { return cutsSlots(s); }
 
 WaveParams waveParams(const HingeSettings& s) { return {0.3 * s.pitch, std::max(4 * s.pitch, 8.0)}; }
+
+double waveOffset(const WaveParams& wave, double y) {
+  return wave.amplitude * std::sin(2 * std::numbers::pi * y / wave.wavelength);
+}
 
 double reliefRadius(const HingeSettings& s) { return std::clamp(0.22 * (s.pitch - s.K), 0.25, 0.6); }
 

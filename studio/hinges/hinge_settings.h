@@ -91,13 +91,15 @@ double barWidth(const HingeSettings& s);  // torsion bar (honeycomb: cell wall) 
 double halfKerfAlong(const HingeSettings& s, double dx, double dy);
 // Honeycomb derives slit and bridge from the cell width and spacing; other patterns pass unchanged.
 HingeSettings honeyLattice(HingeSettings s);
-bool mergesEdgeCuts(const HingeSettings& s);  // edge-crossing slots become notches of the outline
+bool mergesEdgeCuts(const HingeSettings& s);  // edge-crossing slots become notches of the outline (slot cuts)
 
 struct WaveParams {
   double amplitude;
   double wavelength;
 };
 WaveParams waveParams(const HingeSettings& s);
+// The wave's sideways offset at a position along the column.
+double waveOffset(const WaveParams& wave, double y);
 double reliefRadius(const HingeSettings& s);
 
 // The allowable shear strain of the settings' material: the built-in table's by id, else the

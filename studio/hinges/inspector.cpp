@@ -110,9 +110,7 @@ std::optional<PatternDiagram> inspectorSVG(const std::vector<WallPart>& walls, c
                                                   "\" stroke-width=\"0.12\"";
   for (const HingeColumn& column : wall->cols) {
     if (column.x < x0 - pitch || column.x > x0 + width + pitch) continue;
-    for (const std::string& d :
-         hingeCutPaths(column.x, colSegments(column.kind, division, wall->hBody, s.bridge), wall->hBody, s, 0, 0))
-      appendPath(svg, d, cutStyle);
+    for (const std::string& d : wallColumnCuts(column, wall->hBody, s, division, 0, 0)) appendPath(svg, d, cutStyle);
   }
 
   const double text = 1.4;

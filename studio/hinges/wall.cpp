@@ -119,6 +119,57 @@ std::vector<EdgeFeature> edgeFeatures(const std::vector<Interval>& tabs, const s
   return features;
 }
 
+// A wave notch follows its wave, so it is laid into the compensated outline rather than grown with
+// it: the sides of the slot it replaces run from the edge's cut line to the slot's inner end, where a
+// cap of the slot's beam width closes it. Points in the outline's direction along its edge; `sign` is
+// +1 from the top edge (outline running towards +x) and -1 from the bottom edge (towards −x).
+struct WaveNotch {
+  std::vector<Point> points;
+  std::size_t cap;  // index of the cap's first point
+};
+
+WaveNotch waveNotch(const Notch& notch, const HingeSettings& s, double edgeY, double sign) {
+  const double i = (s.slotW - s.K) / 2;
+  const double u = kerfY(s) / 2;
+  const WaveParams wave = waveParams(s);
+  const double mouthY = edgeY - sign * u;
+  const double capY = edgeY + sign * std::max(notch.inner - u - i, 0.2 - u);
+  WaveNotch out;
+  out.points = wavePoints(notch.x, mouthY, capY, -sign * i, wave);
+  out.cap = out.points.size() - 1;
+  const std::vector<Point> back = wavePoints(notch.x, mouthY, capY, sign * i, wave);
+  out.points.insert(out.points.end(), back.rbegin(), back.rend());
+  return out;
+}
+
+// Inserts each wave notch into the stretch of the strip's edge line (y = −u on top, hBody + u below)
+// that holds its column.
+WallOutline withWaveNotches(const std::vector<Point>& grown, const EdgeNotches& notches, const HingeSettings& s,
+                            double hBody) {
+  const double u = kerfY(s) / 2;
+  WallOutline outline;
+  const std::size_t n = grown.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const Point& a = grown[k];
+    const Point& b = grown[(k + 1) % n];
+    outline.points.push_back(a);
+    auto onLine = [&](double y) { return std::abs(a.y - y) < 1e-9 && std::abs(b.y - y) < 1e-9; };
+    const bool top = onLine(-u) && b.x > a.x;
+    const bool bottom = onLine(hBody + u) && b.x < a.x;
+    if (!top && !bottom) continue;
+    std::vector<Notch> here;
+    for (const Notch& notch : top ? notches.top : notches.bottom)
+      if (notch.x > std::min(a.x, b.x) && notch.x < std::max(a.x, b.x)) here.push_back(notch);
+    std::sort(here.begin(), here.end(), [top](const Notch& p, const Notch& q) { return top ? p.x < q.x : p.x > q.x; });
+    for (const Notch& notch : here) {
+      WaveNotch cut = top ? waveNotch(notch, s, 0, 1) : waveNotch(notch, s, hBody, -1);
+      outline.caps.push_back(outline.points.size() + cut.cap);
+      outline.points.insert(outline.points.end(), cut.points.begin(), cut.points.end());
+    }
+  }
+  return outline;
+}
+
 int oddCountNearest(double value) {
   // Halfway between two odd counts (an even value) rounds up.
   if (!std::isfinite(value)) return 1;
@@ -258,9 +309,12 @@ WallOutline wallOutline(double length, double hBody, const std::vector<Interval>
   const double fingerDepth = seamFingers ? seamFingers->depth : 0;
   auto segmentY = [&](int j) { return hBody * j / segments; };
 
+  const bool wave = s.pattern == HingePattern::Wave;
+  const std::vector<Notch> none;
+
   std::vector<Point> points;
   points.push_back({0, 0});
-  for (const EdgeFeature& feature : edgeFeatures(topTabs, notches.top, s, 0, -1))
+  for (const EdgeFeature& feature : edgeFeatures(topTabs, wave ? none : notches.top, s, 0, -1))
     points.insert(points.end(), feature.points.begin(), feature.points.end());
   points.push_back({length, 0});
   // The far end is cut back where the start sticks out, so the two ends interlock when wrapped.
@@ -271,7 +325,7 @@ WallOutline wallOutline(double length, double hBody, const std::vector<Interval>
     points.push_back({length, segmentY(j + 1)});
   }
   points.push_back({length, hBody});
-  std::vector<EdgeFeature> bottom = edgeFeatures(bottomTabs, notches.bottom, s, hBody, 1);
+  std::vector<EdgeFeature> bottom = edgeFeatures(bottomTabs, wave ? none : notches.bottom, s, hBody, 1);
   for (auto feature = bottom.rbegin(); feature != bottom.rend(); ++feature)
     points.insert(points.end(), feature->points.rbegin(), feature->points.rend());
   points.push_back({0, hBody});
@@ -283,6 +337,7 @@ WallOutline wallOutline(double length, double hBody, const std::vector<Interval>
     points.push_back({0, segmentY(j)});
   }
 
+  if (wave) return withWaveNotches(growByHalfKerf(points, s), notches, s, hBody);
   WallOutline outline;
   outline.points = growByHalfKerf(points, s);
   if (s.pattern == HingePattern::Honeycomb || !mergesEdgeCuts(s)) return outline;
@@ -328,13 +383,22 @@ std::string outlinePath(const WallPart& wall, double ox, double oy) {
   return d.take();
 }
 
+std::vector<std::string> wallColumnCuts(const HingeColumn& column, double hBody, const HingeSettings& s,
+                                        const HingeDivision& division, double ox, double oy) {
+  std::vector<SlitSpan> segments = colSegments(column.kind, division, hBody, s.bridge);
+  if (!cutsSlots(s)) {
+    // The outline's kerf reaches the edge, so a line that ends there is cut through without crossing it.
+    for (SlitSpan& slit : segments) slit = {std::max(slit.from, 0.0), std::min(slit.to, hBody)};
+  }
+  return hingeCutPaths(column.x, segments, hBody, s, ox, oy);
+}
+
 std::vector<std::string> wallCutPaths(const WallPart& wall, const HingeSettings& settings,
                                       const HingeDivision& division, double ox, double oy) {
   const HingeSettings s = honeyLattice(settings);
   std::vector<std::string> paths;
   for (const HingeColumn& column : wall.cols) {
-    std::vector<std::string> cuts =
-        hingeCutPaths(column.x, colSegments(column.kind, division, wall.hBody, s.bridge), wall.hBody, s, ox, oy);
+    std::vector<std::string> cuts = wallColumnCuts(column, wall.hBody, s, division, ox, oy);
     std::move(cuts.begin(), cuts.end(), std::back_inserter(paths));
   }
   return paths;
@@ -375,7 +439,9 @@ WallBuild buildWalls(const HingeSettings& settings, const WallOptions& options, 
     const double seam = strip.edgeStart[half] + edges[half].len / 2;
     pieces = {{0, seam}, {seam, strip.length}};
   }
-  const double endClearance = cutsSlots(s) ? std::max(0.4, s.slotW) : 0.4;
+  // A wave swings sideways by its amplitude, so its cuts keep that much further from the ends.
+  const double swing = s.pattern == HingePattern::Wave ? waveParams(s).amplitude : 0;
+  const double endClearance = (cutsSlots(s) ? std::max(0.4, s.slotW) : 0.4) + swing;
   for (std::size_t p = 0; p < pieces.size(); ++p) {
     const Interval piece = pieces[p];
     WallPart wall;
@@ -388,6 +454,10 @@ WallBuild buildWalls(const HingeSettings& settings, const WallOptions& options, 
     }
     std::vector<Interval> top, bottom;
     double nearestTabToEnds = kInf;
+    double nearestCutToEnds = kInf;
+    for (const HingeColumn& column : wall.cols)
+      nearestCutToEnds = std::min({nearestCutToEnds, column.x, wall.w - column.x});
+    nearestCutToEnds -= cutWidth(s) / 2 + swing;
     for (const StripTab& tab : tabs) {
       if (tab.span.from < piece.from - 1e-9 || tab.span.to > piece.to + 1e-9) continue;
       const Interval local{tab.span.from - piece.from, tab.span.to - piece.from};
@@ -397,7 +467,8 @@ WallBuild buildWalls(const HingeSettings& settings, const WallOptions& options, 
     }
     std::optional<SeamFingers> fingers;
     if (options.seamFingers) {
-      const double depth = std::min(s.T, nearestTabToEnds - 0.4);
+      // Fingers stop short of tabs and hinge cuts alike (a seam may fall in a hinge zone).
+      const double depth = std::min({s.T, nearestTabToEnds - 0.4, nearestCutToEnds - 0.4});
       if (depth >= 1.5) fingers = SeamFingers{depth, oddCountNearest(hBody / std::max(4.0, depth))};
     }
     WallOutline outline = wallOutline(wall.w, hBody, top, bottom, wall.cols, s, build.hs, fingers);

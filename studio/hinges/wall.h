@@ -63,7 +63,8 @@ struct SeamFingers {
 };
 
 // A kerf-compensated closed outline; caps[i] is the index of a point whose edge to the next point is
-// the rounded end of a notch, drawn as a half circle across that edge.
+// the rounded end of a notch, drawn as a half circle across that edge. A wave's notches follow its
+// wave, so no cut of the wall crosses the outline.
 struct WallOutline {
   std::vector<geometry::Point> points;
   std::vector<std::size_t> caps;
@@ -94,6 +95,11 @@ struct WallPart {
 
 // The outline as SVG path data, each cap drawn as a half-circle arc.
 std::string outlinePath(const WallPart& wall, double ox, double oy);
+
+// The cuts of one wall column (settings through honeyLattice). Slots that run out through an edge are
+// the outline's notches; single lines that run out through an edge end on it.
+std::vector<std::string> wallColumnCuts(const HingeColumn& column, double hBody, const HingeSettings& s,
+                                        const HingeDivision& division, double ox, double oy);
 
 // Every hinge cut of the wall in the settings' cut style.
 std::vector<std::string> wallCutPaths(const WallPart& wall, const HingeSettings& settings,

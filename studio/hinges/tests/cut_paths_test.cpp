@@ -5,25 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "studio/document/geometry/path_data.h"
 #include "studio/document/geometry/polygon.h"
 #include "studio/hinges/tests/fixtures.h"
 
 namespace corvane::hinges {
 namespace {
-
-// The box of every contour of the paths, read back with the studio's own path reader.
-geometry::Box boxOfPaths(const std::vector<std::string>& paths) {
-  geometry::Box box;
-  for (const std::string& d : paths) {
-    const geometry::PathDataResult parsed = geometry::parse_path_data(d);
-    EXPECT_TRUE(parsed.ok()) << d << ": " << parsed.error;
-    for (const auto& contour : parsed.contours) box.add(geometry::box_of(std::span(contour.points)));
-  }
-  return box;
-}
-
-geometry::Box boxOfPath(const std::string& d) { return boxOfPaths({d}); }
 
 TEST(StadiumD, WritesARoundEndedSlotOrACircle) {
   EXPECT_EQ(stadiumD(5, 3.075, 25.425, 0.325, 0, 0),
@@ -77,7 +63,7 @@ TEST(HingeCutPaths, ShortAndNegativeSegmentsAreNeverDrawn) {
   EXPECT_EQ(slitPaths(5, {{10, 10.3}}, 54, s, 0, 0).size(), 1u);
 }
 
-TEST(HingeCutPaths, EdgeCutsGoToTheOutlineExceptForWaves) {
+TEST(HingeCutPaths, EdgeSlotsGoToTheOutline) {
   const HingeDivision d = hingeSegments(54, 28, 3);
   struct Case {
     HingePattern pattern;
@@ -86,14 +72,14 @@ TEST(HingeCutPaths, EdgeCutsGoToTheOutlineExceptForWaves) {
   };
   const Case cases[] = {
       {HingePattern::Straight, CutStyle::Slot, 1},  {HingePattern::Relief, CutStyle::Slot, 1},
-      {HingePattern::Honeycomb, CutStyle::Line, 1}, {HingePattern::Wave, CutStyle::Slot, 3},
+      {HingePattern::Honeycomb, CutStyle::Line, 1}, {HingePattern::Wave, CutStyle::Slot, 1},
       {HingePattern::Straight, CutStyle::Line, 3},
   };
   for (const Case& c : cases) {
     const HingeSettings s = withPattern(c.pattern, c.style);
     EXPECT_EQ(hingeCutPaths(5, d.open, 54, s, 0, 0).size(), c.paths) << patternId(c.pattern);
   }
-  // Single lines run through both edges.
+  // A column's single lines run through both edges (a wall ends them on its edges).
   const geometry::Box lines = boxOfPaths(hingeCutPaths(5, d.open, 54, withPattern(HingePattern::Straight, CutStyle::Line), 0, 0));
   EXPECT_NEAR(lines.min_y, -0.4, 1e-9);
   EXPECT_NEAR(lines.max_y, 54.4, 1e-9);
@@ -105,17 +91,26 @@ TEST(SlitPaths, ReliefCirclesSitOnlyAtSlitEndsInsideTheStrip) {
   const double r = reliefRadius(s);
   for (const auto* slits : {&d.open, &d.closed}) {
     std::vector<double> circleCentres;
+    std::vector<geometry::Box> lines;
     for (const std::string& path : slitPaths(5, *slits, 54, s, 0, 0)) {
-      if (path.find('A') == std::string::npos) continue;
       const geometry::Box box = boxOfPath(path);
+      if (path.find('A') == std::string::npos) {
+        lines.push_back(box);
+        continue;
+      }
       EXPECT_NEAR(box.width(), 2 * r, 1e-3);
       circleCentres.push_back(box.centre().y);
     }
     std::vector<double> interiorEnds;
-    for (const SlitSpan& slit : *slits) {
+    ASSERT_EQ(lines.size(), slits->size());
+    for (std::size_t k = 0; k < slits->size(); ++k) {
+      const SlitSpan& slit = (*slits)[k];
       for (double end : {slit.from, slit.to}) {
         if (end > 0.01 && end < 54 - 0.01) interiorEnds.push_back(end);
       }
+      // Each line ends on the rim of its holes, so it never crosses them.
+      EXPECT_NEAR(lines[k].min_y, slit.from > 0.01 ? slit.from + r : slit.from, 1e-9);
+      EXPECT_NEAR(lines[k].max_y, slit.to < 54 - 0.01 ? slit.to - r : slit.to, 1e-9);
     }
     ASSERT_EQ(circleCentres.size(), interiorEnds.size());
     for (std::size_t i = 0; i < interiorEnds.size(); ++i) EXPECT_NEAR(circleCentres[i], interiorEnds[i], 1e-3);

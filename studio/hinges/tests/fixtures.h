@@ -1,9 +1,15 @@
 #pragma once
 // Shared test inputs: settings of one pattern and cut style, and the default hinge box's core outline
-// (140 x 90 mm, corner radius 24, 3 mm sheet, 10 mm tabs) as the wall strip sees it.
+// (140 x 90 mm, corner radius 24, 3 mm sheet, 10 mm tabs) as the wall strip sees it; the box of drawn
+// paths, read back with the studio's own path reader.
+#include <gtest/gtest.h>
+
 #include <numbers>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "studio/document/geometry/path_data.h"
 #include "studio/hinges/wall.h"
 
 namespace corvane::hinges {
@@ -14,6 +20,18 @@ inline HingeSettings withPattern(HingePattern pattern, CutStyle style = CutStyle
   s.cutStyle = style;
   return s;
 }
+
+inline geometry::Box boxOfPaths(const std::vector<std::string>& paths) {
+  geometry::Box box;
+  for (const std::string& d : paths) {
+    const geometry::PathDataResult parsed = geometry::parse_path_data(d);
+    EXPECT_TRUE(parsed.ok()) << d << ": " << parsed.error;
+    for (const auto& contour : parsed.contours) box.add(geometry::box_of(std::span(contour.points)));
+  }
+  return box;
+}
+
+inline geometry::Box boxOfPath(const std::string& d) { return boxOfPaths({d}); }
 
 namespace testing_box {
 

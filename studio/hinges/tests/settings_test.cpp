@@ -96,14 +96,13 @@ TEST(HingeSettings, DerivedValues) {
   EXPECT_EQ(waveParams(wave).wavelength, 8);
 }
 
-TEST(HingeSettings, OnlySlottedNonWavePatternsMergeEdgeCuts) {
+TEST(HingeSettings, EverySlottedPatternMergesEdgeCuts) {
   for (const auto& info : HINGE_PATTERNS) {
     for (CutStyle style : {CutStyle::Slot, CutStyle::Line}) {
       HingeSettings s;
       s.pattern = info.pattern;
       s.cutStyle = style;
-      const bool expected = info.pattern == HingePattern::Honeycomb ||
-                            (style == CutStyle::Slot && info.pattern != HingePattern::Wave);
+      const bool expected = info.pattern == HingePattern::Honeycomb || style == CutStyle::Slot;
       EXPECT_EQ(mergesEdgeCuts(s), expected) << info.id << " " << cutStyleId(style);
     }
   }

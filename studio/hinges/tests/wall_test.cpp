@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "studio/document/geometry/clipping.h"
 #include "studio/document/geometry/path_data.h"
+#include "studio/hinges/cut_paths.h"
 #include "studio/hinges/tests/fixtures.h"
 
 namespace corvane::hinges {
@@ -130,21 +132,34 @@ TEST(BuildWalls, OptionsChangeTheOutline) {
   }
 }
 
-TEST(BuildWalls, ColumnsKeepClearOfPieceEnds) {
-  HingeSettings s;
-  s.pitch = 1.2;
-  s.overrun = 9.157;  // the first corner's zone is 44.5 mm: 37 columns, the outer ones 0.65 mm inside it
-  std::vector<StripEdge> edges = defaultEdges();
-  for (auto& edge : edges) edge.tabs.clear();
-  edges[0].len = 0;  // the strip starts and ends on a corner arc
-  const WallBuild build = buildWalls(s, WallOptions{}, edges, kRN, kHBody);
-  ASSERT_TRUE(build.ok());
-  const WallPart& wall = build.walls[0];
-  for (const HingeColumn& column : wall.cols) {
-    EXPECT_GT(column.x, s.slotW);
-    EXPECT_LT(column.x, wall.w - s.slotW);
+TEST(BuildWalls, ColumnsAndSeamFingersKeepClearOfPieceEnds) {
+  struct Case {
+    HingePattern pattern;
+    double overrun;  // sets where the outer columns of the end zones sit
+    std::size_t dropped;
+  };
+  // The first corner's zone is 44.5 mm (45.2 mm): 37 columns, the outer ones 0.65 mm (1 mm) inside it.
+  // A wave swings 0.36 mm to each side, so it needs more room than a straight slot.
+  const Case cases[] = {{HingePattern::Straight, 9.157, 2}, {HingePattern::Straight, 9.857, 0},
+                        {HingePattern::Wave, 9.857, 2}};
+  for (const Case& c : cases) {
+    HingeSettings s = withPattern(c.pattern);
+    s.pitch = 1.2;
+    s.overrun = c.overrun;
+    std::vector<StripEdge> edges = defaultEdges();
+    for (auto& edge : edges) edge.tabs.clear();
+    edges[0].len = 0;  // the strip starts and ends on a corner arc
+    const WallBuild build = buildWalls(s, WallOptions{}, edges, kRN, kHBody);
+    ASSERT_TRUE(build.ok());
+    const WallPart& wall = build.walls[0];
+    EXPECT_EQ(wall.cols.size() + c.dropped, build.cols.size()) << patternId(c.pattern) << " " << c.overrun;
+    const geometry::Box cuts = boxOfPaths(wallCutPaths(wall, s, build.hs, 0, 0));
+    EXPECT_GT(cuts.min_x, 0) << patternId(c.pattern);
+    EXPECT_LT(cuts.max_x, wall.w) << patternId(c.pattern);
+    // The ends lie in a hinge zone, too near its cuts for seam fingers: the far end's cut-back would
+    // cross them.
+    EXPECT_NEAR(wall.bbox.min_x, -s.K / 2, 1e-9) << patternId(c.pattern);
   }
-  EXPECT_EQ(wall.cols.size() + 2, build.cols.size());
 }
 
 TEST(BuildWalls, SerpentineNeedsRoomForItsBridges) {
@@ -160,13 +175,55 @@ TEST(BuildWalls, SerpentineNeedsRoomForItsBridges) {
   EXPECT_EQ(fine.walls[0].caps.size(), fine.walls[0].cols.size());
 }
 
-TEST(WallOutline, LineCutsAndWavesLeaveTheEdgesStraight) {
-  for (auto [pattern, style] : {std::pair{HingePattern::Straight, CutStyle::Line},
-                                std::pair{HingePattern::Wave, CutStyle::Slot}}) {
-    const HingeSettings s = withPattern(pattern, style);
-    const WallPart strip = buildTestStrip(s, 40, kHBody, hingeSegments(kHBody, s.slit, s.bridge));
+TEST(WallOutline, SingleLinesLeaveTheEdgesStraightAndEndOnThem) {
+  for (HingePattern pattern : {HingePattern::Straight, HingePattern::Wave, HingePattern::Relief}) {
+    HingeSettings s = withPattern(pattern, CutStyle::Line);
+    s.Ky = 0.3;
+    const HingeDivision d = hingeSegments(kHBody, s.slit, s.bridge);
+    const WallPart strip = buildTestStrip(s, 40, kHBody, d);
     EXPECT_EQ(strip.outline.size(), 4u) << patternId(pattern);
     EXPECT_TRUE(strip.caps.empty());
+    // The outline's cut runs half a kerf outside each edge and reaches it, so lines that end on the
+    // edges are cut through without crossing the outline.
+    const geometry::Box lines = boxOfPaths(wallCutPaths(strip, s, d, 0, 0));
+    EXPECT_NEAR(lines.min_y, 0, 1e-9) << patternId(pattern);
+    EXPECT_NEAR(lines.max_y, kHBody, 1e-9) << patternId(pattern);
+    EXPECT_NEAR(strip.bbox.min_y, -0.15, 1e-9);
+  }
+}
+
+TEST(WallOutline, WaveNotchesFollowTheSlotsTheyReplace) {
+  for (const std::optional<double> ky : {std::optional<double>{}, std::optional<double>{0.35}}) {
+    HingeSettings s = withPattern(HingePattern::Wave);
+    s.Ky = ky;
+    const HingeDivision d = hingeSegments(kHBody, s.slit, s.bridge);
+    const WallPart strip = buildTestStrip(s, 40, kHBody, d);
+    const WaveParams wave = waveParams(s);
+    const double i = (s.slotW - s.K) / 2, u = kerfY(s) / 2;
+    // Seven open columns, a notch at each edge; each ends in a cap as wide as the slot's beam, on its
+    // column's wave, and with the cap's half circle and half the kerf reaches the slit's inner end.
+    ASSERT_EQ(strip.caps.size(), 14u) << ky.value_or(0);
+    for (std::size_t cap : strip.caps) {
+      const Point& a = strip.outline[cap];
+      const Point& b = strip.outline[(cap + 1) % strip.outline.size()];
+      EXPECT_EQ(a.y, b.y);
+      EXPECT_NEAR(std::abs(b.x - a.x), 2 * i, 1e-9);
+      const double reach = a.y < kHBody / 2 ? a.y + i + u : kHBody - a.y + i + u;
+      EXPECT_NEAR(reach, d.open.front().to, 1e-9);
+      const double centre = (a.x + b.x) / 2 - waveOffset(wave, a.y);
+      EXPECT_TRUE(std::any_of(strip.cols.begin(), strip.cols.end(), [&](const HingeColumn& column) {
+        return column.kind == ColumnKind::Open && std::abs(column.x - centre) < 1e-9;
+      })) << centre;
+    }
+    // The notched outline is one region, and the closed slots that stay cuts lie inside it.
+    const auto regions = geometry::unite(std::vector<geometry::Polygon>{strip.outline});
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_TRUE(regions[0].holes.empty());
+    const std::vector<std::string> cuts = wallCutPaths(strip, s, d, 0, 0);
+    EXPECT_EQ(cuts.size(), 8u * d.closed.size() + 7 * (d.open.size() - 2));
+    for (const std::string& cut : cuts)
+      for (const auto& contour : geometry::parse_path_data(cut).contours)
+        for (const Point& q : contour.points) EXPECT_TRUE(geometry::point_in_polygon(q, strip.outline)) << cut;
   }
 }
 

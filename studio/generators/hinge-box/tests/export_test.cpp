@@ -1,5 +1,5 @@
-// The box's cut file: what its comment and layers say, that a real reader draws it, that the default
-// file does not drift, and that no two cuts of one part cross.
+// The box's cut file: what its comment and layers say, that a real reader draws it, and that the
+// default file does not drift.
 //
 // The golden file tests/golden/default-box.svg is the default box's SVG. After a change that is meant
 // to alter it, write it anew with
@@ -186,63 +186,6 @@ TEST(HingeBoxThumbnails, EveryPresetShowsEachOfItsParts) {
   }
   CORVANE_REQUIRE_RSVG();
   hinges::expectRenders(presetThumbnail(*findPreset("woven-cache")), "hingebox-thumbnail");
-}
-
-// Whether segments ab and cd cross at a point inside both (touching ends do not count).
-bool segmentsCross(Point a, Point b, Point c, Point d) {
-  auto side = [](Point p, Point q, Point r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
-  const double d1 = side(a, b, c), d2 = side(a, b, d), d3 = side(c, d, a), d4 = side(c, d, b);
-  const double eps = 1e-9;
-  return ((d1 > eps && d2 < -eps) || (d1 < -eps && d2 > eps)) && ((d3 > eps && d4 < -eps) || (d3 < -eps && d4 > eps));
-}
-
-struct Path {
-  std::vector<Point> points;
-  bool closed;
-  geometry::Box box;
-};
-
-// The first pair of a part's cut paths that cross each other, as text, or nothing.
-std::optional<std::string> crossingCuts(const model::Part& part) {
-  std::vector<Path> paths;
-  auto add = [&](const std::vector<Point>& points, bool closed) {
-    if (points.size() >= 2) paths.push_back({points, closed, geometry::box_of(points)});
-  };
-  add(part.outer, true);
-  for (const Polygon& hole : part.holes) add(hole, true);
-  for (const model::Polyline& cut : part.cuts) add(cut, false);
-  auto segments = [](const Path& p) {
-    return p.closed ? p.points.size() : p.points.size() - 1;
-  };
-  for (std::size_t i = 0; i < paths.size(); ++i)
-    for (std::size_t j = i + 1; j < paths.size(); ++j) {
-      const Path &p = paths[i], &q = paths[j];
-      if (p.box.max_x < q.box.min_x || q.box.max_x < p.box.min_x || p.box.max_y < q.box.min_y || q.box.max_y < p.box.min_y) continue;
-      for (std::size_t s = 0; s < segments(p); ++s) {
-        const Point a = p.points[s], b = p.points[(s + 1) % p.points.size()];
-        if (std::max(a.x, b.x) < q.box.min_x || std::min(a.x, b.x) > q.box.max_x || std::max(a.y, b.y) < q.box.min_y ||
-            std::min(a.y, b.y) > q.box.max_y)
-          continue;
-        for (std::size_t t = 0; t < segments(q); ++t)
-          if (segmentsCross(a, b, q.points[t], q.points[(t + 1) % q.points.size()]))
-            return part.name + ": cuts " + std::to_string(i) + " and " + std::to_string(j) + " cross near " +
-                   std::to_string(a.x) + "," + std::to_string(a.y);
-      }
-    }
-  return std::nullopt;
-}
-
-TEST(HingeBoxExport, NoTwoCutsOfOnePartCrossInAnyPreset) {
-  for (const HingePreset& preset : hingePresets()) {
-    const Arranged a = arrangeHinge(presetParams(preset));
-    ASSERT_TRUE(a.model.ok()) << preset.id << ": " << a.model.error;
-    for (const model::Part& part : a.result.parts) {
-      // Known in the hinge engine: a wave wall's open slits run out through the strip's edge instead of
-      // notching its outline.
-      if (a.params.hinge.pattern == hinges::HingePattern::Wave && part.preview.value("kind", "") == "wall") continue;
-      if (const auto crossing = crossingCuts(part)) ADD_FAILURE() << preset.id << " " << *crossing;
-    }
-  }
 }
 
 }  // namespace

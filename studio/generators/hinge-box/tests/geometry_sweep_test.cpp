@@ -1,29 +1,75 @@
 // For every preset and a seeded sweep of settings: slots lie inside their plates, tabs fit their slots
-// with the asked-for play, the wall pieces add up to the strip, and every outline is a valid region.
+// with the asked-for play, the wall pieces add up to the strip, every outline is a valid region, no
+// two cuts of one part cross, and the bend verdict is the engine's.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 #include "studio/document/geometry/clipping.h"
 #include "studio/document/model/mulberry32.h"
+#include "studio/document/model/parts.h"
 #include "studio/generators/hinge-box/arrange.h"
 #include "studio/generators/hinge-box/presets.h"
 
 namespace corvane::hingebox {
 namespace {
 
+// Whether segments ab and cd cross at a point inside both (touching ends do not count).
+bool segmentsCross(Point a, Point b, Point c, Point d) {
+  auto side = [](Point p, Point q, Point r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+  const double d1 = side(a, b, c), d2 = side(a, b, d), d3 = side(c, d, a), d4 = side(c, d, b);
+  const double eps = 1e-9;
+  return ((d1 > eps && d2 < -eps) || (d1 < -eps && d2 > eps)) && ((d3 > eps && d4 < -eps) || (d3 < -eps && d4 > eps));
+}
+
+struct Path {
+  std::vector<Point> points;
+  bool closed;
+  geometry::Box box;
+};
+
+// The first pair of a part's cut paths that cross each other, as text, or nothing.
+std::optional<std::string> crossingCuts(const model::Part& part) {
+  std::vector<Path> paths;
+  auto add = [&](const std::vector<Point>& points, bool closed) {
+    if (points.size() >= 2) paths.push_back({points, closed, geometry::box_of(points)});
+  };
+  add(part.outer, true);
+  for (const Polygon& hole : part.holes) add(hole, true);
+  for (const model::Polyline& cut : part.cuts) add(cut, false);
+  auto segments = [](const Path& p) { return p.closed ? p.points.size() : p.points.size() - 1; };
+  auto apart = [](const geometry::Box& a, const geometry::Box& b) {
+    return a.max_x < b.min_x || b.max_x < a.min_x || a.max_y < b.min_y || b.max_y < a.min_y;
+  };
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    for (std::size_t j = i + 1; j < paths.size(); ++j) {
+      const Path &p = paths[i], &q = paths[j];
+      if (apart(p.box, q.box)) continue;
+      for (std::size_t s = 0; s < segments(p); ++s) {
+        const Point a = p.points[s], b = p.points[(s + 1) % p.points.size()];
+        if (apart(geometry::box_of(std::vector<Point>{a, b}), q.box)) continue;
+        for (std::size_t t = 0; t < segments(q); ++t)
+          if (segmentsCross(a, b, q.points[t], q.points[(t + 1) % q.points.size()]))
+            return part.name + ": cuts " + std::to_string(i) + " and " + std::to_string(j) + " cross near " +
+                   std::to_string(a.x) + "," + std::to_string(a.y);
+      }
+    }
+  return std::nullopt;
+}
+
 void checkGeometry(const BoxParams& p, const std::string& what) {
   const Model m = computeModel(p);
   if (!m.ok()) return;
   const hinges::HingeSettings& s = p.hinge;
-  // Drawn slot = physical slot − kerf; drawn tab = physical tab + kerf; physical slot − play = tab.
-  const double slotAlong = p.tabW + p.slotClr - s.K;
-  const double tabDrawn = p.tabW + s.K;
-  if (s.Ky && *s.Ky != s.K) return;
-  EXPECT_NEAR((slotAlong + s.K) - p.slotClr, tabDrawn - s.K, 1e-9) << what;
   for (const Plate& plate : m.plates) {
     EXPECT_GT(geometry::unite(std::vector<Polygon>{plate.outline}).size(), 0u) << what << " " << plate.name;
     for (const Polygon& slot : plate.slots) {
       ASSERT_EQ(slot.size(), 4u) << what;
-      EXPECT_NEAR(geometry::distance(slot[0], slot[1]), slotAlong, 1e-9) << what;
+      // The tab (tabW wide, drawn a kerf wider) goes into a slot tabW + play wide, drawn a kerf narrower.
+      const double along = geometry::distance(slot[0], slot[1]);
+      const Point direction{(slot[1].x - slot[0].x) / along, (slot[1].y - slot[0].y) / along};
+      EXPECT_NEAR(along, p.tabW + p.slotClr - 2 * hinges::halfKerfAlong(s, direction.x, direction.y), 1e-9) << what;
       for (Point q : slot) EXPECT_TRUE(geometry::point_in_polygon(q, plate.outline)) << what << " " << plate.name;
     }
   }
@@ -35,6 +81,8 @@ void checkGeometry(const BoxParams& p, const std::string& what) {
     const auto regions = geometry::unite(std::vector<Polygon>{w.part.outline});
     EXPECT_EQ(regions.size(), 1u) << what << " " << w.part.name;
   }
+  for (const model::Part& part : toBuildResult(p, m).parts)
+    if (const auto crossing = crossingCuts(part)) ADD_FAILURE() << what << " " << *crossing;
   // One bend estimate for every zone: all corners share rN and the wall height.
   EXPECT_EQ(m.analysis.verdict, hinges::bendAnalysis(p.hinge, m.hBody, m.rN).verdict) << what;
 }
@@ -47,7 +95,8 @@ TEST(HingeBoxGeometry, SeededSweep) {
   model::Mulberry32 rnd(2024);
   const char* shapes[] = {"rect", "pill", "poly", "cyl"};
   const char* lids[] = {"open", "fixed", "removable", "flip", "cap"};
-  for (int i = 0; i < 40; ++i) {
+  const char* styles[] = {"slot", "line"};
+  for (int i = 0; i < 60; ++i) {
     Json j{{"shape", shapes[rnd.next_bits() % 4]},
            {"lid", lids[rnd.next_bits() % 5]},
            {"W", 80 + std::floor(rnd.next() * 140)},
@@ -57,7 +106,10 @@ TEST(HingeBoxGeometry, SeededSweep) {
            {"R", 8 + std::floor(rnd.next() * 20)},
            {"slotClr", std::floor(rnd.next() * 4) * 0.05},
            {"divX", rnd.next_bits() % 3},
-           {"split", 1 + rnd.next_bits() % 2}};
+           {"split", 1 + rnd.next_bits() % 2},
+           {"pattern", hinges::HINGE_PATTERNS[rnd.next_bits() % 5].id},
+           {"cutStyle", styles[rnd.next_bits() % 2]}};
+    if (rnd.next() < 0.3) j["Ky"] = 0.1 + std::floor(rnd.next() * 6) * 0.05;
     checkGeometry(overlay(defaults(), j), j.dump());
   }
 }
