@@ -1,5 +1,5 @@
-// Text speed: shaping and outlining one line, laying it out as united regions, and welding a script
-// word into one piece.
+// Text speed: shaping and outlining one line, laying it out as united regions (and as the path data
+// the page gets), and welding a script word into one piece.
 #include <benchmark/benchmark.h>
 
 #include "studio/document/text/layout.h"
@@ -12,10 +12,12 @@ using namespace corvane::text;
 
 constexpr const char* kForty = "The quick brown fox jumps over a lazy do";  // 40 characters
 
-FontPtr font(const char* id) {
-  static FontLibrary fonts(font_folder_reader(CORVANE_SOURCE_FONTS_DIR), nullptr);
-  return fonts.get(id).font;
+FontLibrary& fonts() {
+  static FontLibrary library(font_folder_reader(CORVANE_SOURCE_FONTS_DIR), nullptr);
+  return library;
 }
+
+FontPtr font(const char* id) { return fonts().get(id).font; }
 
 void ShapeAndOutlineFortyCharacters(benchmark::State& state) {
   const auto fredoka = font("fredoka");
@@ -28,6 +30,17 @@ void ShapedLineFortyCharactersUnited(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(make_shaped_line(*fredoka, kForty, 10, 0));
 }
 BENCHMARK(ShapedLineFortyCharactersUnited)->Unit(benchmark::kMillisecond);
+
+// What one text_layout command does past its arguments: a fresh engine (only the font is cached), the
+// layout of the line and its path data.
+void LayoutFortyCharactersAsPathData(benchmark::State& state) {
+  font("fredoka");
+  for (auto _ : state) {
+    TextEngine engine([](std::string_view id) { return fonts().get(id); });
+    benchmark::DoNotOptimize(layout_path_data(layout_text(engine, kForty, "fredoka", 10, {})));
+  }
+}
+BENCHMARK(LayoutFortyCharactersAsPathData)->Unit(benchmark::kMillisecond);
 
 void WeldScriptWord(benchmark::State& state) {
   const auto vibes = font("great-vibes");
