@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "studio/document/json.h"
+#include "studio/document/model/text_util.h"
 
 namespace corvane::account {
 namespace {
@@ -19,15 +20,6 @@ std::optional<std::string> text_member(const Json& object, const char* key) {
 }
 
 }  // namespace
-
-std::string first_characters(std::string_view text, std::size_t count) {
-  std::size_t end = 0;
-  for (std::size_t seen = 0; end < text.size() && seen < count; ++seen) {
-    ++end;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-  }
-  return std::string(text.substr(0, end));
-}
 
 std::optional<std::int64_t> read_retry_after(std::optional<std::string_view> header) {
   if (!header) return std::nullopt;
@@ -49,7 +41,7 @@ commands::CommandError map_failed_answer(const HttpAnswer& answer) {
   const Json body = Json::parse(answer.body, nullptr, false);
   std::optional<std::string> server_message = text_member(body, "message");
   if (!server_message) server_message = text_member(body, "error");
-  if (server_message) server_message = first_characters(*server_message, 300);
+  if (server_message) server_message = std::string(model::first_characters(*server_message, 300));
 
   commands::CommandError error;
   error.status = answer.status;
@@ -63,7 +55,8 @@ commands::CommandError map_failed_answer(const HttpAnswer& answer) {
   } else if (status == 426) {
     error.kind = "update_required";
     error.message = server_message.value_or("This version of Corvane is no longer supported. Update to continue.");
-    if (auto minimum = text_member(body, "minimumVersion")) error.minimumVersion = first_characters(*minimum, 20);
+    if (auto minimum = text_member(body, "minimumVersion"))
+      error.minimumVersion = std::string(model::first_characters(*minimum, 20));
   } else if (status == 429) {
     error.kind = "rate_limited";
     error.message = "You're going a little fast. Wait a moment and try again.";

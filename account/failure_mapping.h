@@ -10,9 +10,6 @@
 
 namespace corvane::account {
 
-// The first `count` characters of UTF-8 text, never cutting inside a character.
-std::string first_characters(std::string_view text, std::size_t count);
-
 // A Retry-After header as whole seconds: visible ASCII only, an optional "+", decimal digits, no
 // overflow. Anything else counts as absent.
 std::optional<std::int64_t> read_retry_after(std::optional<std::string_view> header);

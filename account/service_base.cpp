@@ -70,16 +70,30 @@ std::optional<std::string> query_value(std::string_view query, std::string_view 
   return found;
 }
 
+std::optional<AddressParts> address_parts(std::string_view address) {
+  const Url url = parse(address);
+  if (!url) return std::nullopt;
+  auto written = part(url.get(), CURLUPART_URL);
+  if (!written) return std::nullopt;
+  AddressParts parts;
+  parts.origin.scheme = lower(part(url.get(), CURLUPART_SCHEME).value_or(""));
+  parts.origin.host = lower(part(url.get(), CURLUPART_HOST).value_or(""));
+  parts.origin.port = part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("");
+  parts.has_credentials = part(url.get(), CURLUPART_USER) || part(url.get(), CURLUPART_PASSWORD);
+  parts.path = part(url.get(), CURLUPART_PATH).value_or("/");
+  parts.decoded_path = part(url.get(), CURLUPART_PATH, CURLU_URLDECODE);
+  parts.query = part(url.get(), CURLUPART_QUERY);
+  parts.written = std::move(*written);
+  return parts;
+}
+
 std::optional<std::string> base_address_problem(std::string_view base, LoopbackHttp loopback) {
-  const Url url = parse(base);
-  if (!url) return "CORVANE_API_BASE must be a URL";
-  const auto scheme = part(url.get(), CURLUPART_SCHEME);
-  const auto host = part(url.get(), CURLUPART_HOST);
-  const bool credentials = part(url.get(), CURLUPART_USER) || part(url.get(), CURLUPART_PASSWORD);
-  const bool https = scheme && lower(*scheme) == "https" && host && !host->empty();
-  const bool test_loopback =
-      loopback == LoopbackHttp::accepted && scheme && lower(*scheme) == "http" && host && *host == "127.0.0.1";
-  if (credentials || !(https || test_loopback))
+  const auto parts = address_parts(base);
+  if (!parts) return "CORVANE_API_BASE must be a URL";
+  const Origin& origin = parts->origin;
+  const bool https = origin.scheme == "https" && !origin.host.empty();
+  const bool test_loopback = loopback == LoopbackHttp::accepted && origin.scheme == "http" && origin.host == "127.0.0.1";
+  if (parts->has_credentials || !(https || test_loopback))
     return "CORVANE_API_BASE must be https (http only to 127.0.0.1 in test builds)";
   return std::nullopt;
 }
@@ -92,13 +106,9 @@ std::optional<std::string> service_address(std::string_view base, std::string_vi
 }
 
 std::optional<Origin> origin_of(std::string_view address) {
-  const Url url = parse(address);
-  if (!url) return std::nullopt;
-  auto scheme = part(url.get(), CURLUPART_SCHEME);
-  auto host = part(url.get(), CURLUPART_HOST);
-  auto port = part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-  if (!scheme || !host || host->empty() || !port) return std::nullopt;
-  return Origin{lower(*scheme), lower(*host), *port};
+  auto parts = address_parts(address);
+  if (!parts || parts->origin.host.empty() || parts->origin.port.empty()) return std::nullopt;
+  return std::move(parts->origin);
 }
 
 }  // namespace corvane::account

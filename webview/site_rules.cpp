@@ -1,32 +1,20 @@
 #include "webview/site_rules.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
-#include "account/failure_mapping.h"
 #include "account/service_base.h"
 #include "studio/document/json.h"
+#include "studio/document/model/text_util.h"
 
 namespace corvane::webview {
 namespace {
 
 constexpr std::size_t kLongestSitePath = 512;
 
-struct UrlCleanup {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-std::optional<std::string> url_part(std::string_view address, CURLUPart which) {
-  std::unique_ptr<CURLU, UrlCleanup> url(curl_url());
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), 0) != CURLUE_OK) return std::nullopt;
-  char* text = nullptr;
-  if (curl_url_get(url.get(), which, &text, 0) != CURLUE_OK || text == nullptr) return std::nullopt;
-  std::string value(text);
-  curl_free(text);
-  return value;
+std::optional<std::string> query_of(std::string_view address) {
+  auto parts = account::address_parts(address);
+  return parts ? std::move(parts->query) : std::nullopt;
 }
 
 // Code points below 32 and from 127 to 159 (the latter are C2 80..C2 9F in UTF-8).
@@ -88,16 +76,19 @@ AddressClass classify_address(std::string_view base, std::string_view address) {
   if (scheme == "mailto") return AddressClass::external;
   if (scheme != "https" && scheme != "http") return AddressClass::blocked;
   if (same_origin(base, address)) return AddressClass::own;
-  const auto host = url_part(address, CURLUPART_HOST);
-  return host && !host->empty() ? AddressClass::external : AddressClass::blocked;
+  const auto parts = account::address_parts(address);
+  return parts && !parts->origin.host.empty() ? AddressClass::external : AddressClass::blocked;
 }
 
-std::string path_of(std::string_view address) { return url_part(address, CURLUPART_PATH).value_or("/"); }
+std::string path_of(std::string_view address) {
+  const auto parts = account::address_parts(address);
+  return parts ? parts->path : "/";
+}
 
 std::string path_and_query(std::string_view address) {
-  std::string result = path_of(address);
-  if (const auto query = url_part(address, CURLUPART_QUERY)) result += "?" + *query;
-  return result;
+  const auto parts = account::address_parts(address);
+  if (!parts) return "/";
+  return parts->query ? parts->path + "?" + *parts->query : parts->path;
 }
 
 std::optional<std::string> named_page(std::string_view name) {
@@ -136,7 +127,7 @@ Navigation decide_navigation(std::string_view base, std::string_view address, bo
 }
 
 std::string sign_in_target(std::string_view base, std::string_view address) {
-  const auto query = url_part(address, CURLUPART_QUERY);
+  const auto query = query_of(address);
   const auto next = query ? account::query_value(*query, "next") : std::nullopt;
   if (next && site_address(base, *next)) return *next;
   return "/home";
@@ -144,7 +135,7 @@ std::string sign_in_target(std::string_view base, std::string_view address) {
 
 bool is_hand_off_page(std::string_view base, std::string_view address) {
   if (!same_origin(base, address) || path_of(address) != "/app/editor/local") return false;
-  const auto query = url_part(address, CURLUPART_QUERY);
+  const auto query = query_of(address);
   return query && account::query_value(*query, "desktop-open") == "1";
 }
 
@@ -157,6 +148,6 @@ std::string hand_off_script(std::string_view data, std::string_view name) {
          "else if(t++<100){setTimeout(go,100)}})()})()";
 }
 
-std::string event_title(std::string_view title) { return account::first_characters(title, 200); }
+std::string event_title(std::string_view title) { return std::string(model::first_characters(title, 200)); }
 
 }  // namespace corvane::webview

@@ -36,6 +36,39 @@ TEST(BaseAddress, OnlyHttpsOrTheTestLoopbackIsAccepted) {
   for (const auto& c : cases) EXPECT_EQ(base_address_problem(c.base, c.loopback), c.problem) << c.base;
 }
 
+TEST(AddressParts, OneReadingOfEveryAddress) {
+  struct Case {
+    const char* address;
+    Origin origin;
+    bool credentials;
+    const char* path;
+    std::optional<std::string> decoded_path, query;
+  };
+  const Case cases[] = {
+      {"https://Corvane.Example/a%2Fb/%41?x=1&y=%20#top", {"https", "corvane.example", "443"}, false, "/a%2Fb/%41", "/a/b/A", "x=1&y=%20"},
+      {"HTTPS://CORVANE.EXAMPLE:8443", {"https", "corvane.example", "8443"}, false, "/", "/", std::nullopt},
+      {"http://ana:pw@127.0.0.1:8080/", {"http", "127.0.0.1", "8080"}, true, "/", "/", std::nullopt},
+      {"https://ana@corvane.example/", {"https", "corvane.example", "443"}, true, "/", "/", std::nullopt},
+      {"https://corvane.example/%00", {"https", "corvane.example", "443"}, false, "/%00", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto parts = address_parts(c.address);
+    ASSERT_TRUE(parts) << c.address;
+    EXPECT_EQ(parts->origin, c.origin) << c.address;
+    EXPECT_EQ(parts->has_credentials, c.credentials) << c.address;
+    EXPECT_EQ(parts->path, c.path) << c.address;
+    EXPECT_EQ(parts->decoded_path, c.decoded_path) << c.address;
+    EXPECT_EQ(parts->query, c.query) << c.address;
+  }
+  // Written out again by the parser, never passed through as given.
+  EXPECT_EQ(address_parts("https://corvane.example")->written, "https://corvane.example/");
+  for (const char* unparsed : {"not a url", "", "mailto:maker@example.test", "about:blank", "blob:https://corvane.example/1"})
+    EXPECT_FALSE(address_parts(unparsed)) << unparsed;
+  // An origin needs a host.
+  EXPECT_TRUE(address_parts("file:///etc/passwd"));
+  EXPECT_FALSE(origin_of("file:///etc/passwd"));
+}
+
 TEST(RetryAfter, WholeSecondsOrAbsent) {
   const std::pair<std::optional<std::string_view>, std::optional<std::int64_t>> cases[] = {
       {"7200", 7200}, {"+15", 15}, {"0", 0}, {"abc", std::nullopt}, {"", std::nullopt}, {"1.5", std::nullopt},

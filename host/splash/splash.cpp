@@ -1,19 +1,12 @@
 #include "host/splash/splash.h"
 
+#include "studio/document/model/text_util.h"
+
 namespace corvane::host {
 
 using commands::Args;
 using commands::Callers;
 using commands::CommandOutcome;
-
-std::string first_characters(std::string_view text, std::size_t count) {
-  std::size_t at = 0;
-  for (std::size_t n = 0; n < count && at < text.size(); ++n) {
-    ++at;
-    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;  // continuation bytes
-  }
-  return std::string(text.substr(0, at));
-}
 
 void finish_splash(AppState& state, Platform& platform) {
   if (state.splash_finished.exchange(true)) return;
@@ -33,7 +26,7 @@ void register_splash_commands(commands::CommandTable& table, AppState& state, Pl
   table.add(
       "splash_progress",
       [&state, &platform](const Args& args) -> CommandOutcome {
-        const std::string status = first_characters(args.text("text"), kSplashStatusLength);
+        const std::string status(model::first_characters(args.text("text"), kSplashStatusLength));
         state.splash.with([&](SplashStatus& splash) { splash.status = status; });
         platform.views.emit("splash", "splash-progress", status);
         return Json(nullptr);

@@ -15,9 +15,6 @@ inline constexpr std::size_t kSplashStatusLength = 60;                        //
 inline constexpr std::chrono::milliseconds kSplashFallback{4000};            // after app_ready
 inline constexpr std::chrono::milliseconds kSplashCloseDelay{450};           // after the finish
 
-// The first `count` characters of UTF-8 text, never cutting inside a character.
-std::string first_characters(std::string_view text, std::size_t count);
-
 // Shows and focuses the main window and closes the splash a little later. Runs once per run,
 // whoever calls it first (splash_done, the fallback timer, the main page's load).
 void finish_splash(AppState& state, Platform& platform);

@@ -10,14 +10,6 @@ namespace {
 using testing::HostHarness;
 using testing::TemporaryFolder;
 
-TEST(SplashStatus, CutsToSixtyCharactersNeverInsideOne) {
-  EXPECT_EQ(first_characters(std::string(80, 'a'), 60), std::string(60, 'a'));
-  EXPECT_EQ(first_characters("short", 60), "short");
-  const std::string accents = std::string(59, 'a') + "\xC3\xA9\xC3\xA9";  // 61 characters, 63 bytes
-  EXPECT_EQ(first_characters(accents, 60), std::string(59, 'a') + "\xC3\xA9");
-  EXPECT_EQ(first_characters("\xF0\x9F\x93\xA6 box", 1), "\xF0\x9F\x93\xA6");
-}
-
 class Splash : public ::testing::Test {
  protected:
   TemporaryFolder root;
@@ -30,13 +22,21 @@ class Splash : public ::testing::Test {
   }
 };
 
-TEST_F(Splash, ProgressIsKeptCutAndForwarded) {
-  harness.ok("splash_progress", {{"text", std::string(80, 'p')}});
-  EXPECT_EQ(harness.ok("splash_state").dump(), R"({"ready":false,"status":")" + std::string(60, 'p') + "\"}");
-  const auto events = harness.views.events();
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].label, "splash");
-  EXPECT_EQ(events[0].payload, std::string(60, 'p'));
+TEST_F(Splash, ProgressIsKeptCutToSixtyCharactersAndForwarded) {
+  const std::string accents = std::string(59, 'a') + "\xC3\xA9\xC3\xA9";  // 61 characters, 63 bytes
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string(80, 'p'), std::string(60, 'p')},
+      {"short", "short"},
+      {accents, std::string(59, 'a') + "\xC3\xA9"},  // never inside a character
+  };
+  for (const auto& [text, kept] : cases) {
+    harness.ok("splash_progress", {{"text", text}});
+    EXPECT_EQ(harness.ok("splash_state"), (Json{{"ready", false}, {"status", kept}}));
+    const auto events = harness.views.events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().label, "splash");
+    EXPECT_EQ(events.back().payload, kept);
+  }
 }
 
 TEST_F(Splash, WithASplashTheFinishWaitsForItOrTheFallback) {

@@ -8,7 +8,9 @@
 #include "account/failure_mapping.h"
 #include "account/service_base.h"
 #include "host/files/atomic_file.h"
+#include "host/files/path_rules.h"
 #include "host/updates/minisign.h"
+#include "studio/document/model/text_util.h"
 
 namespace corvane::host {
 namespace {
@@ -33,13 +35,6 @@ std::optional<std::vector<std::uint64_t>> version_numbers(std::string_view text)
     text.remove_prefix(dot + 1);
   }
   return numbers;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
 }
 
 }  // namespace
@@ -71,7 +66,7 @@ std::variant<std::optional<Release>, std::string> read_manifest(const Json& mani
   const auto text = [](const Json& object, const char* key) {
     return object.contains(key) && object[key].is_string() ? object[key].get<std::string>() : std::string();
   };
-  release.notes = account::first_characters(manifest.contains("notes") ? text(manifest, "notes") : text(manifest, "body"), kLongestNotes);
+  release.notes = model::first_characters(manifest.contains("notes") ? text(manifest, "notes") : text(manifest, "body"), kLongestNotes);
   release.date = text(manifest, "pub_date");
   if (manifest.contains("size") && manifest["size"].is_number() && manifest["size"].get<double>() > 0)
     release.size = static_cast<std::uint64_t>(manifest["size"].get<double>());
@@ -87,7 +82,7 @@ std::variant<std::optional<Release>, std::string> read_manifest(const Json& mani
 }
 
 std::string update_failure_message(std::string_view failure) {
-  const std::string text = lower(failure);
+  const std::string text = ascii_lower(failure);
   const auto mentions = [&text](std::initializer_list<const char*> words) {
     for (const char* word : words)
       if (text.find(word) != std::string::npos) return true;
@@ -151,9 +146,16 @@ std::variant<VerifiedDownload, std::string> Updater::download(const Release& rel
 
 std::optional<std::string> Updater::install(const Release& release, const VerifiedDownload& verified) const {
   if (!is_later_version(release.version, settings_.current_version)) return std::string("the release is not newer");
+  // The new program takes over the old one's permissions (written beside it, renamed over it), so
+  // an install never opens it to more people; it stays runnable by whoever may read it.
   if (const std::error_code error = write_file_atomically(settings_.program, verified.bytes))
     return "installing failed: " + error.message();
-  if (::chmod(settings_.program.c_str(), 0755) != 0) return std::string("installing failed: permissions");
+  struct stat installed {};
+  if (::stat(settings_.program.c_str(), &installed) != 0) return std::string("installing failed: permissions");
+  const mode_t mode = installed.st_mode & 07777;
+  const mode_t runnable = mode | ((mode & 0444) >> 2);
+  if (runnable != mode && ::chmod(settings_.program.c_str(), runnable) != 0)
+    return std::string("installing failed: permissions");
   return std::nullopt;
 }
 

@@ -67,7 +67,7 @@ class Updater {
   std::variant<VerifiedDownload, std::string> download(const Release& release, const Progress& progress) const;
 
   // Replaces the installed program with exactly these verified bytes (written beside it, flushed and
-  // renamed over it, executable). A failure text, or nothing.
+  // renamed over it), keeping its permissions and its execute bits. A failure text, or nothing.
   std::optional<std::string> install(const Release& release, const VerifiedDownload& verified) const;
 
   const UpdateSettings& settings() const { return settings_; }
