@@ -3,9 +3,12 @@
 #include <httplib.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <condition_variable>
 #include <set>
+#include <string_view>
 #include <thread>
 
 #include "studio/document/json.h"
@@ -47,6 +50,28 @@ std::string bearer_of(const httplib::Request& request) {
   return header.starts_with("Bearer ") ? header.substr(7) : std::string();
 }
 
+// Names ending in ".svg" in any letter case are served a drawing, every other name a program's bytes.
+bool is_drawing_name(std::string_view name) {
+  if (name.size() < 4) return false;
+  std::string ending(name.substr(name.size() - 4));
+  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ending == ".svg";
+}
+
+// The value of the site's session cookie; empty when the browser sent none.
+std::string web_session_of(const httplib::Request& request) {
+  constexpr std::string_view kName = "corvane_session=";
+  const std::string cookies = request.get_header_value("Cookie");
+  for (std::size_t start = 0; start < cookies.size();) {
+    const std::size_t end = std::min(cookies.find(';', start), cookies.size());
+    std::string_view cookie = std::string_view(cookies).substr(start, end - start);
+    while (cookie.starts_with(' ')) cookie.remove_prefix(1);
+    if (cookie.starts_with(kName)) return std::string(cookie.substr(kName.size()));
+    start = end + 1;
+  }
+  return {};
+}
+
 }  // namespace
 
 struct LocalService::State {
@@ -68,8 +93,9 @@ struct LocalService::State {
     std::string challenge, redirect;
   };
   std::map<std::string, Grant> codes;       // issued, not yet exchanged
-  std::map<std::string, std::string> pending_authorize;  // state -> challenge (for the code's grant)
   std::set<std::string> access_tokens, refresh_tokens;
+  std::set<std::string> web_tickets;   // issued for the web session, good once
+  std::set<std::string> web_sessions;  // cookie values of signed-in browsers
 
   Json issue_pair() {
     const std::string access = random_token(), refresh = random_token();
@@ -168,9 +194,12 @@ struct LocalService::State {
     server.Post("/api/desktop/web-session", [this](const httplib::Request& request, httplib::Response& response) {
       const Json body = Json::parse(request.body, nullptr, false);
       std::lock_guard lock(mutex);
+      ++observed.web_session_requests;
       if (access_tokens.count(bearer_of(request)) == 0) return json_answer(response, 401, Json{{"error", "unauthorized"}});
       const std::string next = body.is_object() && body.contains("next") && body["next"].is_string() ? body["next"].get<std::string>() : "/home";
-      json_answer(response, 200, Json{{"path", "/auth/desktop?ticket=" + random_token() + "&next=" + httplib::detail::encode_query_param(next)}});
+      const std::string ticket = random_token();
+      web_tickets.insert(ticket);
+      json_answer(response, 200, Json{{"path", "/auth/desktop?ticket=" + ticket + "&next=" + httplib::detail::encode_query_param(next)}});
     });
 
     server.Post("/api/export", [this](const httplib::Request& request, httplib::Response& response) {
@@ -209,17 +238,28 @@ struct LocalService::State {
     server.Get("/signin", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(page("Sign in", "<h1>Sign in</h1>"), "text/html");
     });
-    server.Get("/auth/desktop", [](const httplib::Request& request, httplib::Response& response) {
-      response.set_header("Set-Cookie", "corvane_session=" + random_token() + "; Path=/; HttpOnly; SameSite=Lax");
-      const std::string next = request.get_param_value("next");
-      response.set_redirect(next.starts_with("/") && !next.starts_with("//") ? next : "/home");
+    server.Get("/auth/desktop", [this](const httplib::Request& request, httplib::Response& response) {
+      std::string next = request.get_param_value("next");
+      if (!next.starts_with("/") || next.starts_with("//")) next = "/home";
+      std::lock_guard lock(mutex);
+      if (web_tickets.erase(request.get_param_value("ticket")) == 0)
+        return response.set_redirect("/signin?next=" + httplib::detail::encode_query_param(next));
+      const std::string session = random_token();
+      web_sessions.insert(session);
+      response.set_header("Set-Cookie", "corvane_session=" + session + "; Path=/; HttpOnly; SameSite=Lax");
+      response.set_redirect(next);
     });
-    server.Post("/auth/signout", [](const httplib::Request&, httplib::Response& response) {
+    server.Post("/auth/signout", [this](const httplib::Request& request, httplib::Response& response) {
+      std::lock_guard lock(mutex);
+      web_sessions.erase(web_session_of(request));
       response.set_header("Set-Cookie", "corvane_session=; Path=/; Max-Age=0");
       response.status = 204;
     });
-    server.Get("/app", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content(page("Corvane app", "<h1>App</h1>"), "text/html");
+    server.Get("/app", [this](const httplib::Request& request, httplib::Response& response) {
+      std::lock_guard lock(mutex);
+      if (web_sessions.count(web_session_of(request)) == 0) return response.set_redirect("/signin?next=%2Fapp");
+      observed.signed_in_pages.push_back(request.path);
+      response.set_content(page("Signed in as Test Maker", "<h1>Your projects</h1>"), "text/html");
     });
     server.Get("/app/editor/local", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(page("Editor", "<script src=\"/editor.js\"></script>"), "text/html");
@@ -231,7 +271,7 @@ struct LocalService::State {
     server.Get(R"(/files/(.+))", [](const httplib::Request& request, httplib::Response& response) {
       const std::string name = request.matches[1];
       response.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
-      response.set_content(name.ends_with(".svg") ? "<svg xmlns=\"http://www.w3.org/2000/svg\"/>" : "MZ", "application/octet-stream");
+      response.set_content(is_drawing_name(name) ? "<svg xmlns=\"http://www.w3.org/2000/svg\"/>" : "MZ", "application/octet-stream");
     });
   }
 };

@@ -2,6 +2,10 @@
 // A small stand-in for Corvane's web service, on 127.0.0.1 only: the sign-in pages and tokens, the
 // account, logout, the web session, the export, an update manifest and a few site pages. Tests start
 // it in-process and script single endpoints to fail in the ways real servers do.
+//
+// The site signs a browser in the way the desktop's web session relies on: /api/desktop/web-session
+// gives a one-time ticket, /auth/desktop trades it for a session cookie and leads on to `next`, and
+// /app shows the signed-in page only with that cookie (without it, the site's sign-in page).
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -38,6 +42,8 @@ struct Observed {
   std::string last_client_header;
   std::string last_device;
   std::vector<std::string> update_requests;  // paths of the manifest requests
+  int web_session_requests = 0;
+  std::vector<std::string> signed_in_pages;  // site pages served to a signed-in web session
 };
 
 class LocalService {
