@@ -70,6 +70,7 @@ Part platePart(const Plate& plate) {
   }
   part.cuts.insert(part.cuts.end(), plate.bandLines.begin(), plate.bandLines.end());
   part.score = plate.score;
+  part.engrave = plate.engrave;
   part.preview = Json{{"kind", "plate"}, {"r", plate.r}, {"slots", plate.slots.size()}};
   if (plate.labelAt) part.preview["label"] = Json{{"x", plate.labelAt->x}, {"y", plate.labelAt->y}};
   if (plate.rim) part.preview["rim"] = *plate.rim;
@@ -151,10 +152,10 @@ double boxArea(const model::BuildResult& result) {
   return area;
 }
 
-Arranged buildAndPlace(const BoxParams& p, bool sheets) {
+Arranged buildAndPlace(const BoxParams& p, bool sheets, const BuildContext& context) {
   Arranged a;
   a.params = p;
-  a.model = computeModel(p);
+  a.model = computeModel(p, context);
   a.result = toBuildResult(p, a.model);
   if (!a.model.ok()) return a;
   place(a, sheets);
@@ -242,10 +243,10 @@ BoxParams scaleHinge(const BoxParams& p, double factor) {
   return q;
 }
 
-Arranged arrangeHinge(const BoxParams& p) {
+Arranged arrangeHinge(const BoxParams& p, const BuildContext& context) {
   try {
-    if (p.fit.mode == "off") return buildAndPlace(p, false);
-    Arranged full = buildAndPlace(p, true);
+    if (p.fit.mode == "off") return buildAndPlace(p, false, context);
+    Arranged full = buildAndPlace(p, true, context);
     if (p.fit.mode == "auto" || !full.model.ok() || full.fits) return full;
     // Fit to n sheets: the largest scale at which the rows fit, each scale built once.
     std::map<double, Arranged> tried;
@@ -253,7 +254,7 @@ Arranged arrangeHinge(const BoxParams& p) {
     auto at = [&](double scale) -> const Arranged& {
       auto found = tried.find(scale);
       if (found == tried.end()) {
-        found = tried.emplace(scale, buildAndPlace(scaleHinge(p, scale), true)).first;
+        found = tried.emplace(scale, buildAndPlace(scaleHinge(p, scale), true, context)).first;
         found->second.scale = scale;
       }
       return found->second;

@@ -42,7 +42,7 @@ inline constexpr const char* kArrangeFailed =
 
 // Build and lay out: fit "off" rows the parts on the bed; "auto" uses as many sheets as the rows need;
 // "sheets" shrinks the box with scaleHinge until it fits that many sheets.
-Arranged arrangeHinge(const BoxParams& p);
+Arranged arrangeHinge(const BoxParams& p, const BuildContext& context = {});
 
 // "hingebox-140x90x70-3mm", or the design's own name when it has one.
 std::string fileBaseName(const BoxParams& p);

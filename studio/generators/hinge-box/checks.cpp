@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "studio/document/numbers.h"
+#include "studio/document/text/marks.h"
 
 namespace corvane::hingebox {
 namespace {
@@ -237,6 +238,8 @@ std::vector<Issue> boxChecks(const Arranged& a) {
   }
   bendIssues(p, a.model, out);
   modelIssues(p, a.model, out);
+  if (auto missing = text::missing_glyphs_issue(a.model.baseTextMissing, p.baseTextFont, "baseTextFont"))
+    out.push_back(std::move(*missing));
   if (p.fit.mode == "auto" && a.sheets > 1)
     out.push_back({"TOO_MANY_SHEETS", IssueLevel::info,
                    "At full size the parts need " + std::to_string(a.sheets) + " sheets.",
@@ -245,8 +248,10 @@ std::vector<Issue> boxChecks(const Arranged& a) {
   return model::sorted_by_level(std::move(out));
 }
 
-std::vector<Issue> checkParams(const model::DesignParams& params) {
-  return boxChecks(arrangeHinge(fromDesignParams(params)));
+std::vector<Issue> checkParams(const model::DesignParams& params) { return paramsChecker({})(params); }
+
+model::Checker paramsChecker(const BuildContext& context) {
+  return [context](const model::DesignParams& params) { return boxChecks(arrangeHinge(fromDesignParams(params), context)); };
 }
 
 }  // namespace corvane::hingebox

@@ -10,8 +10,10 @@ namespace corvane::hingebox {
 // Checks of an arranged box, sorted error, warn, info. A failed build gives BUILD only.
 std::vector<model::Issue> boxChecks(const Arranged& arranged);
 
-// Arranges the record and checks it; the checker "Auto-fix all" runs.
+// Arranges the record and checks it; the checker "Auto-fix all" runs. Built without fonts.
 std::vector<model::Issue> checkParams(const model::DesignParams& params);
+// The same checker, building with the context's fonts (their MISSING_GLYPHS issue has a fix).
+model::Checker paramsChecker(const BuildContext& context);
 
 // The sentence the BUILD check shows for a build error.
 std::string buildErrorText(const BoxParams& p, const std::string& error);

@@ -5,8 +5,9 @@
 #include <optional>
 #include <sstream>
 
-#include "studio/generators/hinge-box/arrange.h"
 #include "host/files/atomic_file.h"
+#include "studio/document/text/font_file.h"
+#include "studio/generators/hinge-box/arrange.h"
 #include "studio/generators/hinge-box/checks.h"
 #include "studio/generators/hinge-box/commands.h"
 #include "studio/generators/hinge-box/export.h"
@@ -139,6 +140,9 @@ void printIssues(const std::vector<model::Issue>& issues, std::ostream& out) {
   }
 }
 
+// The built-in fonts read from the source tree, for the text under the box.
+text::FontLibrary sourceFonts() { return text::FontLibrary(text::font_folder_reader(CORVANE_SOURCE_FONTS_DIR), nullptr); }
+
 bool hasError(const std::vector<model::Issue>& issues) {
   for (const model::Issue& issue : issues)
     if (issue.level == model::IssueLevel::error) return true;
@@ -154,10 +158,12 @@ int run_build_hinge_cli(const std::vector<std::string>& args, std::ostream& out,
     err << error << "\n";
     return 2;
   }
+  text::FontLibrary fonts = sourceFonts();
+  const BuildContext context{&fonts};
   if (options->allPresets) {
     int failed = 0;
     for (const HingePreset& preset : hingePresets()) {
-      const Arranged a = arrangeHinge(presetParams(preset));
+      const Arranged a = arrangeHinge(presetParams(preset), context);
       const std::vector<model::Issue> issues = boxChecks(a);
       out << preset.id << ": ";
       if (!a.model.ok()) {
@@ -171,7 +177,7 @@ int run_build_hinge_cli(const std::vector<std::string>& args, std::ostream& out,
     }
     return failed == 0 ? 0 : 1;
   }
-  const Arranged a = arrangeHinge(options->params);
+  const Arranged a = arrangeHinge(options->params, context);
   const std::vector<model::Issue> issues = boxChecks(a);
   if (options->json) {
     out << Json{{"result", model::to_json(a.result)}, {"issues", model::to_json(issues)}}.dump(2) << "\n";
@@ -200,7 +206,8 @@ int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out
     err << "Use export hinge [options] --format svg|png|jpg -o OUT.\n";
     return 2;
   }
-  const Arranged a = arrangeHinge(options->params);
+  text::FontLibrary fonts = sourceFonts();
+  const Arranged a = arrangeHinge(options->params, {&fonts});
   if (!a.model.ok()) {
     err << buildErrorText(a.params, a.model.error) << "\n";
     return 1;

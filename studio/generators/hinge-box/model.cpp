@@ -7,7 +7,10 @@
 
 #include "studio/document/geometry/clipping.h"
 #include "studio/document/geometry/shapes.h"
+#include "studio/document/model/text_util.h"
 #include "studio/document/numbers.h"
+#include "studio/document/text/font_file.h"
+#include "studio/document/text/marks.h"
 #include "studio/hinges/lattice.h"
 
 namespace corvane::hingebox {
@@ -862,11 +865,46 @@ struct Builder {
          true);
   }
 
+  // --- text under the box ---------------------------------------------------------------------
+  // Engraved (or scored) in the middle of the base, shrunk by the text engine to keep 3 mm from the
+  // walls; left out, with a note, when it cannot be set or still does not fit inside them.
+  void baseText(Plate& base, const BuildContext& context) {
+    const auto leftOut = [&](IssueLevel level, const std::string& why) {
+      note(level, "The text under the box was left out: " + why, true);
+    };
+    if (asCap || model::trim_whitespace(p.baseText).empty()) return;
+    if (base.hole || base.rim) return leftOut(IssueLevel::info, "the base has an opening in the middle.");
+    if (!context.fonts) return leftOut(IssueLevel::info, "this build has no fonts to set it yet.");
+    text::TextEngine engine([fonts = context.fonts](std::string_view id) { return fonts->get(id); });
+    const Json record{{"baseText", p.baseText}, {"baseTextFont", p.baseTextFont}, {"baseTextSize", p.baseTextSize},
+                      {"baseTextMark", p.baseTextMark}};
+    Polygon core;
+    for (const CoreEdge& e : m.core.edges) core.push_back(e.p0);
+    const text::BaseText marks = text::base_text(engine, record, {core, m.R, s.T});
+    m.baseTextMissing = marks.missing;
+    if (!marks.error.empty()) return leftOut(IssueLevel::warn, marks.error);
+    // The engine stops shrinking at a twentieth of the size, fitted or not.
+    const double hw = marks.width / 2, hh = marks.height / 2;
+    for (Point corner : {Point{-hw, -hh}, Point{hw, -hh}, Point{hw, hh}, Point{-hw, hh}})
+      if (coreDistance(m.core, corner) > m.R - s.T)
+        return leftOut(IssueLevel::warn,
+                       "it does not fit inside the walls even at a twentieth of its size. Shorten it or set it on "
+                       "more lines.");
+    for (const geometry::Region& region : marks.engrave) {
+      base.engrave.push_back(region.outer);
+      base.engrave.insert(base.engrave.end(), region.holes.begin(), region.holes.end());
+    }
+    for (Polygon line : marks.score) {
+      line.push_back(line.front());
+      base.score.push_back(std::move(line));
+    }
+  }
+
   bool hasLip = false;
 };
 
 // A model with `asCap` true is the shallow box a cap lid is made of.
-Model build(const BoxParams& p, bool asCap);
+Model build(const BoxParams& p, bool asCap, const BuildContext& context);
 
 Model buildCap(const BoxParams& p, const Model& box) {
   Model out;
@@ -889,7 +927,7 @@ Model buildCap(const BoxParams& p, const Model& box) {
   q.baseText.clear();
   if (q.fretOn == "lid") q.fret = "none";
   auto verdictOf = [](const Model& mm) { return mm.ok() ? mm.analysis.verdict : hinges::Verdict::Err; };
-  Model cap = build(q, true);
+  Model cap = build(q, true, {});
   if (!cap.ok()) {
     out.error = "Cap lid: " + cap.error;
     return out;
@@ -899,7 +937,7 @@ Model buildCap(const BoxParams& p, const Model& box) {
   auto rebuild = [&](const HingeSettings& fitted) -> std::optional<Model> {
     BoxParams r = q;
     r.hinge = fitted;
-    Model mm = build(r, true);
+    Model mm = build(r, true, {});
     if (!mm.ok()) return std::nullopt;
     return mm;
   };
@@ -921,7 +959,7 @@ Model buildCap(const BoxParams& p, const Model& box) {
   return out;
 }
 
-Model build(const BoxParams& p, bool asCap) {
+Model build(const BoxParams& p, bool asCap, const BuildContext& context) {
   Builder b{p, hinges::honeyLattice(p.hinge), asCap, {}};
   Model& m = b.m;
   b.maxKerf = std::max(p.hinge.K, hinges::kerfY(p.hinge));
@@ -1125,14 +1163,7 @@ Model build(const BoxParams& p, bool asCap) {
   }
   b.hangingHoles(base);
 
-  // Text under the box.
-  if (!p.baseText.empty() && !asCap) {
-    if (p.baseHole != BaseHole::None && !base.openings.empty()) {
-      b.note(IssueLevel::info, "The text under the box was left out: the base has an opening in the middle.", true);
-    } else {
-      b.note(IssueLevel::info, "The text under the box was left out: this build has no fonts to set it yet.", true);
-    }
-  }
+  b.baseText(base, context);
   if (p.fret != "none") b.note(IssueLevel::info, "The cut-out pattern was left out: this build cannot draw it yet.", true);
   if (!p.ornaments.empty() && !asCap)
     b.note(IssueLevel::info, "The decorations were left out: this build cannot place them yet.", true);
@@ -1196,6 +1227,6 @@ Model build(const BoxParams& p, bool asCap) {
 
 }  // namespace
 
-Model computeModel(const BoxParams& p) { return build(p, false); }
+Model computeModel(const BoxParams& p, const BuildContext& context) { return build(p, false, context); }
 
 }  // namespace corvane::hingebox

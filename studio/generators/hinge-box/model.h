@@ -11,6 +11,10 @@
 #include "studio/hinges/bend.h"
 #include "studio/hinges/wall.h"
 
+namespace corvane::text {
+class FontLibrary;
+}
+
 namespace corvane::hingebox {
 
 using geometry::Point;
@@ -56,6 +60,7 @@ struct Plate {
   std::vector<Polygon> bandSlots;     // a flip lid's hinge band cut as slots
   std::vector<Polygon> bandLines;     // ... or as single lines (open polylines)
   std::vector<Polygon> score;         // scored outlines (open polylines, first point repeated)
+  std::vector<Polygon> engrave;       // engraved areas, outer outlines and holes alike (filled even-odd)
   std::optional<Point> labelAt;
   std::optional<double> hole, rim, scoreR;
   bool clear = false;
@@ -99,6 +104,7 @@ struct Model {
   std::vector<DividerPlacement> dividers;
   std::optional<FlipInfo> flip;
   std::optional<CapInfo> cap;
+  std::vector<std::string> baseTextMissing;  // characters the font of the text under the box cannot draw
   bool ok() const { return error.empty(); }
   bool leftOut() const;
 };
@@ -107,7 +113,14 @@ struct Model {
 inline constexpr std::size_t kMaxColumns = 5000;
 inline constexpr std::size_t kMaxCuts = 200000;
 
-Model computeModel(const BoxParams& p);
+// What a build takes from its caller besides the record.
+struct BuildContext {
+  // Where the text under the box gets its font; null: no fonts, so the text is left out with a note.
+  // Not const: the library loads fonts on first use and keeps them.
+  text::FontLibrary* fonts = nullptr;
+};
+
+Model computeModel(const BoxParams& p, const BuildContext& context = {});
 
 // The first validation failure of the record before any geometry, or nothing.
 std::optional<std::string> validateNumbers(const BoxParams& p);

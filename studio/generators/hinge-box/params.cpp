@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "studio/document/model/json_read.h"
+#include "studio/document/model/text_util.h"
 
 namespace corvane::hingebox {
 namespace {
@@ -75,11 +76,10 @@ class Reader {
   void flag(std::string_view key, bool& target) const {
     if (const Json* v = member(partial_, key); v != nullptr && v->is_boolean()) target = v->get<bool>();
   }
-  void text(std::string_view key, std::string& target, std::size_t maxLength) const {
-    if (const Json* v = member(partial_, key); v != nullptr && v->is_string()) {
-      target = v->get<std::string>();
-      if (target.size() > maxLength) target = cutUtf8(target, maxLength);
-    }
+  // At most `maxCharacters` characters (code points), so a text in any script keeps its full length.
+  void text(std::string_view key, std::string& target, std::size_t maxCharacters) const {
+    if (const Json* v = member(partial_, key); v != nullptr && v->is_string())
+      target = std::string(model::first_characters(v->get_ref<const std::string&>(), maxCharacters));
   }
   void choice(std::string_view key, std::string& target, std::initializer_list<std::string_view> allowed) const {
     target = model::choice_or(member(partial_, key), allowed, target);
@@ -91,12 +91,6 @@ class Reader {
   const Json* raw(std::string_view key) const { return member(partial_, key); }
 
  private:
-  // Cuts at a character boundary so a long text never ends in half a character.
-  static std::string cutUtf8(const std::string& text, std::size_t maxBytes) {
-    std::size_t end = maxBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
-  }
   const Json& partial_;
 };
 

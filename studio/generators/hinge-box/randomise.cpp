@@ -110,7 +110,8 @@ std::string lockedSuffix(const std::vector<std::string>& locked) { return locked
 
 }  // namespace
 
-RandomiseResult randomiseBox(const BoxParams& current, const std::vector<std::string>& locked, std::uint32_t seed) {
+RandomiseResult randomiseBox(const BoxParams& current, const std::vector<std::string>& locked, std::uint32_t seed,
+                             const BuildContext& context) {
   model::Mulberry32 rnd(seed);
   auto random = [&rnd] { return rnd.next(); };
   const Json now = to_json(current);
@@ -140,13 +141,13 @@ RandomiseResult randomiseBox(const BoxParams& current, const std::vector<std::st
     BoxParams candidate = overlay(defaults(), record);
     if (!now.contains("Ky")) candidate.hinge.Ky.reset();
     if (!now.contains("gamma")) candidate.hinge.gamma.reset();
-    Model m = computeModel(candidate);
+    Model m = computeModel(candidate, context);
     if (!m.ok()) continue;
     if (m.analysis.verdict == hinges::Verdict::Err) {
       const std::optional<hinges::HingeSettings> fitted = fittedHinge(candidate, m);
       if (!fitted) continue;
       candidate.hinge = *fitted;
-      m = computeModel(candidate);
+      m = computeModel(candidate, context);
       if (!m.ok() || m.analysis.verdict == hinges::Verdict::Err) continue;
     }
     if (m.leftOut()) continue;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/generators/hinge-box/model.h"
 #include "studio/generators/hinge-box/params.h"
 
 namespace corvane::hingebox {
@@ -18,7 +19,9 @@ struct RandomiseResult {
 inline constexpr int kRandomiseTries = 30;
 inline constexpr int kRecipeCount = 29;
 
-// `locked` names top-level fields of the record that must not change.
-RandomiseResult randomiseBox(const BoxParams& current, const std::vector<std::string>& locked, std::uint32_t seed);
+// `locked` names top-level fields of the record that must not change. Candidates are built with the
+// context's fonts, so the text under the box they keep is set (or found not to fit) like any part.
+RandomiseResult randomiseBox(const BoxParams& current, const std::vector<std::string>& locked, std::uint32_t seed,
+                             const BuildContext& context = {});
 
 }  // namespace corvane::hingebox

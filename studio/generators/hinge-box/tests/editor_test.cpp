@@ -32,6 +32,13 @@ TEST(HingeBoxRecord, StoredRecordsAreNormalisedWhole) {
   EXPECT_EQ(mergeParams(Json::array()), defaults());
 }
 
+TEST(HingeBoxRecord, TextsAreCutToTheirLengthInCharacters) {
+  std::string greek;
+  for (int i = 0; i < 300; ++i) greek += "λ";  // two bytes each
+  EXPECT_EQ(mergeParams(Json{{"baseText", greek}}).baseText, greek);
+  EXPECT_EQ(mergeParams(Json{{"baseText", greek + "λ!"}}).baseText, greek);
+}
+
 TEST(HingeBoxRecord, FileNamesAndProject) {
   EXPECT_EQ(fileBaseName(defaults()), "hingebox-140x90x70-3mm");
   EXPECT_EQ(fileBaseName(overlay(defaults(), Json::parse(R"({"shape":"cyl","dia":100,"H":120})"))), "hingebox-cyl100x120-3mm");
