@@ -92,9 +92,9 @@ Json leanPart(const model::CutPart& part) {
   return out;
 }
 
-// The sheets the parts lie on; a layout on the bed has the bed as its one sheet.
+// The sheets the parts lie on; a layout on the bed, or a box that did not build, has the bed.
 std::vector<model::SheetRect> sheetsOf(const Arranged& a) {
-  if (!a.lay->sheets.empty()) return a.lay->sheets;
+  if (a.lay && !a.lay->sheets.empty()) return a.lay->sheets;
   return {{0, 0, a.params.bedW, a.params.bedH,
            "Laser bed " + format_number(a.params.bedW) + " × " + format_number(a.params.bedH)}};
 }
@@ -109,12 +109,14 @@ std::size_t sheetOf(const std::vector<model::SheetRect>& sheets, const model::La
   return 0;
 }
 
-// Parts once each, and placements that name their part and sheet, with offsets from that sheet.
+// Parts once each, and placements that name their part and sheet, with offsets from that sheet. A
+// box that did not build has its sheets and nothing on them.
 Json leanLayout(const Arranged& a) {
   const std::vector<model::SheetRect> sheets = sheetsOf(a);
   Json sheetList = Json::array(), parts = Json::array(), items = Json::array();
   for (const model::SheetRect& r : sheets)
     sheetList.push_back(Json{{"w", micron(r.w)}, {"h", micron(r.h)}, {"label", r.label}});
+  if (!a.lay) return Json{{"sheets", std::move(sheetList)}, {"parts", std::move(parts)}, {"items", std::move(items)}};
   for (const model::LayoutItem& item : a.lay->items) {
     const std::size_t s = sheetOf(sheets, item);
     items.push_back(Json{{"part", parts.size()}, {"sheet", s}, {"x", micron(item.ox - sheets[s].x)},
@@ -149,18 +151,113 @@ const hinges::HingeStyle* findStyle(std::string_view id) {
   return nullptr;
 }
 
+// ---- What the panels show for a record ---------------------------------------------------------
+
+// Fields that mean nothing for this record, and labels that depend on it.
+Json formJson(const BoxParams& p) {
+  const hinges::HingeSettings& h = p.hinge;
+  std::vector<std::string_view> hidden;
+  const auto hide = [&](std::initializer_list<std::string_view> keys) { hidden.insert(hidden.end(), keys); };
+  const auto hideUnless = [&](bool shown, std::initializer_list<std::string_view> keys) {
+    if (!shown) hide(keys);
+  };
+  switch (p.shape) {
+    case Shape::Rect: hide({"dia", "sides", "cylFlats"}); break;
+    case Shape::Pill: hide({"dia", "R", "sides", "cylFlats"}); break;
+    case Shape::Poly: hide({"D", "dia", "cylFlats"}); break;
+    case Shape::Cyl: hide({"W", "D", "R", "sides"}); break;
+  }
+  const bool honeycomb = h.pattern == hinges::HingePattern::Honeycomb;
+  hideUnless(hinges::cutsSlots(h), {"slotW"});
+  hideUnless(!honeycomb && h.pattern != hinges::HingePattern::Serpentine, {"slit"});
+  hideUnless(!honeycomb, {"bridge", "cutStyle"});
+  hideUnless(h.Ky.has_value(), {"Ky"});
+  hideUnless(p.baseRing, {"baseRingW"});
+  const bool open = p.lid == LidKind::Open, flip = p.lid == LidKind::Flip, cap = p.lid == LidKind::Cap;
+  const bool removable = p.lid == LidKind::Removable;
+  hideUnless(!open && !cap, {"lidOver"});
+  hideUnless(removable, {"lidLip"});
+  hideUnless(removable && p.lidLip, {"lidLipScore"});
+  hideUnless(!open, {"lidHole"});
+  const bool slot = p.lidHole == LidHole::Tissue || p.lidHole == LidHole::Coin;
+  hideUnless(!open && p.lidHole != LidHole::None && p.lidHole != LidHole::Rim, {"lidHoleD"});
+  hideUnless(!open && (slot || p.lidHole == LidHole::Rim), {"lidHoleW"});
+  hideUnless(p.lidHole == LidHole::Rim && (removable || flip || p.lid == LidKind::Fixed), {"lidWindow"});
+  hideUnless(!open && !flip, {"lidSteps"});
+  hideUnless(!open && !flip && p.lidSteps > 0, {"lidStepIn"});
+  hideUnless(flip, {"flipSide", "flipBand", "flipFixed"});
+  hideUnless(cap, {"capH"});
+  hideUnless(p.baseHole == BaseHole::Hole, {"baseHoleD"});
+  hideUnless(p.baseHole == BaseHole::Rim, {"baseHoleW"});
+  hideUnless(p.divX > 0 || p.divY > 0, {"divH"});
+  const bool fret = p.fret != "none";
+  hideUnless(fret, {"fretOn", "fretCell", "fretBar", "fretShape", "fretMark"});
+  hideUnless(fret && p.fret == "motif", {"fretMotif"});
+  hideUnless(fret && p.fretShape != "full", {"fretSize"});
+  hideUnless(!p.baseText.empty(), {"baseTextFont", "baseTextSize", "baseTextMark"});
+  hideUnless(p.fit.mode == "sheets", {"fit.sheets"});
+
+  Json labels = Json::object();
+  if (p.shape == Shape::Poly) labels["W"] = "Across";
+  if (honeycomb) labels["slotW"] = "Cell width";
+  if (h.Ky) labels["K"] = "Kerf X";
+  if (slot) labels["lidHoleD"] = "Slot length";
+  if (p.lidHole == LidHole::Rim) labels["lidHoleW"] = "Top rim width";
+  return Json{{"hidden", hidden}, {"labels", std::move(labels)}};
+}
+
+std::string sheetCount(int n) { return std::to_string(n) + (n == 1 ? " sheet" : " sheets"); }
+
+std::string percentOf(double scale) { return format_number(round_half_up(scale * 1000) / 10) + " %"; }
+
+// The design's outside size, as the sheet controls name it.
+std::string designSize(const BoxParams& p) {
+  if (p.shape == Shape::Cyl) return "Ø" + format_number(p.dia) + " × " + format_number(p.H) + " mm";
+  if (p.shape == Shape::Poly) return format_number(p.W) + " × " + format_number(p.H) + " mm";
+  return format_number(p.W) + " × " + format_number(p.D) + " × " + format_number(p.H) + " mm";
+}
+
+// The sheet controls' status line, and the resize card while the design is resized to fit sheets.
+// `design` is the record as the user made it; the arrangement may carry it scaled.
+void addSheetStatus(Json& out, const Arranged& a, const BoxParams& design) {
+  const std::string& mode = design.fit.mode;
+  const int target = std::clamp(design.fit.sheets, 1, 20);
+  std::string status;
+  if (mode == "off" || !a.lay) {
+    status = "Design size, parts in rows on one sheet.";
+  } else if (mode == "auto") {
+    status = "Design size, nested on " + sheetCount(a.sheets) + "." + (a.fits ? "" : " A part is larger than the sheet.");
+  } else if (!a.fits) {
+    status = "Does not fit " + sheetCount(target) +
+             " at any size this design can be built at. Use a larger sheet or more sheets.";
+  } else {
+    status = (a.scale < 1 ? "Resized to " + percentOf(a.scale) : std::string("Design size")) + " · " +
+             designSize(a.params) + " · " + sheetCount(a.sheets);
+  }
+  out["sheetStatus"] = status;
+  if (mode == "sheets") {
+    std::string card = "Resized to fit " + sheetCount(target);
+    if (a.fits) card += ": " + percentOf(a.scale) + " of the design size (" + designSize(design) + ")";
+    out["resizeCard"] = card + ".";
+  }
+}
+
 // What the editor shows for one arranged record: the layout, the checks, the bend figures, the
 // file name and the hinge style the record matches. Nothing else: the page only draws.
-Json editorJson(const Arranged& a) {
-  Json out{{"fileName", fileBaseName(a.params)}, {"T", micron(a.params.hinge.T)}, {"issues", model::to_json(boxChecks(a))}};
+Json editorJson(const Arranged& a, const BoxParams& design) {
+  Json out{{"fileName", fileBaseName(a.params)},
+           {"T", micron(a.params.hinge.T)},
+           {"issues", model::to_json(boxChecks(a))},
+           {"form", formJson(design)}};
   const hinges::HingeStyle* style = hinges::currentHingeStyle(hingeOf(a.params));
   out["hingeStyle"] = style ? Json(style->id) : Json(nullptr);
   if (a.model.ok()) out["bend"] = bendJson(a.model);
   else out["error"] = buildErrorText(a.params, a.model.error);
-  if (a.lay) out["layout"] = leanLayout(a);
+  out["layout"] = leanLayout(a);
   out["sheetCount"] = a.sheets;
   out["fits"] = a.fits;
   out["scale"] = a.scale;
+  addSheetStatus(out, a, design);
   return out;
 }
 
@@ -441,7 +538,7 @@ void register_hingebox_commands(commands::CommandTable& table) {
       if (args.has("material") && change.contains("material")) change = withMaterial(change, args.object("material"));
       p = editParams(p, change);
     }
-    Json out = editorJson(arrangeHinge(p));
+    Json out = editorJson(arrangeHinge(p), p);
     if (changed) out["params"] = to_json(p);
     return out;
   });
@@ -455,8 +552,19 @@ void register_hingebox_commands(commands::CommandTable& table) {
       layers.push_back(Json{{"key", layer.key}, {"name", layer.name}, {"color", layer.color}});
     for (const fabrication::SheetMaterial& material : fabrication::MATERIALS)
       materials.push_back(Json{{"id", material.key}, {"name", material.name}});
+    Json sheets = Json::array();
+    for (const fabrication::SheetPreset& sheet : fabrication::SHEET_PRESETS) {
+      const bool bed = sheet.group == fabrication::SheetGroup::MachineBed;
+      sheets.push_back(Json{{"id", sheet.id},
+                            {"name", bed ? std::string(sheet.name) + " (" + format_number(sheet.w) + " × " +
+                                               format_number(sheet.h) + " mm)"
+                                         : std::string(sheet.name)},
+                            {"w", sheet.w},
+                            {"h", sheet.h},
+                            {"group", bed ? "Machine bed" : sheet.group == fabrication::SheetGroup::Paper ? "Paper" : "Common"}});
+    }
     return Json{{"patterns", std::move(patterns)}, {"styles", std::move(styles)}, {"layers", std::move(layers)},
-                {"materials", std::move(materials)}, {"autoFitHelp", hinges::kAutoFitHelp}};
+                {"materials", std::move(materials)}, {"sheets", std::move(sheets)}, {"autoFitHelp", hinges::kAutoFitHelp}};
   });
   // "Auto-fit pattern to this corner": the lattice found is applied even when it is not safe.
   table.add("hingebox_fit_hinge", [](const Args& args) -> CommandOutcome {

@@ -1,20 +1,55 @@
 // The true-scale canvas: sheets, their grid and the arranged parts, rulers along two edges and the
 // heads-up zoom bar. The view is the editor's; this component draws it and reports gestures.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import type { Arranged } from './engine';
+import type { Arranged, DrawnPart, LayerKey } from './engine';
 import { formatLength, type Units } from '../format';
 import { ACTUAL_SIZE, arrangeSheets, rulerStep, rulerTicks, type View, zoomAt, zoomLabel } from './view';
 
 export type Tool = 'hand' | 'zoom';
 const RULER = 20;
 
-const LAYER_STYLE: Record<string, { color: string; width: number; dash?: number[] }> = {
+const LAYER_STYLE: Record<LayerKey, { color: string; width: number; dash?: number[] }> = {
   outline: { color: '#1f2a37', width: 1.2 },
   inner: { color: '#2563a8', width: 1 },
-  hinge: { color: '#b4532a', width: 0.8 },
+  cuts: { color: '#b4532a', width: 1 },
   score: { color: '#6b7f3a', width: 1, dash: [4, 2.5] },
   engrave: { color: '#7d5fa6', width: 1 },
 };
+const DRAW_ORDER: LayerKey[] = ['engrave', 'cuts', 'inner', 'score', 'outline'];
+
+// Which layers the canvas shows, from the record's layer switches (score lines have no switch; part
+// names go with the engraved labels layer).
+export type Visible = Record<LayerKey | 'names', boolean>;
+export function visibleLayers(layers: unknown): Visible {
+  const shown = (key: string) => {
+    const layer = (layers as Record<string, { vis?: unknown } | undefined> | undefined)?.[key];
+    return layer?.vis !== false;
+  };
+  return { outline: shown('outline'), inner: shown('slots'), cuts: shown('hinge'), score: true, engrave: shown('labels'), names: shown('labels') };
+}
+
+// Hinge slits thin out and fade when they crowd together on screen.
+export function slitStroke(pitchMm: number, z: number): { width: number; alpha: number } {
+  const onScreen = pitchMm * z;
+  return { width: onScreen < 4 ? 0.6 : 1, alpha: pitchMm > 0 && onScreen < 7 ? 0.45 : 1 };
+}
+
+// Path objects are made once per part of an answer, not on every frame.
+const shapes = new WeakMap<DrawnPart, Map<string, Path2D>>();
+function shapeOf(part: DrawnPart, key: LayerKey | 'fill'): Path2D | null {
+  let cached = shapes.get(part);
+  if (!cached) {
+    cached = new Map();
+    shapes.set(part, cached);
+  }
+  const found = cached.get(key);
+  if (found) return found;
+  const d = key === 'fill' ? [part.outline, part.inner].filter(Boolean).join(' ') : part[key];
+  if (!d) return null;
+  const made = new Path2D(d);
+  cached.set(key, made);
+  return made;
+}
 
 interface Props {
   arranged: Arranged | null;
@@ -23,6 +58,8 @@ interface Props {
   tool: Tool;
   missing: string;
   highlight: Arranged['issues'][number]['at'] | null;
+  visible: Visible;
+  pitch: number;
   onView(view: View, byUser: boolean): void;
   onSize(size: { w: number; h: number }): void;
   onCursor(at: { x: number; y: number } | null): void;
@@ -74,7 +111,8 @@ function drawRulers(top: HTMLCanvasElement, left: HTMLCanvasElement, view: View,
   }
 }
 
-function drawLayout(canvas: HTMLCanvasElement, arranged: Arranged | null, view: View, highlight: Props['highlight']) {
+function drawLayout(canvas: HTMLCanvasElement, props: Props) {
+  const { arranged, view, highlight, visible } = props;
   const dpr = window.devicePixelRatio || 1;
   const ctx = canvas.getContext('2d');
   if (!ctx) return;
@@ -121,25 +159,38 @@ function drawLayout(canvas: HTMLCanvasElement, arranged: Arranged | null, view: 
     ctx.fillStyle = info.warn ? '#b7791f' : '#5b616b';
     ctx.fillText(info.label, sx, sy - 8);
   });
+  const slits = slitStroke(props.pitch, z);
   for (const item of arranged.items) {
     const sheet = placed[item.sheet] ?? placed[0];
-    if (!sheet) continue;
+    const part = arranged.parts[item.part];
+    if (!sheet || !part) continue;
+    const x = view.tx + (sheet.x + item.x) * z;
+    const y = view.ty + (sheet.y + item.y) * z;
     ctx.save();
-    ctx.setTransform(dpr * z, 0, 0, dpr * z, dpr * (view.tx + (sheet.x + item.x) * z), dpr * (view.ty + (sheet.y + item.y) * z));
-    for (const path of item.paths) {
-      const style = LAYER_STYLE[path.layer] ?? LAYER_STYLE.outline;
-      const shape = new Path2D(path.d);
-      if (path.layer === 'outline') {
-        ctx.fillStyle = 'rgba(196, 150, 92, 0.13)';
+    ctx.setTransform(dpr * z, 0, 0, dpr * z, dpr * x, dpr * y);
+    const fill = visible.outline ? shapeOf(part, 'fill') : null;
+    if (fill) {
+      ctx.fillStyle = 'rgba(196, 150, 92, 0.13)';
+      ctx.fill(fill, 'evenodd');
+    }
+    for (const layer of DRAW_ORDER) {
+      const shape = visible[layer] ? shapeOf(part, layer) : null;
+      if (!shape) continue;
+      const style = LAYER_STYLE[layer];
+      const width = layer === 'cuts' ? slits.width : style.width;
+      ctx.globalAlpha = layer === 'cuts' ? slits.alpha : layer === 'engrave' ? 0.72 : 1;
+      if (layer === 'engrave') {
+        ctx.fillStyle = style.color;
         ctx.fill(shape, 'evenodd');
+      } else {
+        ctx.strokeStyle = style.color;
+        ctx.lineWidth = width / z;
+        ctx.setLineDash(style.dash ? style.dash.map((d) => d / z) : []);
+        ctx.stroke(shape);
       }
-      ctx.strokeStyle = style.color;
-      ctx.lineWidth = style.width / z;
-      ctx.setLineDash(style.dash ? style.dash.map((d) => d / z) : []);
-      ctx.stroke(shape);
     }
     ctx.restore();
-    drawPartLabel(ctx, item, view.tx + (sheet.x + item.x) * z, view.ty + (sheet.y + item.y) * z, z);
+    if (visible.names) drawPartLabel(ctx, part, x, y, z);
   }
   if (highlight) {
     const sheet = placed[highlight.sheet] ?? placed[0];
@@ -154,19 +205,17 @@ function drawLayout(canvas: HTMLCanvasElement, arranged: Arranged | null, view: 
   }
 }
 
-// A part's name at the middle of its outline, semi-bold, sized with the zoom and left out when too small to read.
-function drawPartLabel(ctx: CanvasRenderingContext2D, item: Arranged['items'][number], x: number, y: number, z: number) {
-  if (!item.label || !item.outline?.length) return;
-  const xs = item.outline.map((p) => p[0]);
-  const ys = item.outline.map((p) => p[1]);
+// A part's name at the middle of its box, semi-bold, sized with the zoom and left out when too small to read.
+function drawPartLabel(ctx: CanvasRenderingContext2D, part: DrawnPart, x: number, y: number, z: number) {
   const size = Math.min(13, 3.5 * z);
-  if (size < 6.5) return;
+  if (!part.name || size < 6.5) return;
+  const [x0, y0, x1, y1] = part.box;
   ctx.save();
   ctx.font = `600 ${size}px Inter, Cantarell, sans-serif`;
   ctx.textAlign = 'center';
   ctx.textBaseline = 'middle';
   ctx.fillStyle = 'rgba(77, 85, 98, 0.75)';
-  ctx.fillText(item.label, x + ((Math.min(...xs) + Math.max(...xs)) / 2) * z, y + ((Math.min(...ys) + Math.max(...ys)) / 2) * z);
+  ctx.fillText(part.name, x + ((x0 + x1) / 2) * z, y + ((y0 + y1) / 2) * z);
   ctx.restore();
 }
 
@@ -195,11 +244,12 @@ export function LayoutCanvas(props: Props) {
     };
   }, []);
 
+  const shown = Object.values(props.visible).join();
   useEffect(() => {
-    drawLayout(canvas.current!, props.arranged, props.view, props.highlight);
+    drawLayout(canvas.current!, props);
     drawRulers(top.current!, left.current!, props.view, props.units);
     props.onDrawn();
-  }, [props.arranged, props.view, props.units, props.highlight]);
+  }, [props.arranged, props.view, props.units, props.highlight, shown, props.pitch]);
 
   const local = (e: { clientX: number; clientY: number }) => {
     const box = canvas.current!.getBoundingClientRect();

@@ -1,23 +1,31 @@
-// The settings dock: collapsible panels of fields, each panel with its own reset.
+// The settings dock: collapsible panels of fields, each panel with its own reset. Which fields show
+// and labels that depend on the record come from the engine (FormState).
 import type { ComponentChildren } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { displayValue, fieldStep, toMillimetres, type Units } from '../format';
-import type { FieldSpec, PanelSpec, Params } from './engine';
+import type { FieldSpec, FormState, PanelSpec, Params } from './engine';
+import { partialAt, valueAt } from './record';
 
+// A change of some settings, as a partial record ({fit: {mode: "auto"}} for "fit.mode"). A pending
+// change (a drag in progress) is committed to the history later.
 export interface FieldChange {
-  key: string;
-  value: unknown;
+  change: Params;
   commit: boolean;
+  toast?: string;
+  material?: unknown;
 }
 
 interface FieldProps {
   field: FieldSpec;
+  label: string;
   value: unknown;
   units: Units;
   onChange(change: FieldChange): void;
 }
 
-function NumberField({ field, value, units, onChange }: FieldProps) {
+const changeOf = (field: FieldSpec, value: unknown, commit: boolean): FieldChange => ({ change: partialAt(field.key, value), commit });
+
+function NumberField({ field, label, value, units, onChange }: FieldProps) {
   const isLength = field.kind === 'length';
   const shownUnits: Units = isLength ? units : 'mm';
   const mm = typeof value === 'number' ? value : Number.NaN;
@@ -29,10 +37,16 @@ function NumberField({ field, value, units, onChange }: FieldProps) {
 
   const mmStep = field.step ?? 1;
   const step = (shift: boolean) => (isLength ? fieldStep(mmStep, shownUnits) : mmStep) * (shift ? 10 : 1);
-  const send = (next: number, commit: boolean) => onChange({ key: field.key, value: Math.round(next * 1000) / 1000, commit });
+  const send = (next: number | null, commit: boolean) =>
+    onChange(changeOf(field, next === null ? null : Math.round(next * 1000) / 1000, commit));
 
   const commitText = () => {
     editing.current = false;
+    // An automatic value returns to automatic when its field is emptied.
+    if (field.automatic && text.trim() === '') {
+      if (Number.isFinite(mm)) send(null, true);
+      return;
+    }
     const typed = Number.parseFloat(text.replace(',', '.'));
     if (!Number.isFinite(typed)) {
       setText(displayValue(mm, shownUnits));
@@ -43,7 +57,7 @@ function NumberField({ field, value, units, onChange }: FieldProps) {
 
   const scrub = (e: PointerEvent) => {
     const startX = e.clientX;
-    const start = Number.isFinite(mm) ? mm : 0;
+    const start = Number.isFinite(mm) ? mm : field.min ?? 0;
     let last = start;
     const move = (m: PointerEvent) => {
       last = start + Math.round((m.clientX - startX) / 4) * step(m.shiftKey);
@@ -64,13 +78,14 @@ function NumberField({ field, value, units, onChange }: FieldProps) {
         onPointerDown={(e) => {
           e.preventDefault();
           scrub(e);
-        }}>{field.label}</label>
+        }}>{label}</label>
       <div class="field-input">
         <input
           id={`f-${field.key}`}
           data-field={field.key}
           inputMode="decimal"
           value={text}
+          placeholder={field.automatic ? 'Auto' : undefined}
           onFocus={() => (editing.current = true)}
           onInput={(e) => setText((e.target as HTMLInputElement).value)}
           onBlur={commitText}
@@ -79,42 +94,47 @@ function NumberField({ field, value, units, onChange }: FieldProps) {
             else if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
               e.preventDefault();
               editing.current = false;
-              send((Number.isFinite(mm) ? mm : 0) + (e.key === 'ArrowUp' ? 1 : -1) * step(e.shiftKey), true);
+              send((Number.isFinite(mm) ? mm : field.min ?? 0) + (e.key === 'ArrowUp' ? 1 : -1) * step(e.shiftKey), true);
             }
           }}
         />
-        {isLength ? <span class="unit">{shownUnits === 'in' ? 'in' : 'mm'}</span> : null}
+        <span class="unit">{isLength ? (shownUnits === 'in' ? 'in' : 'mm') : field.unit ?? ''}</span>
       </div>
     </div>
   );
 }
 
 function Field(props: FieldProps) {
-  const { field, value, onChange } = props;
+  const { field, label, value, onChange } = props;
   if (field.kind === 'length' || field.kind === 'number') return <NumberField {...props} />;
   if (field.kind === 'flag')
     return (
-      <label class="field field-flag">
+      <label class="field field-flag" title={field.help}>
         <input type="checkbox" data-field={field.key} checked={value === true}
-          onChange={(e) => onChange({ key: field.key, value: (e.target as HTMLInputElement).checked, commit: true })} />
-        <span>{field.label}</span>
+          onChange={(e) => onChange(changeOf(field, (e.target as HTMLInputElement).checked, true))} />
+        <span>{label}</span>
       </label>
     );
-  if (field.kind === 'choice')
+  if (field.kind === 'choice') {
+    const chosen = (field.options ?? []).find((o) => o.value === String(value ?? ''));
     return (
       <div class="field">
-        <label class="field-label" for={`f-${field.key}`}>{field.label}</label>
-        <select id={`f-${field.key}`} data-field={field.key} value={String(value ?? '')}
-          onChange={(e) => onChange({ key: field.key, value: (e.target as HTMLSelectElement).value, commit: true })}>
-          {(field.options ?? []).map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
+        <label class="field-label" for={`f-${field.key}`} title={field.help}>{label}</label>
+        <select id={`f-${field.key}`} data-field={field.key} value={String(value ?? '')} title={chosen?.title}
+          onChange={(e) => {
+            const picked = (e.target as HTMLSelectElement).value;
+            onChange(changeOf(field, field.numeric ? Number(picked) : picked, true));
+          }}>
+          {(field.options ?? []).map((o) => <option key={o.value} value={o.value} title={o.title}>{o.label}</option>)}
         </select>
       </div>
     );
+  }
   return (
-    <div class="field">
-      <label class="field-label" for={`f-${field.key}`}>{field.label}</label>
+    <div class="field field-wide">
+      <label class="field-label" for={`f-${field.key}`} title={field.help}>{label}</label>
       <input id={`f-${field.key}`} data-field={field.key} value={String(value ?? '')}
-        onChange={(e) => onChange({ key: field.key, value: (e.target as HTMLInputElement).value, commit: true })} />
+        onChange={(e) => onChange(changeOf(field, (e.target as HTMLInputElement).value, true))} />
     </div>
   );
 }
@@ -123,32 +143,38 @@ interface DockProps {
   panels: PanelSpec[];
   params: Params;
   units: Units;
+  form?: FormState;
   onChange(change: FieldChange): void;
   onResetPanel(panel: PanelSpec): void;
   // Section pieces shown at the top of a panel, by panel id.
   top?: Record<string, ComponentChildren>;
 }
 
-export function Dock({ panels, params, units, onChange, onResetPanel, top }: DockProps) {
+export function Dock({ panels, params, units, form, onChange, onResetPanel, top }: DockProps) {
   const [closed, setClosed] = useState<Record<string, boolean>>({});
+  const hidden = new Set(form?.hidden ?? []);
   return (
     <div class="dock-panels">
       {panels.map((panel) => (
-        <section class={`panel ${closed[panel.id] ? 'closed' : ''}`} key={panel.id} data-panel={panel.id}>
+        <section class={`panel ${closed[panel.id] ? 'closed' : ''}`} key={panel.id} data-panel={panel.id} aria-label={panel.title}>
           <header class="panel-head">
             <button type="button" class="panel-toggle" aria-expanded={!closed[panel.id]}
               onClick={() => setClosed({ ...closed, [panel.id]: !closed[panel.id] })}>
               <span class="chevron" aria-hidden="true" />
               {panel.title}
             </button>
-            <button type="button" class="icon-button" title={`Reset ${panel.title} to defaults`}
-              aria-label={`Reset ${panel.title} to defaults`} onClick={() => onResetPanel(panel)}>↺</button>
+            {panel.fields.length > 0 || panel.resetKeys?.length ? (
+              <button type="button" class="icon-button" title={`Reset ${panel.title} to defaults`}
+                aria-label={`Reset ${panel.title} to defaults`} onClick={() => onResetPanel(panel)}>↺</button>
+            ) : null}
           </header>
           {closed[panel.id] ? null : (
             <div class="panel-body">
+              {panel.help ? <p class="panel-help">{panel.help}</p> : null}
               {top?.[panel.id] ?? null}
-              {panel.fields.map((field) => (
-                <Field key={field.key} field={field} value={params[field.key]} units={units} onChange={onChange} />
+              {panel.fields.filter((field) => !hidden.has(field.key)).map((field) => (
+                <Field key={field.key} field={field} label={form?.labels[field.key] ?? field.label} value={valueAt(params, field.key)}
+                  units={units} onChange={onChange} />
               ))}
               {panel.note ? <p class="panel-note">{panel.note}</p> : null}
             </div>

@@ -1,20 +1,25 @@
-// The editor shell around one section: dock, canvas, 3D tab, checks, status bar, export row, history,
-// autosave and project files. Everything about the design itself comes from the section's engine.
+// The editor shell around one section: dock, pickers, canvas, 3D tab, checks, status bar, export row,
+// history, autosave and project files. Everything about the design itself comes from the section's
+// engine; each change reaches it in one request that answers the new record and its layout.
 import type { ComponentChildren } from 'preact';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { Bridge, CommandError } from '../bridge';
 import { fileName, type Units } from '../format';
+import { BendPanel, DecorationPanel, HingeTools, LayerTable, MaterialPicker, Rails } from '../hingebox/tools';
 import { platform } from '../platform';
 import { announceLocal, bridgeStore, readRecord, writeRecord, type RecordStore } from '../storage';
 import type { Toaster } from '../toasts';
-import { cursorText, LayoutCanvas, type Tool } from './canvas';
+import { cursorText, LayoutCanvas, visibleLayers, type Tool } from './canvas';
 import { Dock, type FieldChange } from './dock';
-import type { Arranged, Issue, PanelSpec, Params, SectionEngine, SectionPreset, StandardSize } from './engine';
+import type { Arranged, Choices, ExportRequest, Issue, PanelSpec, Params, SectionEngine, SectionPreset, StandardSize } from './engine';
+import { ExportOptions } from './export';
 import { History } from './history';
 import { makePreset, presetsKey, readPresets, renamePreset, savedMessage, withoutPreset, withPreset, type Preset } from './presets';
 import { previewSvg, svgDataUrl } from './preview';
-import { buildDelay, Latest } from './schedule';
+import { resetPanel as resetRecordPanel } from './record';
+import { buildDelay, ChangeQueue, Latest, type QueuedChange } from './schedule';
 import { EstimatePanel, groupBy, SizePicker } from './section';
+import { SheetControls } from './sheet';
 import { arrangeSheets, fitView, INITIAL_VIEW, type View, zoomAt, zoomLabel, ACTUAL_SIZE } from './view';
 import { createViewer, type Viewer } from './viewer3d';
 
@@ -69,11 +74,15 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
   const store = useRef<RecordStore>(bridgeStore(bridge)).current;
   const [presets, setPresets] = useState<Preset[]>([]);
   const firstExportSeen = useRef(true);
+  // The export the first-export notice interrupted.
+  const pendingExport = useRef<ExportRequest>({ format: 'svg' });
   const [file, setFile] = useState<{ name: string; savedText: string } | null>(null);
   const [highlight, setHighlight] = useState<Issue['at'] | null>(null);
   const builds = useRef(new Latest());
-  const edits = useRef<Promise<void>>(Promise.resolve());
+  // The layout an answer to a change brought along with its record, so that record is not arranged again.
+  const prepared = useRef<{ params: Params; arranged: Arranged } | null>(null);
   const lastBuildMs = useRef(0);
+  const [choices, setChoices] = useState<Choices | null>(null);
   const [sizes, setSizes] = useState<StandardSize[]>([]);
   const [gallery, setGallery] = useState<SectionPreset[]>([]);
   const [busy, setBusy] = useState(false);
@@ -97,6 +106,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
         ]);
         if (!alive) return;
         engine.sizes().then((list) => alive && setSizes(list), () => {});
+        engine.choices().then((list) => alive && setChoices(list), () => {});
         engine.presets().then((list) => alive && setGallery(list), () => {});
         const start = stored ? await engine.merge(stored.params).catch(() => base) : base;
         history.current = new History(start);
@@ -128,20 +138,51 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     toaster.show(`${toast} Ctrl+Z undoes it.`);
   }, [apply, toaster]);
 
+  // The engine applies what a change implies and arranges the new record in the same request; the
+  // queue runs changes one after another, each on the record the one before it made.
+  const changes = useMemo(() => new ChangeQueue(async (queued: QueuedChange) => {
+    const h = history.current;
+    if (!h) return;
+    try {
+      const started = performance.now();
+      const answer = await engine.update(h.params, queued.change, queued.material);
+      lastBuildMs.current = performance.now() - started;
+      if (!answer.params) return;
+      prepared.current = { params: answer.params, arranged: answer.arranged };
+      // Both in one render: the record and its layout reach the screen together.
+      setArranged(answer.arranged);
+      apply(answer.params, queued.commit, false);
+      if (queued.toast) toaster.show(queued.toast);
+    } catch (failure) {
+      toaster.show(message(failure, 'That value could not be used.'), 'err');
+    }
+  }), [apply, engine]);
+  const onField = useCallback((change: FieldChange) => {
+    performance.mark('field-change');
+    changes.push(change);
+  }, [changes]);
+
   // Every record is arranged again, after a pause once builds got slow; only the newest answer is
-  // shown, and the last one stays on screen meanwhile.
+  // shown, and the last one stays on screen meanwhile. A record that came with its layout (the answer
+  // to a change) is shown at once.
   useEffect(() => {
     if (!params) return undefined;
     const id = builds.current.next();
+    const ready = prepared.current;
+    prepared.current = null;
+    if (ready && ready.params === params) {
+      setArranged(ready.arranged);
+      return undefined;
+    }
     const run = () => {
       const started = performance.now();
-      engine.arrange(params).then(
-        (answer) => {
+      engine.update(params).then(
+        ({ arranged: answer }) => {
           lastBuildMs.current = performance.now() - started;
           if (builds.current.isNewest(id)) setArranged(answer);
         },
         (failure) => builds.current.isNewest(id) &&
-          setArranged((last) => ({ ...(last ?? { sheets: [], items: [], issues: [], summary: '', fit: '', thickness: 3 }),
+          setArranged((last) => ({ ...(last ?? { sheets: [], parts: [], items: [], issues: [], summary: '', fit: '', fits: true, sheetCount: 1, thickness: 3 }),
             error: message(failure, "These settings can't make this box. Undo the last change or change a setting back.") })),
       );
     };
@@ -248,7 +289,14 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     onTitle(`${dirty ? '• ' : ''}${name} — Corvane`);
   }, [file?.name, dirty]);
 
+  // Saving and exporting wait for changes still on their way to the engine, so the file has them.
+  const settled = async (): Promise<Params | null> => {
+    await changes.idle();
+    return history.current?.params ?? null;
+  };
+
   const save = async (_asNew: boolean) => {
+    const params = await settled();
     if (!params) return;
     try {
       const text = await engine.projectText(params, units);
@@ -278,16 +326,20 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     }
   };
 
-  const exportSvg = async (skipNotice = false) => {
+  const exportSvg = async (skipNotice = false, request: ExportRequest = { format: 'svg' }) => {
+    const params = await settled();
     if (!params) return;
-    if (!skipNotice && !firstExportSeen.current) return setDialog('first-export');
+    if (!skipNotice && !firstExportSeen.current) {
+      pendingExport.current = request;
+      return setDialog('first-export');
+    }
     try {
-      const file = await engine.exportFile(params);
+      const file = await engine.exportFile(params, request);
       const result = await platform().saveFile({ name: file.name, data: file.data, mime: file.mime, intent: 'export' });
       if (result.saved) toaster.show(result.message, 'ok', result.path);
       else toaster.show(result.message);
     } catch (failure) {
-      toaster.show(message(failure, 'The cut file could not be made.'), 'err');
+      toaster.show(message(failure, 'Export failed. Try again.'), 'err');
     }
   };
 
@@ -298,13 +350,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
   };
 
   const resetPanel = (panel: PanelSpec) => {
-    if (!params) return;
-    const next = { ...params };
-    for (const field of panel.fields) {
-      if (field.key in defaults) next[field.key] = defaults[field.key];
-      else delete next[field.key];
-    }
-    step(next, `${panel.title} reset.`);
+    if (params) step(resetRecordPanel(params, defaults, panel), `${panel.title} reset.`);
   };
 
   // Whole-record operations of the engine: each is one undoable step.
@@ -341,6 +387,19 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
       toaster.show(idea.message);
     } catch (failure) {
       toaster.show(message(failure, 'No new box idea could be made.'), 'err');
+    } finally {
+      setBusy(false);
+    }
+  };
+  // An engine operation on the hinge that answers the record and its own toast.
+  const hingeStep = async (work: () => Promise<{ params: Params; message: string }>, fallback: string) => {
+    setBusy(true);
+    try {
+      const done = await work();
+      apply(done.params, true);
+      toaster.show(done.message);
+    } catch (failure) {
+      toaster.show(message(failure, fallback), 'err');
     } finally {
       setBusy(false);
     }
@@ -409,21 +468,6 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     performance.measure('field-to-layout', 'field-change', 'layout-drawn');
   }, []);
 
-  // The engine applies what a change implies. Changes are applied one after another, each on the
-  // record the one before it made, so a quick second change never loses the first.
-  const onField = useCallback((change: FieldChange) => {
-    performance.mark('field-change');
-    edits.current = edits.current.then(async () => {
-      const h = history.current;
-      if (!h) return;
-      try {
-        apply(await engine.edit(h.params, { [change.key]: change.value }), change.commit, false);
-      } catch (failure) {
-        toaster.show(message(failure, 'That value could not be used.'), 'err');
-      }
-    });
-  }, [apply, engine]);
-
   const issues = arranged?.issues ?? [];
   const dockStyle = useMemo(() => (prefs.dockW ? { width: `${prefs.dockW}px` } : {}), [prefs.dockW]);
 
@@ -449,35 +493,18 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
           <button type="button" disabled={busy} onClick={randomise}
             title="A whole new box idea: tissue box, money box, lantern, planter and more. Your material and sheet stay. Ctrl+Z undoes it.">Randomise box</button>
         </div>
-        <Dock panels={panels} params={params} units={units} onChange={onField} onResetPanel={resetPanel}
-          top={{ dimensions: <SizePicker sizes={sizes} params={params} engine={engine} onPick={applySize} /> }} />
-        <section class="bend" aria-label="Bend Analysis" data-testid="bend">
-          <header class="panel-head static">
-            <span>Bend Analysis</span>
-            {arranged?.verdict ? <span class={`verdict verdict-${arranged.verdict}`}>{{ ok: 'Bends safely', warn: 'Tight bend', err: 'Likely to crack' }[arranged.verdict]}</span> : null}
-          </header>
-          {arranged?.error ? <p class="bend-error">{arranged.error}</p> : null}
-          <dl class="stats">
-            {(arranged?.stats ?? []).map((s) => [<dt key={`${s.label}-t`}>{s.label}</dt>, <dd key={`${s.label}-d`}>{s.value}</dd>])}
-          </dl>
-        </section>
+        <Dock panels={panels} params={params} units={units} form={arranged?.form} onChange={onField} onResetPanel={resetPanel}
+          top={{
+            dimensions: <SizePicker sizes={sizes} params={params} engine={engine} onPick={applySize} />,
+            material: <MaterialPicker bridge={bridge} params={params} choices={choices} onChange={onField} onError={(text) => toaster.show(text, 'err')} />,
+            hinge: <HingeTools engine={engine} params={params} arranged={arranged} choices={choices} busy={busy} onChange={onField} onStep={hingeStep} />,
+            bend: <BendPanel arranged={arranged} units={units}>{checksList()}</BendPanel>,
+            decoration: <DecorationPanel params={params} onChange={onField} />,
+            layers: <LayerTable params={params} choices={choices} onChange={onField} />,
+            sheet: <SheetControls engine={engine} params={params} arranged={arranged} choices={choices} onChange={onField}
+              onError={(text) => toaster.show(text, 'err')} />,
+          }} />
         <EstimatePanel bridge={bridge} engine={engine} params={params} arranged={arranged} />
-        <section class="checks" aria-label="Checks" data-testid="checks">
-          <header class="panel-head static">
-            <span>Checks</span>
-            {issues.some((i) => i.fixes.some((f) => f.safe)) ? <button type="button" class="link" disabled={busy} onClick={autoFitAll}>Auto-fit all</button> : null}
-          </header>
-          {issues.length === 0 ? <p class="check-ok">{engine.missing ? 'Checks appear once the box is built.' : 'No problems found.'}</p> : null}
-          {issues.map((issue) => (
-            <div class={`check check-${issue.level}`} key={issue.code + issue.message} data-code={issue.code}>
-              <p>{issue.message}</p>
-              <div class="check-actions">
-                {issue.at ? <button type="button" class="link" onClick={() => setHighlight(issue.at ?? null)}>Show</button> : null}
-                {issue.fixes.map((fix, i) => <button type="button" class="fix" key={fix.id} disabled={busy} onClick={() => applyFix(issue, i)}>{fix.label}</button>)}
-              </div>
-            </div>
-          ))}
-        </section>
         <div class="dock-resize" role="separator" aria-orientation="vertical" aria-valuemin={DOCK_MIN} aria-valuemax={DOCK_MAX}
           aria-valuenow={prefs.dockW || 320} tabIndex={0}
           onDblClick={() => savePrefs({ dockW: 0 })}
@@ -518,10 +545,12 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
             <button type="button" onClick={() => setDialog('export')} title="More formats (Ctrl+Shift+E)">More…</button>
           </div>
         </div>
+        <Rails engine={engine} params={params} arranged={arranged} choices={choices} onChange={onField} />
         {prefs.view === '3d' ? (
           <div class="viewer3d" ref={viewerHost} data-testid="viewer3d" />
         ) : (
           <LayoutCanvas arranged={arranged} view={view} units={units} tool={tool} missing={engine.missing} highlight={highlight}
+            visible={visibleLayers(params.layers)} pitch={typeof params.pitch === 'number' ? params.pitch : 0}
             onView={onView} onSize={(size) => {
               canvasSize.current = size;
               if (!userMoved.current) fit();
@@ -539,6 +568,27 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
       {dialog ? renderDialog() : null}
     </div>
   );
+
+  function checksList(): ComponentChildren {
+    return (
+      <section class="checks" aria-label="Checks" data-testid="checks">
+        <header class="checks-head">
+          <span>Checks</span>
+          {issues.some((i) => i.fixes.some((f) => f.safe)) ? <button type="button" class="link" disabled={busy} onClick={autoFitAll}>Auto-fit all</button> : null}
+        </header>
+        {issues.length === 0 ? <p class="check-ok">{engine.missing ? 'Checks appear once the box is built.' : 'No problems found.'}</p> : null}
+        {issues.map((issue) => (
+          <div class={`check check-${issue.level}`} key={issue.code + issue.message} data-code={issue.code}>
+            <p>{issue.message}</p>
+            <div class="check-actions">
+              {issue.at ? <button type="button" class="link" onClick={() => setHighlight(issue.at ?? null)}>Show</button> : null}
+              {issue.fixes.map((fix, i) => <button type="button" class="fix" key={fix.id} disabled={busy} onClick={() => applyFix(issue, i)}>{fix.label}</button>)}
+            </div>
+          </div>
+        ))}
+      </section>
+    );
+  }
 
   function renderDialog() {
     const close = () => setDialog(null);
@@ -624,7 +674,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
               if (!written.ok) toaster.show(written.message, 'err');
             });
             close();
-            exportSvg(true);
+            exportSvg(true, pendingExport.current);
           }}>Got it</button></div>
         </Modal>
       );
@@ -632,9 +682,10 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
       return (
         <Modal title="Export" onClose={close}>
           <p class="hint">Cut files go to your export folder, or Corvane asks where to save each one.</p>
-          <ul class="format-list">
-            <li><button type="button" class="primary" onClick={() => { close(); exportSvg(); }}>SVG (layered, millimetres)</button></li>
-          </ul>
+          <ExportOptions bridge={bridge} sheets={arranged?.sheetCount ?? 1} onExport={(request) => {
+            close();
+            exportSvg(false, request);
+          }} />
         </Modal>
       );
     return (

@@ -1,17 +1,23 @@
 // What an editor asks its section's engine for. The engine (C++ commands) owns the record's rules,
-// its fields, the build, the checks and the files; the editor only shows the answers.
+// which fields show, the build, the checks and the files; the editor only shows the answers.
 
 export type Params = Record<string, unknown>;
 
 export interface FieldSpec {
+  // A top-level key of the record, or a dotted path into one of its objects ("fit.mode").
   key: string;
   label: string;
   kind: 'length' | 'number' | 'choice' | 'flag' | 'text';
   step?: number;
   min?: number;
   max?: number;
-  options?: { value: string; label: string }[];
+  options?: { value: string; label: string; title?: string }[];
   help?: string;
+  // Unset means the engine works the value out; an empty field or 0 returns it to that.
+  automatic?: boolean;
+  unit?: string;
+  // A choice whose values are stored as numbers.
+  numeric?: boolean;
 }
 
 export interface PanelSpec {
@@ -19,22 +25,36 @@ export interface PanelSpec {
   title: string;
   fields: FieldSpec[];
   note?: string;
+  help?: string;
+  // Keys of the record its reset returns to the defaults besides its fields' own.
+  resetKeys?: string[];
 }
 
-export interface DrawnPath {
-  layer: 'outline' | 'inner' | 'hinge' | 'score' | 'engrave';
-  d: string;
+// Which fields of the panels mean something for the record, and labels that depend on it.
+export interface FormState {
+  hidden: string[];
+  labels: Record<string, string>;
 }
 
+export type LayerKey = 'outline' | 'inner' | 'cuts' | 'score' | 'engrave';
+
+// One part as the engine draws it: SVG path data per layer in part millimetres, and its box.
+export interface DrawnPart {
+  name: string;
+  box: [number, number, number, number];
+  outline?: string;
+  inner?: string;
+  cuts?: string;
+  score?: string;
+  engrave?: string;
+}
+
+// A placement: which part, on which sheet, at which offset from the sheet's corner.
 export interface DrawnItem {
+  part: number;
   sheet: number;
   x: number;
   y: number;
-  paths: DrawnPath[];
-  label?: string;
-  // The outer outline in part coordinates, for the 3D view.
-  outline?: [number, number][];
-  holes?: [number, number][][];
 }
 
 export interface DrawnSheet {
@@ -63,19 +83,49 @@ export interface Stat {
   value: string;
 }
 
+// The bend analysis panel's figures, in millimetres.
+export interface BendFigures {
+  verdict: 'ok' | 'warn' | 'err';
+  rN: number;
+  rMin: number;
+  wallLength: number;
+  wallHeight: number;
+  slitLength: number;
+  slitsPerColumn: number;
+  barLength: number;
+  barWidth: number;
+  columns: number;
+  note?: string;
+  flipAngle?: number;
+}
+
 export interface Arranged {
   sheets: DrawnSheet[];
+  parts: DrawnPart[];
   items: DrawnItem[];
   issues: Issue[];
   summary: string;
   fit: string;
+  // Every part lies on the bed or the sheets.
+  fits: boolean;
+  sheetCount: number;
   thickness: number;
   error?: string;
-  // The build's figures ("Wall strip", "Bend", ...) and the bend verdict, for the analysis panel.
-  stats?: Stat[];
+  bend?: BendFigures;
   // The engine's base name for files of this record.
   fileName?: string;
-  verdict?: 'ok' | 'warn' | 'err';
+  // The hinge style the record's lattice matches, if any.
+  hingeStyle?: string | null;
+  form?: FormState;
+  // The sheet controls' status line and, while resized to fit sheets, the resize card.
+  sheetStatus?: string;
+  resizeCard?: string;
+}
+
+// One answer of the engine for a record, and the record itself when a change made it.
+export interface Updated {
+  params: Params | null;
+  arranged: Arranged;
 }
 
 export interface StandardSize {
@@ -98,6 +148,34 @@ export interface ExportedFile {
   mime: string;
 }
 
+export interface ExportRequest {
+  format: 'svg' | 'png' | 'jpg';
+  split?: boolean;
+  dpi?: 72 | 150 | 300 | 600;
+}
+
+export interface HingeStyle {
+  id: string;
+  name: string;
+  title: string;
+  change: Params;
+}
+
+// The lists an editor offers that come from the engine's tables.
+export interface Choices {
+  patterns: { id: string; name: string; title: string }[];
+  styles: HingeStyle[];
+  layers: { key: string; name: string; color: string }[];
+  materials: { id: string; name: string }[];
+  sheets: { id: string; name: string; w: number; h: number; group: string }[];
+  autoFitHelp: string;
+}
+
+export interface Toasted {
+  params: Params;
+  message: string;
+}
+
 export interface SectionEngine {
   product: string;
   noun: string;
@@ -106,20 +184,26 @@ export interface SectionEngine {
   missing: string;
   defaults(): Promise<Params>;
   panels(): Promise<PanelSpec[]>;
-  arrange(params: Params): Promise<Arranged>;
+  choices(): Promise<Choices>;
+  // The record arranged, after a change of some settings (and what it implies) when one is given. A
+  // picked material's own record goes with a change that names it.
+  update(params: Params, change?: Params, material?: unknown): Promise<Updated>;
   baseName(params: Params): string;
   // A stored or partial record made whole (defaults under it, older shapes migrated).
   merge(stored: Params): Promise<Params>;
-  // One change of a setting and what it implies for the rest of the record.
-  edit(params: Params, change: Params): Promise<Params>;
   fix(params: Params, code: string, fixId: string): Promise<Params>;
   autofix(params: Params): Promise<{ params: Params; applied: unknown[] }>;
   randomise(params: Params, seed: number): Promise<{ params: Params; message: string }>;
+  fitHinge(params: Params): Promise<Toasted>;
+  shuffleHinge(params: Params, seed: number): Promise<Toasted>;
+  patternDiagram(params: Params): Promise<{ svg: string; width: number } | null>;
+  // The picture of one option of the pickers above the canvas, as SVG text.
+  rail(rail: string, value: string): Promise<string>;
   sizes(): Promise<StandardSize[]>;
   applySize(params: Params, id: string): Promise<Params>;
   presets(): Promise<SectionPreset[]>;
   presetThumbnail(id: string): Promise<string>;
-  exportFile(params: Params): Promise<ExportedFile>;
+  exportFile(params: Params, request?: ExportRequest): Promise<ExportedFile>;
   projectText(params: Params, units: string): Promise<string>;
   readProject(text: string): Promise<{ params: Params; units: string }>;
 }

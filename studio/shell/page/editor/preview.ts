@@ -9,8 +9,11 @@ export function previewSvg(arranged: Arranged | null): string {
   if (!arranged || !sheet) return '';
   const paths = arranged.items
     .filter((item) => item.sheet === 0)
-    .flatMap((item) => item.paths.filter((p) => p.layer === 'outline' || p.layer === 'inner').map((p) =>
-      `<path transform="translate(${item.x} ${item.y})" d="${escapeAttribute(p.d)}"/>`));
+    .flatMap((item) => {
+      const part = arranged.parts[item.part];
+      return [part?.outline, part?.inner].filter((d): d is string => Boolean(d))
+        .map((d) => `<path transform="translate(${item.x} ${item.y})" d="${escapeAttribute(d)}"/>`);
+    });
   return `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 ${sheet.w} ${sheet.h}">` +
     `<rect width="${sheet.w}" height="${sheet.h}" fill="#fdfcf9"/>` +
     `<g fill="none" stroke="#1f2a37" stroke-width="${Math.max(sheet.w, sheet.h) / 300}">${paths.join('')}</g></svg>`;

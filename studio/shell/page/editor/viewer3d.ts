@@ -1,7 +1,10 @@
 // The 3D view: every drawn part with an outline, extruded by the material thickness at its place on
-// its sheet. Three.js draws it; the parts come from the engine's arrangement.
+// its sheet, the sheets side by side as the canvas shows them. Three.js draws it; the parts come from
+// the engine's arrangement.
 import * as THREE from 'three';
 import type { Arranged } from './engine';
+import { pathRings } from './paths';
+import { arrangeSheets } from './view';
 
 export interface Viewer {
   show(arranged: Arranged | null): void;
@@ -60,13 +63,17 @@ export function createViewer(host: HTMLElement): Viewer {
         (child as THREE.Mesh).geometry?.dispose();
       }
       const box = new THREE.Box3();
+      const sheets = arranged ? arrangeSheets(arranged.sheets, { w: 1, h: 1 }).placed : [];
       for (const item of arranged?.items ?? []) {
-        if (!item.outline || item.outline.length < 3) continue;
-        const shape = new THREE.Shape(item.outline.map(([x, y]) => new THREE.Vector2(x, -y)));
-        for (const hole of item.holes ?? []) shape.holes.push(new THREE.Path(hole.map(([x, y]) => new THREE.Vector2(x, -y))));
+        const part = arranged!.parts[item.part];
+        const [outline] = pathRings(part?.outline);
+        if (!outline || outline.length < 3) continue;
+        const shape = new THREE.Shape(outline.map(([x, y]) => new THREE.Vector2(x, -y)));
+        for (const hole of pathRings(part.inner)) shape.holes.push(new THREE.Path(hole.map(([x, y]) => new THREE.Vector2(x, -y))));
         const geometry = new THREE.ExtrudeGeometry(shape, { depth: arranged!.thickness, bevelEnabled: false });
         const mesh = new THREE.Mesh(geometry, material);
-        mesh.position.set(item.x, -item.y, 0);
+        const sheet = sheets[item.sheet] ?? { x: 0, y: 0 };
+        mesh.position.set(sheet.x + item.x, -(sheet.y + item.y), 0);
         group.add(mesh);
         box.expandByObject(mesh);
       }

@@ -1,9 +1,10 @@
-// The hinge box section on its engine commands. The engine owns the record, the build, the checks
-// and their fixes, the sizes, presets and the files; this adapter only carries them to the editor.
+// The hinge box section on its engine commands. The engine owns the record, what a change implies,
+// the build, the checks and their fixes, which fields show, the sizes, presets, drawings and files;
+// this adapter only carries them to the editor.
 import type { Bridge, CommandError } from '../bridge';
-import type { Arranged, Params, SectionEngine, SectionPreset, StandardSize } from '../editor/engine';
+import type { Choices, Params, SectionEngine, SectionPreset, StandardSize, Toasted } from '../editor/engine';
 import { bytesFromBase64 } from '../platform';
-import { toArranged, type EngineArranged } from './arranged';
+import { toUpdated, type EngineUpdate } from './arranged';
 import { HINGE_PANELS } from './panels';
 
 const isUnknownCommand = (failure: unknown): boolean =>
@@ -12,35 +13,46 @@ const isUnknownCommand = (failure: unknown): boolean =>
 export function hingeBoxEngine(bridge: Bridge): SectionEngine {
   const call = <T>(command: string, args: Record<string, unknown>) => bridge.invoke<T>(command, args);
   const merge = (stored: Params) => call<Params>('hingebox_merge', { stored });
-  let editCommand = true;
+  // Static tables and drawings are asked for once.
+  let choices: Promise<Choices> | null = null;
+  const rails = new Map<string, Promise<string>>();
   return {
     product: 'hinge-box',
     noun: 'box',
     autosaveKey: 'corvane-v1',
     missing: '',
-    // The defaults themselves: an empty stored record would read as an old one (single-line cuts).
-    defaults: async () => (await call<EngineArranged>('hingebox_build', {})).params,
+    // The defaults themselves (no change to nothing): an empty stored record would read as an old
+    // one, cut as single lines.
+    defaults: () => call<Params>('hingebox_edit', { change: {} }),
     panels: async () => HINGE_PANELS,
-    merge,
-    async arrange(params): Promise<Arranged> {
-      return toArranged(await call<EngineArranged>('hingebox_arrange', { params }));
+    choices() {
+      choices ??= call<Choices>('hingebox_choices', {});
+      choices.catch(() => (choices = null));
+      return choices;
     },
-    // The engine applies what a change implies (pill radius, honeycomb cells, custom material); a
-    // program without that command takes the change as it is.
-    async edit(params, change) {
-      if (editCommand) {
-        try {
-          return await call<Params>('hingebox_edit', { params, change });
-        } catch (failure) {
-          if (!isUnknownCommand(failure)) throw failure;
-          editCommand = false;
-        }
-      }
-      return merge({ ...params, ...change });
+    merge,
+    async update(params, change, material) {
+      const answer = await call<EngineUpdate>('hingebox_update', {
+        params, ...(change ? { change } : {}), ...(material ? { material } : {}),
+      });
+      return toUpdated(answer);
     },
     fix: (params, code, fix) => call<Params>('hingebox_fix', { params, code, fix }),
     autofix: (params) => call<{ params: Params; applied: unknown[] }>('hingebox_autofix', { params }),
     randomise: (params, seed) => call<{ params: Params; message: string }>('hingebox_randomise', { params, seed }),
+    fitHinge: (params) => call<Toasted>('hingebox_fit_hinge', { params }),
+    shuffleHinge: (params, seed) => call<Toasted>('hingebox_shuffle_hinge', { params, seed }),
+    patternDiagram: (params) => call<{ svg: string; width: number } | null>('hingebox_pattern_diagram', { params }),
+    rail(rail, value) {
+      const key = `${rail}-${value}`;
+      let drawing = rails.get(key);
+      if (!drawing) {
+        drawing = call<string>('hingebox_rail', { rail, value });
+        drawing.catch(() => rails.delete(key));
+        rails.set(key, drawing);
+      }
+      return drawing;
+    },
     sizes: () => call<StandardSize[]>('hingebox_sizes', {}),
     applySize: (params, id) => call<Params>('hingebox_apply_size', { params, id }),
     presets: () => call<SectionPreset[]>('hingebox_presets', {}),
@@ -49,8 +61,8 @@ export function hingeBoxEngine(bridge: Bridge): SectionEngine {
       const name = typeof params.name === 'string' ? params.name : '';
       return name && name !== 'Untitled box' ? name : 'hingebox';
     },
-    async exportFile(params) {
-      const file = await call<{ name: string; data: string; mime: string }>('hingebox_export', { params, format: 'svg' });
+    async exportFile(params, request = { format: 'svg' }) {
+      const file = await call<{ name: string; data: string; mime: string }>('hingebox_export', { params, ...request });
       return { name: file.name, data: bytesFromBase64(file.data), mime: file.mime };
     },
     async projectText(params, units) {

@@ -1,0 +1,314 @@
+// The hinge box's own pieces of the editor: the pickers above the canvas, the material and hinge
+// style drop-downs, the hinge buttons with the pattern diagram, the bend analysis, the decorations
+// and the layer switches. Drawings come from the engine as SVG text and are shown as pictures.
+import type { ComponentChildren } from 'preact';
+import { useEffect, useRef, useState } from 'preact/hooks';
+import type { Bridge } from '../bridge';
+import type { FieldChange } from '../editor/dock';
+import type { Arranged, BendFigures, Choices, Params, SectionEngine } from '../editor/engine';
+import { svgDataUrl } from '../editor/preview';
+import { Latest } from '../editor/schedule';
+import { formatLength, type Units } from '../format';
+import { LIDS, SHAPES } from './panels';
+
+interface Option {
+  value: string;
+  label: string;
+  title?: string;
+}
+
+// An engine drawing as a picture: never as markup in the page.
+export function EngineDrawing({ svg, class: className }: { svg: string; class?: string }) {
+  return svg ? <img class={className} alt="" src={svgDataUrl(svg)} /> : <span class={className} />;
+}
+
+function useRailDrawing(engine: SectionEngine, rail: string, value: string | null | undefined): string {
+  const [svg, setSvg] = useState('');
+  useEffect(() => {
+    let alive = true;
+    if (value) engine.rail(rail, value).then((drawn) => alive && setSvg(drawn), () => {});
+    else setSvg('');
+    return () => {
+      alive = false;
+    };
+  }, [rail, value]);
+  return svg;
+}
+
+function RailOption({ engine, rail, option, chosen, onPick }: {
+  engine: SectionEngine; rail: string; option: Option; chosen: boolean; onPick(): void;
+}) {
+  const svg = useRailDrawing(engine, rail, option.value);
+  return (
+    <button type="button" class="rail-option" aria-pressed={chosen} title={option.title ?? option.label} data-rail={`${rail}-${option.value}`}
+      onClick={onPick}>
+      <EngineDrawing svg={svg} class="rail-picture" />
+      <span class="rail-label">{option.label}</span>
+    </button>
+  );
+}
+
+interface RailRow {
+  rail: string;
+  title: string;
+  options: Option[];
+  chosen: string | null | undefined;
+  pick(value: string): void;
+}
+
+// One picker: the current choice with its picture; it opens the row of every option.
+function Picker({ engine, row, open, onOpen }: { engine: SectionEngine; row: RailRow; open: boolean; onOpen(open: boolean): void }) {
+  const current = row.options.find((o) => o.value === row.chosen);
+  const svg = useRailDrawing(engine, row.rail, current?.value);
+  return (
+    <div class="picker">
+      <button type="button" class="picker-current" aria-expanded={open} aria-haspopup="true" data-picker={row.rail}
+        onClick={() => onOpen(!open)}>
+        <EngineDrawing svg={svg} class="rail-picture" />
+        <span class="picker-text">
+          <span class="picker-title">{row.title}</span>
+          <span class="picker-value">{current?.label ?? 'Your own'}</span>
+        </span>
+        <span class="picker-caret" aria-hidden="true">▾</span>
+      </button>
+      {open ? (
+        <div class="rail" role="group" aria-label={row.title}>
+          {row.options.map((option) => (
+            <RailOption key={option.value} engine={engine} rail={row.rail} option={option} chosen={row.chosen === option.value}
+              onPick={() => {
+                row.pick(option.value);
+                onOpen(false);
+              }} />
+          ))}
+        </div>
+      ) : null}
+    </div>
+  );
+}
+
+// Four pickers above the canvas: shape, lid, hinge pattern and hinge style.
+export function Rails({ engine, params, arranged, choices, onChange }: {
+  engine: SectionEngine; params: Params; arranged: Arranged | null; choices: Choices | null; onChange(change: FieldChange): void;
+}) {
+  const [open, setOpen] = useState<string | null>(null);
+  const host = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (!open) return undefined;
+    const away = (e: Event) => {
+      if (e instanceof KeyboardEvent ? e.key === 'Escape' : !host.current?.contains(e.target as Node)) setOpen(null);
+    };
+    document.addEventListener('pointerdown', away);
+    document.addEventListener('keydown', away);
+    return () => {
+      document.removeEventListener('pointerdown', away);
+      document.removeEventListener('keydown', away);
+    };
+  }, [open]);
+  const toOptions = (list: [string, string, string?][]): Option[] => list.map(([value, label, title]) => ({ value, label, ...(title ? { title } : {}) }));
+  const set = (key: string) => (value: string) => onChange({ change: { [key]: value }, commit: true });
+  const rows: RailRow[] = [
+    { rail: 'shape', title: 'Shape', options: toOptions(SHAPES), chosen: String(params.shape ?? ''), pick: set('shape') },
+    { rail: 'lid', title: 'Lid', options: toOptions(LIDS), chosen: String(params.lid ?? ''), pick: set('lid') },
+    { rail: 'pattern', title: 'Hinge pattern', options: (choices?.patterns ?? []).map((p) => ({ value: p.id, label: p.name, title: p.title })),
+      chosen: String(params.pattern ?? ''), pick: set('pattern') },
+    { rail: 'variant', title: 'Hinge style', options: (choices?.styles ?? []).map((s) => ({ value: s.id, label: s.name, title: s.title })),
+      chosen: arranged?.hingeStyle, pick: (value) => {
+        const style = choices?.styles.find((s) => s.id === value);
+        if (style) onChange({ change: style.change, commit: true, toast: `${style.name} hinge style` });
+      } },
+  ];
+  return (
+    <div class="rails" ref={host} aria-label="Pickers">
+      {rows.map((row) => (
+        <Picker key={row.rail} engine={engine} row={row} open={open === row.rail} onOpen={(next) => setOpen(next ? row.rail : null)} />
+      ))}
+    </div>
+  );
+}
+
+interface UserMaterial {
+  id: string;
+  name: string;
+}
+
+// "Material preset": the built-in materials and the user's own; picking one applies its thickness and
+// kerf through the engine. Below it the switch for a separate kerf across horizontal edges.
+export function MaterialPicker({ bridge, params, choices, onChange, onError }: {
+  bridge: Bridge; params: Params; choices: Choices | null; onChange(change: FieldChange): void; onError(message: string): void;
+}) {
+  const [mine, setMine] = useState<UserMaterial[]>([]);
+  useEffect(() => {
+    const load = () => bridge.invoke<{ materials: UserMaterial[] }>('materials_load').then((list) => setMine(list.materials ?? []), () => setMine([]));
+    load();
+    const heard = (e: Event) => (e as CustomEvent).detail === 'corvane-materials' && load();
+    window.addEventListener('crv-local', heard);
+    return () => window.removeEventListener('crv-local', heard);
+  }, [bridge]);
+  const current = String(params.material ?? '');
+  const known = (choices?.materials ?? []).some((m) => m.id === current) || mine.some((m) => m.id === current);
+  const pick = async (id: string) => {
+    try {
+      const material = await bridge.invoke<unknown>('material_resolve', { id });
+      onChange({ change: { material: id }, commit: true, ...(material ? { material } : {}) });
+    } catch (failure) {
+      onError((failure as { message?: string })?.message ?? 'That material could not be read.');
+    }
+  };
+  const separate = typeof params.Ky === 'number';
+  return (
+    <>
+      <div class="field field-wide">
+        <label class="field-label" for="f-material">Material preset</label>
+        <select id="f-material" data-field="material" value={current} onChange={(e) => pick((e.target as HTMLSelectElement).value)}>
+          {known ? null : <option value={current}>{current}</option>}
+          <optgroup label="Materials">
+            {(choices?.materials ?? []).map((m) => <option key={m.id} value={m.id}>{m.name}</option>)}
+          </optgroup>
+          {mine.length > 0 ? (
+            <optgroup label="My materials">{mine.map((m) => <option key={m.id} value={m.id}>{m.name}</option>)}</optgroup>
+          ) : null}
+        </select>
+      </div>
+      <label class="field field-flag" title="For a machine that cuts wider along one axis: cut a 20 mm square and measure it across both ways">
+        <input type="checkbox" data-field="separateKerf" checked={separate}
+          onChange={(e) => onChange({ change: { Ky: (e.target as HTMLInputElement).checked ? params.K : null }, commit: true })} />
+        <span>Separate X and Y kerf</span>
+      </label>
+    </>
+  );
+}
+
+const PAUSE_MS = 400;
+
+// The hinge style drop-down, Auto-fit, a random hinge and the close-up of the pattern.
+export function HingeTools({ engine, params, arranged, choices, busy, onChange, onStep }: {
+  engine: SectionEngine; params: Params; arranged: Arranged | null; choices: Choices | null; busy: boolean;
+  onChange(change: FieldChange): void; onStep(work: () => Promise<{ params: Params; message: string }>, fallback: string): void;
+}) {
+  const [diagram, setDiagram] = useState('');
+  const latest = useRef(new Latest());
+  useEffect(() => {
+    const id = latest.current.next();
+    const timer = window.setTimeout(() => {
+      engine.patternDiagram(params).then((drawn) => latest.current.isNewest(id) && setDiagram(drawn?.svg ?? ''), () => {});
+    }, PAUSE_MS);
+    return () => window.clearTimeout(timer);
+  }, [params]);
+  const styles = choices?.styles ?? [];
+  const style = arranged?.hingeStyle ?? '';
+  return (
+    <>
+      <div class="field field-wide">
+        <label class="field-label" for="f-hinge-style">Hinge style</label>
+        <select id="f-hinge-style" data-field="hingeStyle" value={style} title={styles.find((s) => s.id === style)?.title}
+          onChange={(e) => {
+            const picked = styles.find((s) => s.id === (e.target as HTMLSelectElement).value);
+            if (picked) onChange({ change: picked.change, commit: true, toast: `${picked.name} hinge style` });
+          }}>
+          {style ? null : <option value="">Your own</option>}
+          {styles.map((s) => <option key={s.id} value={s.id} title={s.title}>{s.name}</option>)}
+        </select>
+      </div>
+      <div class="panel-actions">
+        <button type="button" disabled={busy} title={choices?.autoFitHelp}
+          onClick={() => onStep(() => engine.fitHinge(params), 'The hinge could not be fitted.')}>Auto-fit pattern to this corner</button>
+        <button type="button" disabled={busy}
+          onClick={() => onStep(() => engine.shuffleHinge(params, Math.floor(Math.random() * 0xffffffff)), 'No new hinge could be made.')}>
+          Randomise hinge pattern</button>
+      </div>
+      {choices?.autoFitHelp ? <p class="panel-help">{choices.autoFitHelp}</p> : null}
+      {diagram ? <EngineDrawing svg={diagram} class="pattern-diagram" /> : null}
+    </>
+  );
+}
+
+const VERDICT_TITLE = { ok: 'Bends safely', warn: 'Tight bend', err: 'Likely to crack' } as const;
+
+export function verdictText(bend: BendFigures, units: Units): string {
+  const rN = formatLength(bend.rN, units);
+  const rMin = formatLength(bend.rMin, units);
+  if (bend.verdict === 'ok') return `Bends safely. The corners need a ${rN} radius and this pattern should reach about ${rMin}.`;
+  if (bend.verdict === 'warn') return `Tight bend. The corners need ${rN}, close to the estimated limit of ${rMin}. Cut a test strip first.`;
+  return `Likely to crack. The corners need ${rN} but the pattern only reaches about ${rMin}. Lengthen the slits, tighten the spacing, or enlarge the corner radius.`;
+}
+
+export function bendLines(bend: BendFigures, units: Units): [string, string][] {
+  const length = (v: number) => formatLength(v, units);
+  return [
+    ['Corner bend radius (neutral)', length(bend.rN)],
+    ['Estimated minimum radius', length(bend.rMin)],
+    ['Wall strip length', length(bend.wallLength)],
+    ['Wall height (between plates)', length(bend.wallHeight)],
+    ['Slit length (actual)', length(bend.slitLength)],
+    ['Slits per column', String(bend.slitsPerColumn)],
+    ['Torsion bar length × width', `${length(bend.barLength)} × ${length(bend.barWidth)}`],
+    ['Hinge columns', String(bend.columns)],
+  ];
+}
+
+// The bend analysis: the verdict, the figures, the estimate's note and the flip lid's opening; the
+// checks follow it.
+export function BendPanel({ arranged, units, children }: { arranged: Arranged | null; units: Units; children: ComponentChildren }) {
+  const bend = arranged?.bend;
+  return (
+    <div class="bend" data-testid="bend">
+      {bend ? <p class={`verdict verdict-${bend.verdict}`} title={VERDICT_TITLE[bend.verdict]}>{verdictText(bend, units)}</p> : null}
+      {arranged?.error ? <p class="bend-error">{arranged.error}</p> : null}
+      {bend ? (
+        <dl class="stats">
+          {bendLines(bend, units).map(([label, value]) => [<dt key={`${label}-t`}>{label}</dt>, <dd key={`${label}-d`}>{value}</dd>])}
+        </dl>
+      ) : null}
+      {bend?.flipAngle !== undefined ? (
+        <p class="panel-note">Estimated opening: {bend.flipAngle}°. Test a strip from the same sheet and grain direction before making the lid; this is not a fatigue or strength rating.</p>
+      ) : null}
+      {bend ? (
+        <p class="panel-note">The minimum radius is an engineering estimate from torsion-bar strain. Estimate; tested on this material: no. Bend a test piece in your own material to check.</p>
+      ) : null}
+      {children}
+    </div>
+  );
+}
+
+// Decorations: this build has no ornament library, so the panel says so and keeps what a design
+// carries (a project from another build) until the maker removes it.
+export function DecorationPanel({ params, onChange }: { params: Params; onChange(change: FieldChange): void }) {
+  const carried = Array.isArray(params.ornaments) ? params.ornaments.length : 0;
+  return (
+    <div class="decoration" data-testid="decoration">
+      <p class="panel-help">Ornaments are line drawings scored or engraved on a face of the box, kept clear of its edges, joints, holes and hinge cuts.</p>
+      <p class="panel-note">This build of Corvane has no ornament library yet, so decorations cannot be added or placed. Nothing is added to the cut file.</p>
+      {carried > 0 ? (
+        <>
+          <p class="panel-note">This design carries {carried === 1 ? 'one decoration' : `${carried} decorations`} from another build. They stay with the design and are left out of the cut file.</p>
+          <button type="button" onClick={() => onChange({ change: { ornaments: [] }, commit: true, toast: 'Decorations removed. Ctrl+Z undoes it.' })}>
+            Remove the decorations</button>
+        </>
+      ) : null}
+    </div>
+  );
+}
+
+// Each output layer's switches: shown on the canvas, and written to the cut file.
+export function LayerTable({ params, choices, onChange }: { params: Params; choices: Choices | null; onChange(change: FieldChange): void }) {
+  const layers = (params.layers ?? {}) as Record<string, { vis?: boolean; exp?: boolean } | undefined>;
+  return (
+    <table class="layer-table" data-testid="layers">
+      <thead><tr><th>Layer</th><th>Show</th><th>Export</th></tr></thead>
+      <tbody>
+        {(choices?.layers ?? []).map((layer) => (
+          <tr key={layer.key}>
+            <th scope="row"><span class="swatch" style={{ background: layer.color }} aria-hidden="true" />{layer.name}</th>
+            {(['vis', 'exp'] as const).map((flag) => (
+              <td key={flag}>
+                <input type="checkbox" data-field={`layers.${layer.key}.${flag}`} aria-label={`${flag === 'vis' ? 'Show' : 'Export'} ${layer.name}`}
+                  checked={layers[layer.key]?.[flag] !== false}
+                  onChange={(e) => onChange({ change: { layers: { [layer.key]: { [flag]: (e.target as HTMLInputElement).checked } } }, commit: true })} />
+              </td>
+            ))}
+          </tr>
+        ))}
+      </tbody>
+    </table>
+  );
+}
