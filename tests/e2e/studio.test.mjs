@@ -12,6 +12,7 @@ let studio;
 let page;
 let engineMissing = true;
 const timings = [];
+let answerSizes = null;
 
 before(async () => {
   studio = await startStudio({
@@ -32,7 +33,7 @@ before(async () => {
 after(async () => {
   if (timings.length) {
     fs.mkdirSync(artifacts, { recursive: true });
-    fs.writeFileSync(path.join(artifacts, 'browser-timings.json'), JSON.stringify({ fieldToLayoutMs: timings }, null, 2));
+    fs.writeFileSync(path.join(artifacts, 'browser-timings.json'), JSON.stringify({ fieldToLayoutMs: timings, answerBytes: answerSizes }, null, 2));
   }
   await studio?.close();
 });
@@ -60,16 +61,34 @@ test('the studio opens into the workspace with the bed at true scale', async () 
   await screenshot(page, 'studio-workspace.png');
 });
 
-test('typing a value redraws the layout, and the time is measured', async () => {
+test('typing a value redraws the layout after one request, and the time and the answer size are measured', async () => {
+  const requests = [];
+  const sizes = [];
+  const heard = (request) => request.url().includes('/command/hingebox_') && requests.push(request.url().split('/command/')[1]);
+  const answered = async (response) => response.url().endsWith('/command/hingebox_update') && sizes.push((await response.body()).length);
+  page.on('request', heard);
+  page.on('response', answered);
   for (const W of [150, 160, 140]) {
     const before = await page.evaluate(() => performance.getEntriesByName('field-to-layout').length);
+    requests.length = 0;
     await typeField('W', W);
-    await page.waitForFunction((n) => performance.getEntriesByName('field-to-layout').length > n, before, { timeout: 10000 });
+    await page.waitForFunction((n) => performance.getEntriesByName('field-to-layout').length > n, before, { timeout: 10000, polling: 'raf' });
+    assert.deepEqual(requests, ['hingebox_update'], 'a change reaches the engine in one request that brings its layout');
     timings.push(await lastFieldToLayout());
     await page.waitForTimeout(1500); // the job estimate that follows a new layout has finished
   }
-  console.log(`field to redrawn layout: ${timings.map((t) => t.toFixed(1)).join(', ')} ms`);
-  assert.ok(timings.every((t) => t !== null));
+  page.off('request', heard);
+  page.off('response', answered);
+  // The answer the editor used to draw from, for comparison.
+  const fullArrangement = await page.evaluate(async () => {
+    const answer = await fetch('/command/hingebox_arrange', {
+      method: 'POST', headers: { 'content-type': 'application/json', 'x-corvane-token': sessionStorage.getItem('corvane-token') ?? '' }, body: '{}',
+    });
+    return (await answer.text()).length;
+  });
+  answerSizes = { hingeboxUpdate: sizes, hingeboxArrange: fullArrangement };
+  console.log(`field to redrawn layout: ${timings.map((t) => t.toFixed(1)).join(', ')} ms; answer ${sizes.join(', ')} bytes (the full arrangement: ${fullArrangement})`);
+  assert.equal(await field('W').inputValue(), '140');
 });
 
 test('a plain-text host error appears as a toast with that text', async () => {
@@ -160,6 +179,40 @@ test('the width message, its fix, a standard size, undo and an SVG export', asyn
   execFileSync('rsvg-convert', ['-o', path.join(studio.home, 'export.png'), path.join(folder, svg)]);
   await page.waitForTimeout(1200); // the job estimate follows the layout after a pause
   await screenshot(page, 'studio-export.png');
+});
+
+test('the pickers, a material, a hinge style and the sheet controls change the box through the engine', async (t) => {
+  if (engineMissing) {
+    t.skip('the hinge box engine is not part of this build');
+    return;
+  }
+  await page.locator('[data-picker="shape"]').click();
+  const rail = page.locator('.rail[aria-label="Shape"]');
+  await rail.locator('img').first().waitFor({ timeout: 5000 });
+  await page.waitForFunction(() => [...document.querySelectorAll('.rail img')].every((img) => img.complete && img.naturalWidth > 0), null, { timeout: 5000 });
+  await screenshot(page, 'studio-shape-picker.png');
+  await rail.locator('[data-rail="shape-cyl"]').click();
+  await field('dia').waitFor({ timeout: 5000 });
+  assert.equal(await field('W').count(), 0, 'a cylinder has no width field');
+  assert.equal(await page.locator('[data-picker="shape"] .picker-value').textContent(), 'Cylinder');
+
+  await page.locator('[data-picker="variant"]').click();
+  await page.locator('[data-rail="variant-fine"]').click();
+  await page.locator('.toast-text', { hasText: /^Fine hinge style$/ }).waitFor({ timeout: 5000 });
+  await fieldIs('pitch', '2');
+  await page.waitForFunction(() => document.querySelector('select[data-field="hingeStyle"]')?.value === 'fine', null, { timeout: 5000 });
+
+  await page.locator('select[data-field="material"]').selectOption('mdf3');
+  await fieldIs('K', '0.18');
+
+  await page.locator('input[data-field="layers.hinge.vis"]').uncheck();
+  await page.getByRole('button', { name: 'Nest on sheets' }).click();
+  await page.getByTestId('sheet-status').filter({ hasText: /^Design size, nested on 1 sheet\.$/ }).waitFor({ timeout: 5000 });
+  assert.equal(await page.locator('input[data-field="layers.hinge.vis"]').isChecked(), false);
+  await screenshot(page, 'studio-pickers.png');
+  for (let i = 0; i < 5; i += 1) await page.keyboard.press('Control+z');
+  await field('W').waitFor({ timeout: 5000 });
+  assert.equal(await page.locator('input[data-field="layers.hinge.vis"]').isChecked(), true, 'each change is one undo step');
 });
 
 test('the preset gallery groups the presets by the shape they make', async (t) => {
