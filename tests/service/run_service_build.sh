@@ -10,19 +10,9 @@ desktop=${3:-OFF}
 port=${CORVANE_SERVICE_TEST_PORT:-47811}
 mkdir -p "$build_dir"
 
-# The build's update key is made once per build folder, so the key compiled in stays the same from
-# run to run; the tests sign their artifacts with it when they run.
-key_dir="$build_dir/update-key"
-if [ ! -s "$key_dir/key.pub" ] || [ ! -s "$key_dir/key.sec" ]; then
-  command -v minisign >/dev/null 2>&1 || { echo "minisign is not installed (scripts/setup installs it)"; exit 1; }
-  mkdir -p "$key_dir"
-  minisign -G -W -f -p "$key_dir/key.pub" -s "$key_dir/key.sec" >/dev/null
-fi
-
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_WARNINGS_AS_ERRORS=ON \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "-DCORVANE_BUILD_DESKTOP=$desktop" \
-  -DCORVANE_TEST_SERVICE=ON "-DCORVANE_API_BASE=http://127.0.0.1:$port" \
-  "-DCORVANE_UPDATE_KEY=$(base64 -w0 "$key_dir/key.pub")" >/dev/null
+  -DCORVANE_TEST_SERVICE=ON "-DCORVANE_API_BASE=http://127.0.0.1:$port" >/dev/null
 targets=service_end_to_end_test
 [ "$desktop" = ON ] && targets="$targets desktop_online_test"
 log="$build_dir/service-build.log"
@@ -36,7 +26,7 @@ trap 'rm -rf "$program_dir"' EXIT
 cp "$build_dir/host/service_end_to_end_test" "$program_dir/"
 chmod 0750 "$program_dir/service_end_to_end_test"
 status=0
-CORVANE_UPDATE_SECRET_KEY="$key_dir/key.sec" "$program_dir/service_end_to_end_test" || status=$?
+"$program_dir/service_end_to_end_test" || status=$?
 if [ "$desktop" = ON ]; then
   "$build_dir/host/desktop_online_test" || status=$?
 fi

@@ -1,8 +1,8 @@
 // A test build made against the local web service (CORVANE_API_BASE=http://127.0.0.1:<port>, with
-// the test switch that accepts plain http to 127.0.0.1, and the update key run_service_build.sh made
-// for this build folder): start-up takes the built-in address, the user signs in (the test plays the
-// browser), the studio relays an export and signs out; an update signed at test time replaces the
-// running program, which is why the script runs this test from a copy in a folder of its own.
+// the test switch that accepts plain http to 127.0.0.1): start-up takes the built-in address, the
+// user signs in (the test plays the browser), the studio relays an export and signs out; an update
+// signed at test time replaces the running program, which is why run_service_build.sh runs this
+// test from a copy in a folder of its own.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -28,7 +28,10 @@ class ServiceBuild : public ::testing::Test {
     static_assert(kAcceptsLoopbackHttp, "this test belongs to the service test build");
     ASSERT_FALSE(service.local_mode());
     ASSERT_TRUE(web.start(built_in_port(service))) << "port " << built_in_port(service) << " is taken";
-    host = std::make_unique<Host>(platform, table, service);
+  }
+  // The host of this build; with `update_key`, trusting that key for updates.
+  void start_host(std::string update_key = {}) {
+    host = std::make_unique<Host>(platform, table, ServiceConfig{service.api_base, std::move(update_key)});
   }
   Json call(const char* name, const Json& args = Json::object()) { return commands::to_envelope(table.call(name, args)); }
   std::vector<Json> update_states() const {
@@ -54,6 +57,7 @@ class ServiceBuild : public ::testing::Test {
 };
 
 TEST_F(ServiceBuild, SignsInExportsThroughTheRelayAndSignsOut) {
+  start_host();
   EXPECT_EQ(call("app_info")["ok"]["server"], "127.0.0.1:" + std::to_string(web.port()));
   std::thread browser([&] {
     std::string address;
@@ -82,14 +86,23 @@ TEST_F(ServiceBuild, SignsInExportsThroughTheRelayAndSignsOut) {
   EXPECT_EQ(web.observed().logouts, 1);
 }
 
-// The minisign signature file of `file`, made with the secret key of this build's update key.
-std::optional<std::string> sign_with_build_key(const fs::path& file) {
-  const char* secret_key = std::getenv("CORVANE_UPDATE_SECRET_KEY");
-  if (secret_key == nullptr) return std::nullopt;
+// A minisign key pair made for this run.
+struct RunKey {
+  fs::path public_file, secret_file;
+};
+std::optional<RunKey> make_run_key(const fs::path& folder) {
+  RunKey key{folder / "update.pub", folder / "update.sec"};
+  const std::string made = "minisign -G -W -f -p '" + key.public_file.string() + "' -s '" + key.secret_file.string() + "'";
+  if (std::system((made + " >/dev/null 2>&1").c_str()) != 0) return std::nullopt;
+  return key;
+}
+
+// The signature file of `file`, made with the run's secret key.
+std::optional<std::string> sign(const RunKey& key, const fs::path& file) {
   const fs::path signature = file.string() + ".minisig";
-  const std::string command = "minisign -S -s '" + std::string(secret_key) + "' -t 'corvane 99.0.0' -m '" + file.string() +
-                              "' -x '" + signature.string() + "' >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) return std::nullopt;
+  const std::string signed_file = "minisign -S -s '" + key.secret_file.string() + "' -t 'corvane 99.0.0' -m '" +
+                                  file.string() + "' -x '" + signature.string() + "'";
+  if (std::system((signed_file + " >/dev/null 2>&1").c_str()) != 0) return std::nullopt;
   return read_file(signature);
 }
 
@@ -101,6 +114,9 @@ std::string permissions_of(const fs::path& file) {
 }
 
 TEST_F(ServiceBuild, ASignedUpdateReplacesTheProgramAndATamperedOneIsRefused) {
+  const auto key = make_run_key(root.path());
+  if (!key) GTEST_SKIP() << "minisign is not installed";
+  start_host(model::base64_encode(read_file(key->public_file)));  // the key's file in Base64, as builds carry it
   const fs::path program = host->state().online->updater.settings().program;
   if (program.string().starts_with(CORVANE_TEST_BUILD_DIR))
     GTEST_SKIP() << "an update replaces the running program: run_service_build.sh runs a copy of this test";
@@ -112,8 +128,8 @@ TEST_F(ServiceBuild, ASignedUpdateReplacesTheProgramAndATamperedOneIsRefused) {
   for (int line = 0; release_bytes.size() < 300'000; ++line) release_bytes += "# " + std::to_string(line * 7919) + "\n";
   const fs::path artifact = root.path() / "corvane-99.0.0";
   write_file(artifact, release_bytes);
-  const auto signature = sign_with_build_key(artifact);
-  ASSERT_TRUE(signature) << "CORVANE_UPDATE_SECRET_KEY names no key minisign can sign with";
+  const auto signature = sign(*key, artifact);
+  ASSERT_TRUE(signature);
   const std::string manifest = Json{{"version", "99.0.0"},
                                     {"notes", "Faster nesting."},
                                     {"pub_date", "2026-12-01T00:00:00Z"},
