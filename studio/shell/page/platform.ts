@@ -1,9 +1,10 @@
 // The platform adapter: the one object through which every screen saves, exports, opens projects,
 // reaches the account, checks for updates, opens links and routes. This build runs in local mode:
 // the account and the web service answer that there is no online service.
-import { type Bridge, type CommandError, toCommandError } from './bridge';
+import { type Bridge, toCommandError } from './bridge';
 import { fileName } from './format';
 import { hashRouter, type Router } from './router';
+import { readUpdateState } from './updates';
 
 export interface RecentProject {
   path: string;
@@ -76,6 +77,13 @@ export function bytesFromBase64(text: string): Uint8Array {
 
 export const isProjectPath = (path: string): boolean => /\.(crvp|corvane)$/i.test(path);
 
+// A check: the new release's version and notes, nothing when up to date; a failed check throws its sentence.
+async function checkForUpdate(bridge: Bridge): Promise<{ version: string; notes: string } | null> {
+  const state = readUpdateState(await bridge.invoke('update_check'));
+  if (state.phase === 'error') throw toCommandError({ kind: 'update', message: state.message ?? 'The update failed. Your current version is unchanged. Try again later.' });
+  return state.phase === 'available' && state.info ? { version: state.info.version, notes: state.info.notes } : null;
+}
+
 export function createPlatform(bridge: Bridge, router: Router = hashRouter()): Platform {
   const listeners = new Set<() => void>();
   const notify = () => listeners.forEach((listener) => listener());
@@ -134,11 +142,11 @@ export function createPlatform(bridge: Bridge, router: Router = hashRouter()): P
       },
       refresh: notify,
     },
+    // The host's updater; a build without an online service answers that it has none.
     updates: {
-      // This build has no update service; nothing is ever offered.
-      check: async () => null,
+      check: () => checkForUpdate(bridge),
       async install() {
-        throw { kind: 'unavailable', message: 'This build has no online service, so it cannot update itself.' } satisfies CommandError;
+        if (await checkForUpdate(bridge)) await bridge.invoke('update_install');
       },
     },
     async openExternal(url) {

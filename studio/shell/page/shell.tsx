@@ -13,6 +13,8 @@ import {
 } from './storage';
 import { svgDataUrl } from './editor/preview';
 import type { Toast, Toaster } from './toasts';
+import { dismissed, readUpdateState, type UpdateState } from './updates';
+import { UpdateDialog, UpdateSettings, updateCommand, type UpdateControl } from './updates_view';
 
 interface AppInfo {
   version: string;
@@ -21,6 +23,9 @@ interface AppInfo {
 }
 
 type ShellState = 'boot' | 'signedOut' | 'ready';
+
+// The automatic update check runs this long after the shell leaves its boot state.
+const AUTO_CHECK_MS = 4000;
 type Section = '/' | '/files' | '/settings' | '/help';
 
 const SECTIONS: { path: Section; label: string; icon: string }[] = [
@@ -290,6 +295,50 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
     };
   });
 
+  // Updates: the host's state, its events, the automatic check and the dialog.
+  const [update, setUpdate] = useState<UpdateState>({ phase: 'idle' });
+  const [updateUnavailable, setUpdateUnavailable] = useState('');
+  const [updateDialog, setUpdateDialog] = useState(false);
+  const prefsNow = useRef(prefs);
+  prefsNow.current = prefs;
+  const takeUpdate = useCallback((value: unknown, openWhenFound: boolean) => {
+    const next = readUpdateState(value);
+    setUpdate(next);
+    if (openWhenFound && next.phase === 'available') setUpdateDialog(true);
+  }, []);
+  useEffect(() => bridge.listen('update-state', (payload) => takeUpdate(payload, false)), [bridge]);
+  useEffect(() => {
+    if (state === 'boot') return undefined;
+    let alive = true;
+    bridge.invoke<unknown>('update_state').then((value) => alive && takeUpdate(value, false), (failure) => alive && setUpdateUnavailable(message(failure, 'Updates are not available.')));
+    const timer = window.setTimeout(() => {
+      if (alive && prefsNow.current.autoCheckUpdates && info?.server) updateCommand(bridge, 'update_check', (value) => takeUpdate(value, true));
+    }, AUTO_CHECK_MS);
+    return () => {
+      alive = false;
+      window.clearTimeout(timer);
+    };
+  }, [state === 'boot']);
+  const updates: UpdateControl = {
+    state: update,
+    unavailable: updateUnavailable,
+    check() {
+      setUpdate({ phase: 'checking' });
+      updateCommand(bridge, 'update_check', (value) => takeUpdate(value, true));
+    },
+    install() {
+      setUpdateDialog(true);
+      updateCommand(bridge, 'update_install', (value) => takeUpdate(value, false));
+    },
+    dismiss() {
+      setUpdate(dismissed);
+      setUpdateDialog(false);
+    },
+    openDownloadPage() {
+      platform().openExternal(`${info?.server ?? ''}/download`).catch((f) => toastError(f, 'Corvane opens its own pages only.'));
+    },
+  };
+
   const [title, setTitle] = useState('Corvane');
   useEffect(() => {
     document.title = title;
@@ -326,10 +375,12 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
         ) : null}
         {section === '/settings' ? (
           <Settings bridge={bridge} toaster={toaster} info={info} hostPrefs={hostPrefs} setHostPrefs={setHostPrefs} prefs={prefs}
-            savePrefs={savePrefs} onRecentChanged={refreshRecent} />
+            savePrefs={savePrefs} onRecentChanged={refreshRecent}
+            updates={<UpdateSettings control={updates} autoCheck={prefs.autoCheckUpdates} onAutoCheck={(on) => savePrefs({ ...prefs, autoCheckUpdates: on })} />} />
         ) : null}
         {section === '/help' ? <Help /> : null}
       </main>
+      {updateDialog ? <UpdateDialog control={updates} /> : null}
       <Toasts toaster={toaster} />
     </div>
   );
@@ -441,9 +492,9 @@ function ProjectFiles({ recent, onOpen, bridge, toaster, onChanged }: {
   );
 }
 
-function Settings({ bridge, toaster, info, hostPrefs, setHostPrefs, prefs, savePrefs, onRecentChanged }: {
+function Settings({ bridge, toaster, info, hostPrefs, setHostPrefs, prefs, savePrefs, onRecentChanged, updates }: {
   bridge: Bridge; toaster: Toaster; info: AppInfo | null; hostPrefs: HostPrefs | null; setHostPrefs(p: HostPrefs): void;
-  prefs: ShellPrefs; savePrefs(p: ShellPrefs): void; onRecentChanged(): void;
+  prefs: ShellPrefs; savePrefs(p: ShellPrefs): void; onRecentChanged(): void; updates: ComponentChildren;
 }) {
   const run = (command: string, args: Record<string, unknown> = {}, after?: () => void) =>
     bridge.invoke<HostPrefs>(command, args).then((answer) => {
@@ -496,6 +547,7 @@ function Settings({ bridge, toaster, info, hostPrefs, setHostPrefs, prefs, saveP
         <label class="switch"><input type="checkbox" checked={prefs.reduceMotion} onChange={(e) => savePrefs({ ...prefs, reduceMotion: (e.target as HTMLInputElement).checked })} /><span>Reduce motion</span></label>
         <label class="switch"><input type="checkbox" checked={prefs.openLast} onChange={(e) => savePrefs({ ...prefs, openLast: (e.target as HTMLInputElement).checked })} /><span>Open the last project when Corvane starts</span></label>
       </div>
+      {updates}
       <div class="setting-group">
         <h2>Account</h2>
         <p class="setting-value" data-testid="account-mode">Local mode: no online account</p>

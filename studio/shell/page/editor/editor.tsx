@@ -713,11 +713,12 @@ function PresetThumb({ engine, id }: { engine: SectionEngine; id: string }) {
   return <span class="gallery-thumb">{svg ? <img alt="" src={svgDataUrl(svg)} /> : null}</span>;
 }
 
-export function Modal({ title, onClose, children, wide = false }: { title: string; onClose(): void; children: ComponentChildren; wide?: boolean }) {
+// A dialog; one without `onClose` (work in progress) cannot be closed.
+export function Modal({ title, onClose, children, wide = false }: { title: string; onClose?: () => void; children: ComponentChildren; wide?: boolean }) {
   return (
-    <div class="modal-backdrop" onClick={(e) => e.target === e.currentTarget && onClose()}>
+    <div class="modal-backdrop" onClick={(e) => e.target === e.currentTarget && onClose?.()}>
       <div class={`modal ${wide ? 'modal-wide' : ''}`} role="dialog" aria-modal="true" aria-label={title}>
-        <header><h2>{title}</h2><button type="button" class="icon-button" aria-label="Close" onClick={onClose}>×</button></header>
+        <header><h2>{title}</h2>{onClose ? <button type="button" class="icon-button" aria-label="Close" onClick={onClose}>×</button> : null}</header>
         {children}
       </div>
     </div>

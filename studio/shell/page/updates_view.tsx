@@ -1,0 +1,99 @@
+// The update dialog and the settings' update line, drawn from the host's update state.
+import type { Bridge, CommandError } from './bridge';
+import { Modal } from './editor/editor';
+import { downloadProgress, settingsLine, updateSize, type UpdateState } from './updates';
+
+const localTime = (ms: number) => new Date(ms).toLocaleTimeString([], { hour: '2-digit', minute: '2-digit' });
+
+export interface UpdateControl {
+  state: UpdateState;
+  // Why this build cannot check (it has no online service); empty when it can.
+  unavailable: string;
+  check(): void;
+  install(): void;
+  dismiss(): void;
+  openDownloadPage(): void;
+}
+
+// Runs an update command; its answer or failure arrives as the new state.
+export function updateCommand(bridge: Bridge, command: 'update_check' | 'update_install', onState: (state: unknown) => void) {
+  bridge.invoke<unknown>(command).then(onState, (failure) =>
+    onState({ phase: 'error', message: (failure as CommandError)?.message ?? 'The update failed. Your current version is unchanged. Try again later.' }));
+}
+
+export function UpdateSettings({ control, autoCheck, onAutoCheck }: { control: UpdateControl; autoCheck: boolean; onAutoCheck(on: boolean): void }) {
+  const { state, unavailable } = control;
+  const busy = state.phase === 'checking' || state.phase === 'downloading' || state.phase === 'installing' || state.phase === 'restarting';
+  return (
+    <div class="setting-group" data-testid="updates">
+      <h2>Updates</h2>
+      <p class="setting-value" data-testid="update-line">{unavailable || settingsLine(state, localTime)}</p>
+      <div class="row">
+        <button type="button" disabled={Boolean(unavailable) || busy} onClick={control.check}>Check for updates</button>
+        {state.phase === 'available' || (state.phase === 'idle' && state.info) ? (
+          <button type="button" class="primary" onClick={control.install}>Update now</button>
+        ) : null}
+      </div>
+      <label class="switch">
+        <input type="checkbox" checked={autoCheck} disabled={Boolean(unavailable)} onChange={(e) => onAutoCheck((e.target as HTMLInputElement).checked)} />
+        <span>Check for updates automatically</span>
+      </label>
+      <p class="hint">Keep Corvane up to date. Updates are signed and checked before they install.</p>
+    </div>
+  );
+}
+
+export function UpdateDialog({ control }: { control: UpdateControl }) {
+  const { state } = control;
+  const info = state.info;
+  if (state.phase === 'available' && info)
+    return (
+      <Modal title="An update is available" onClose={control.dismiss}>
+        <dl class="facts" data-testid="update-dialog">
+          <dt>Installed</dt><dd>{info.current}</dd>
+          <dt>New version</dt><dd>{info.version}</dd>
+          {info.size ? [<dt key="d">Download</dt>, <dd key="v">{updateSize(info.size)}</dd>] : null}
+          {info.date ? [<dt key="d">Released</dt>, <dd key="v">{info.date}</dd>] : null}
+        </dl>
+        {info.notes ? (
+          <>
+            <h3 class="notes-title">What's new</h3>
+            <div class="release-notes">{info.notes}</div>
+          </>
+        ) : null}
+        <p class="hint">Corvane closes while the update installs and opens again when it's done.</p>
+        <div class="dialog-actions">
+          <button type="button" onClick={control.dismiss}>Later</button>
+          <button type="button" class="primary" onClick={control.install}>Update now</button>
+        </div>
+      </Modal>
+    );
+  if (state.phase === 'downloading' || state.phase === 'installing' || state.phase === 'restarting') {
+    const progress = downloadProgress(state);
+    const title = state.phase === 'downloading' ? `Downloading ${info?.version ?? ''}` : state.phase === 'installing' ? 'Installing the update' : 'Restarting Corvane';
+    return (
+      <Modal title={title}>
+        <div data-testid="update-dialog">
+          {state.phase === 'downloading' ? (
+            <>
+              <progress max={1} value={progress.fraction ?? undefined} />
+              <p>{progress.text}</p>
+            </>
+          ) : <p>Checking the signature and installing. Don't turn off your computer.</p>}
+        </div>
+      </Modal>
+    );
+  }
+  if (state.phase === 'error' && info)
+    return (
+      <Modal title="The update didn't finish" onClose={control.dismiss}>
+        <p data-testid="update-dialog">{state.message}</p>
+        <div class="dialog-actions">
+          <button type="button" onClick={control.dismiss}>Close</button>
+          <button type="button" onClick={control.openDownloadPage}>Download from website</button>
+          <button type="button" class="primary" onClick={control.install}>Try again</button>
+        </div>
+      </Modal>
+    );
+  return null;
+}
