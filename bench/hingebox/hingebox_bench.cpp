@@ -1,7 +1,8 @@
-// Build, checks, arrangement and the cut file's SVG of the default box, and of every preset: what
-// the editor does after each change and on export.
+// Build, checks, arrangement and the cut file's SVG of the default box (also with text under it), and
+// of every preset: what the editor does after each change and on export.
 #include <benchmark/benchmark.h>
 
+#include "studio/document/text/font_file.h"
 #include "studio/generators/hinge-box/checks.h"
 #include "studio/generators/hinge-box/export.h"
 #include "studio/generators/hinge-box/presets.h"
@@ -10,9 +11,9 @@ namespace {
 
 using namespace corvane::hingebox;
 
-void buildCheckArrangeDraw(benchmark::State& state, const BoxParams& p) {
+void buildCheckArrangeDraw(benchmark::State& state, const BoxParams& p, const BuildContext& context = {}) {
   for (auto _ : state) {
-    const Arranged a = arrangeHinge(p);
+    const Arranged a = arrangeHinge(p, context);
     benchmark::DoNotOptimize(boxChecks(a));
     benchmark::DoNotOptimize(exportSVG(a));
   }
@@ -20,6 +21,16 @@ void buildCheckArrangeDraw(benchmark::State& state, const BoxParams& p) {
 
 void DefaultBox(benchmark::State& state) { buildCheckArrangeDraw(state, defaults()); }
 BENCHMARK(DefaultBox)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Two lines set, shrunk and engraved on every build; the fonts stay loaded between builds, as in
+// the studio.
+void DefaultBoxWithText(benchmark::State& state) {
+  corvane::text::FontLibrary fonts(corvane::text::font_folder_reader(CORVANE_SOURCE_FONTS_DIR), nullptr);
+  BoxParams p = defaults();
+  p.baseText = "Made for Ada\nwith love";
+  buildCheckArrangeDraw(state, p, {&fonts});
+}
+BENCHMARK(DefaultBoxWithText)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void DefaultBoxSvgOnly(benchmark::State& state) {
   const Arranged a = arrangeHinge(defaults());
