@@ -94,11 +94,19 @@ TEST(DesktopOnline, TheWebsiteViewOpensSignedInKeepsCommandsAwayAndSavesDownload
                               CORVANE_DRIVER_MODULE + " CORVANE_DRIVER_REPORT=" + home.report().string() +
                               " timeout 180 xvfb-run -a -s '-screen 0 1600x1000x24' " + CORVANE_WITH_KEYRING + " " +
                               CORVANE_BINARY + " >" + home.program_output().string() + " 2>&1";
-  std::future<int> program = std::async(std::launch::async, [command] { return std::system(command.c_str()); });
-  const bool browsed = play_browser(home, base, program);
-  const int status = program.get();
-  const std::string output = read_file(home.program_output());
-  if (output.find("Xvfb failed to start") != std::string::npos) GTEST_SKIP() << "no X server could be started:\n" << output;
+  // Two virtual X servers started at the same moment may pick the same display: then one tries again.
+  bool browsed = false;
+  int status = -1;
+  std::string output;
+  const auto no_display = [&output] { return output.find("Xvfb failed to start") != std::string::npos; };
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    std::future<int> program = std::async(std::launch::async, [command] { return std::system(command.c_str()); });
+    browsed = play_browser(home, base, program);
+    status = program.get();
+    output = read_file(home.program_output());
+    if (!no_display()) break;
+  }
+  if (no_display()) GTEST_SKIP() << "no X server could be started:\n" << output;
   ASSERT_TRUE(browsed) << "the studio never sent the browser to sign in\n" << output;
   ASSERT_EQ(status, 0) << output;
   // Read without key order: the page's objects come in the order its script built them.
