@@ -15,24 +15,21 @@ text::FontFileReader embedded_font_reader(const AssetSource& files) {
   return [&files](std::string_view file_name) { return files.read("fonts/" + std::string(file_name)); };
 }
 
-void register_engine_commands(commands::CommandTable& table) {
+void register_engine_commands(commands::CommandTable& table, std::shared_ptr<text::FontLibrary> fonts) {
   nesting::register_nesting_commands(table);
   arrange::register_arrange_commands(table);
-  hingebox::register_hingebox_commands(table);
+  hingebox::register_hingebox_commands(table, std::move(fonts));
 }
 
-std::shared_ptr<text::FontLibrary> register_engine_store_commands(commands::CommandTable& table,
-                                                                  store::StudioStore& store,
-                                                                  text::FontFileReader builtin_fonts) {
-  auto fonts = std::make_shared<text::FontLibrary>(std::move(builtin_fonts), &store);
+void register_engine_store_commands(commands::CommandTable& table, store::StudioStore& store,
+                                    std::shared_ptr<text::FontLibrary> fonts) {
   store::register_store_commands(table, store);
   writers::register_writer_commands(table, store);
   fabrication::register_fabrication_commands(table, store);
   text::TextCommandOptions text_options;
-  text_options.fonts = fonts;
+  text_options.fonts = std::move(fonts);
   text::register_text_commands(table, store, std::move(text_options));
   project::register_project_commands(table, store);
-  return fonts;
 }
 
 }  // namespace corvane::host

@@ -12,12 +12,10 @@ namespace corvane::host {
 // Reads the built-in fonts from the program's own files, where the page build puts them ("fonts/").
 text::FontFileReader embedded_font_reader(const AssetSource& files);
 
-// Commands that keep nothing between calls.
-void register_engine_commands(commands::CommandTable& table);
-// Commands that read or write the studio store. They share one font library: uploaded fonts from the
-// store, the built-in ones through `builtin_fonts`. Answers that library, for the areas that set text.
-std::shared_ptr<text::FontLibrary> register_engine_store_commands(commands::CommandTable& table,
-                                                                  store::StudioStore& store,
-                                                                  text::FontFileReader builtin_fonts);
+// Commands that keep nothing between calls but the fonts they set text in.
+void register_engine_commands(commands::CommandTable& table, std::shared_ptr<text::FontLibrary> fonts);
+// Commands that read or write the studio store; they set text in the same font library.
+void register_engine_store_commands(commands::CommandTable& table, store::StudioStore& store,
+                                    std::shared_ptr<text::FontLibrary> fonts);
 
 }  // namespace corvane::host

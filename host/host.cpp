@@ -32,12 +32,16 @@ Host::Host(Platform& platform, commands::CommandTable& table, ServiceConfig serv
   register_prefs_commands(table_, state_, platform_);
   register_file_commands(table_, state_, platform_);
   register_splash_commands(table_, state_, platform_);
-  register_engine_commands(table_);
+  // One font library for every command that sets text: the built-in fonts from the program's own
+  // files, uploaded ones from the store (none when it could not be opened).
+  auto fonts = std::make_shared<text::FontLibrary>(files ? embedded_font_reader(*files) : text::FontFileReader{},
+                                                   store_.get());
+  register_engine_commands(table_, fonts);
   if (store_) {
     model::DocumentCommandOptions options;
     options.now_ms = [&platform] { return platform.clock.now_ms(); };
     model::register_document_commands(table_, *store_, std::move(options));
-    register_engine_store_commands(table_, *store_, files ? embedded_font_reader(*files) : text::FontFileReader{});
+    register_engine_store_commands(table_, *store_, std::move(fonts));
   }
 }
 

@@ -94,10 +94,10 @@ class ManualTimers final : public Timers {
 };
 
 struct HostHarness {
-  explicit HostHarness(const fs::path& root, ServiceConfig service = {})
+  explicit HostHarness(const fs::path& root, ServiceConfig service = {}, const AssetSource* files = nullptr)
       : folders(user_folders_under(root)),
         platform{views, dialogs, opener, credentials, clock, random, timers, folders} {
-    host = std::make_unique<Host>(platform, table, std::move(service));
+    host = std::make_unique<Host>(platform, table, std::move(service), files);
   }
 
   commands::CommandOutcome call(std::string_view name, const Json& args = Json::object(), std::string_view caller = "main") {

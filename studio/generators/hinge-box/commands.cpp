@@ -485,39 +485,41 @@ Json arrangedJson(const Arranged& a) {
   return out;
 }
 
-void register_hingebox_commands(commands::CommandTable& table) {
+void register_hingebox_commands(commands::CommandTable& table, std::shared_ptr<text::FontLibrary> fonts) {
+  // The library outlives every call: each handler that builds holds it.
+  const auto context = [fonts] { return BuildContext{fonts.get()}; };
   table.add("hingebox_merge", [](const Args& args) -> CommandOutcome {
     return to_json(mergeParams(args.has("stored") ? args.value("stored") : Json::object()));
   });
-  table.add("hingebox_build", [](const Args& args) -> CommandOutcome { return arrangedJson(arrangeHinge(paramsArg(args))); });
-  table.add("hingebox_arrange", [](const Args& args) -> CommandOutcome { return arrangedJson(arrangeHinge(paramsArg(args))); });
-  table.add("hingebox_check", [](const Args& args) -> CommandOutcome {
-    return model::to_json(boxChecks(arrangeHinge(paramsArg(args))));
+  table.add("hingebox_build", [context](const Args& args) -> CommandOutcome { return arrangedJson(arrangeHinge(paramsArg(args), context())); });
+  table.add("hingebox_arrange", [context](const Args& args) -> CommandOutcome { return arrangedJson(arrangeHinge(paramsArg(args), context())); });
+  table.add("hingebox_check", [context](const Args& args) -> CommandOutcome {
+    return model::to_json(boxChecks(arrangeHinge(paramsArg(args), context())));
   });
-  table.add("hingebox_fix", [](const Args& args) -> CommandOutcome {
+  table.add("hingebox_fix", [context](const Args& args) -> CommandOutcome {
     const model::DesignParams params = toDesignParams(paramsArg(args));
-    const auto fixed = model::apply_fix(params, checkParams(params), args.text("code"), args.text("fix"));
+    const auto fixed = model::apply_fix(params, paramsChecker(context())(params), args.text("code"), args.text("fix"));
     if (!fixed) return CommandError{"invalid", "That fix no longer applies to this box.", {}, {}, {}};
     return to_json(fromDesignParams(*fixed));
   });
-  table.add("hingebox_autofix", [](const Args& args) -> CommandOutcome {
-    const model::AutoFixResult fixed = model::auto_fix_all(toDesignParams(paramsArg(args)), checkParams);
+  table.add("hingebox_autofix", [context](const Args& args) -> CommandOutcome {
+    const model::AutoFixResult fixed = model::auto_fix_all(toDesignParams(paramsArg(args)), paramsChecker(context()));
     return Json{{"params", to_json(fromDesignParams(fixed.params))}, {"applied", fixed.applied}};
   });
-  table.add("hingebox_randomise", [](const Args& args) -> CommandOutcome {
+  table.add("hingebox_randomise", [context](const Args& args) -> CommandOutcome {
     std::vector<std::string> locked;
     if (args.has("locked") && args.value("locked").is_array())
       for (const Json& key : args.value("locked"))
         if (key.is_string() && locked.size() < 200) locked.push_back(key.get<std::string>());
     const auto seed = static_cast<std::uint32_t>(args.has("seed") ? args.integer("seed") : 1);
-    const RandomiseResult r = randomiseBox(paramsArg(args), locked, seed);
+    const RandomiseResult r = randomiseBox(paramsArg(args), locked, seed, context());
     return Json{{"params", to_json(r.params)}, {"message", r.message}, {"newIdea", r.newIdea}};
   });
-  table.add("hingebox_export", [](const Args& args) -> CommandOutcome {
+  table.add("hingebox_export", [context](const Args& args) -> CommandOutcome {
     const std::optional<ExportRequest> request = exportRequestArg(args);
     if (!request)
       return CommandError{"invalid", "Choose SVG, PNG or JPG, at 72, 150, 300 or 600 dpi.", {}, {}, {}};
-    const writers::ExportBundle bundle = exportBox(arrangeHinge(paramsArg(args)), *request);
+    const writers::ExportBundle bundle = exportBox(arrangeHinge(paramsArg(args), context()), *request);
     if (bundle.error) return CommandError{"export", *bundle.error, {}, {}, {}};
     return Json{{"name", bundle.file.name},
                 {"data", model::base64_encode(bundle.file.data)},
@@ -530,7 +532,7 @@ void register_hingebox_commands(commands::CommandTable& table) {
   });
   // One round trip per change: the change (with a picked material's fields) applied to the record,
   // then the record arranged. The edited record comes back only when there was a change.
-  table.add("hingebox_update", [](const Args& args) -> CommandOutcome {
+  table.add("hingebox_update", [context](const Args& args) -> CommandOutcome {
     BoxParams p = paramsArg(args);
     const bool changed = args.has("change");
     if (changed) {
@@ -538,7 +540,7 @@ void register_hingebox_commands(commands::CommandTable& table) {
       if (args.has("material") && change.contains("material")) change = withMaterial(change, args.object("material"));
       p = editParams(p, change);
     }
-    Json out = editorJson(arrangeHinge(p), p);
+    Json out = editorJson(arrangeHinge(p, context()), p);
     if (changed) out["params"] = to_json(p);
     return out;
   });
@@ -621,6 +623,10 @@ void register_hingebox_commands(commands::CommandTable& table) {
     std::string svg = presetThumbnail(*preset);  // drawn outside the lock
     const std::lock_guard<std::mutex> hold(cache->lock);
     return Json(cache->svg.try_emplace(id, std::move(svg)).first->second);
+  });
+  // A stored record's drawing, for the project files screen.
+  table.add("hingebox_thumbnail", [](const Args& args) -> CommandOutcome {
+    return boxThumbnail(mergeParams(args.has("params") ? args.value("params") : Json::object()));
   });
   table.add("hingebox_presets", [](const Args&) -> CommandOutcome {
     Json list = Json::array();
