@@ -72,6 +72,12 @@ constexpr const char* kUsage =
 int run_text(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   return corvane::text::run_text_cli(args, out, err, host::embedded_font_reader(host::studio_assets()));
 }
+int build_hinge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return corvane::hingebox::run_build_hinge_cli(args, out, err, host::embedded_font_reader(host::studio_assets()));
+}
+int export_hinge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return corvane::hingebox::run_export_hinge_cli(args, out, err, host::embedded_font_reader(host::studio_assets()));
+}
 
 int call_command(const std::vector<std::string>& args) {
   std::optional<std::string> data_dir;
@@ -129,8 +135,8 @@ int main(int argc, char** argv) {
   }
   using Subcommand = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
   // build and export take the design section first.
-  static const std::pair<std::string_view, Subcommand> builders[] = {{"hinge", corvane::hingebox::run_build_hinge_cli}};
-  static const std::pair<std::string_view, Subcommand> exporters[] = {{"hinge", corvane::hingebox::run_export_hinge_cli}};
+  static const std::pair<std::string_view, Subcommand> builders[] = {{"hinge", build_hinge}};
+  static const std::pair<std::string_view, Subcommand> exporters[] = {{"hinge", export_hinge}};
   for (const auto& [verb, sections] : {std::pair{"build", std::span(builders)}, std::pair{"export", std::span(exporters)}}) {
     if (args[0] != verb) continue;
     for (const auto& [section, run] : sections)

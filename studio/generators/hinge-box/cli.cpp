@@ -140,9 +140,6 @@ void printIssues(const std::vector<model::Issue>& issues, std::ostream& out) {
   }
 }
 
-// The built-in fonts read from the source tree, for the text under the box.
-text::FontLibrary sourceFonts() { return text::FontLibrary(text::font_folder_reader(CORVANE_SOURCE_FONTS_DIR), nullptr); }
-
 bool hasError(const std::vector<model::Issue>& issues) {
   for (const model::Issue& issue : issues)
     if (issue.level == model::IssueLevel::error) return true;
@@ -151,14 +148,15 @@ bool hasError(const std::vector<model::Issue>& issues) {
 
 }  // namespace
 
-int run_build_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run_build_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                        const text::FontFileReader& builtin_fonts) {
   std::string error;
   const auto options = parse(args, false, error);
   if (!options) {
     err << error << "\n";
     return 2;
   }
-  text::FontLibrary fonts = sourceFonts();
+  text::FontLibrary fonts(builtin_fonts, nullptr);
   const BuildContext context{&fonts};
   if (options->allPresets) {
     int failed = 0;
@@ -195,7 +193,8 @@ int run_build_hinge_cli(const std::vector<std::string>& args, std::ostream& out,
   return hasError(issues) && !a.model.ok() ? 1 : 0;
 }
 
-int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                         const text::FontFileReader& builtin_fonts) {
   std::string error;
   const auto options = parse(args, true, error);
   if (!options) {
@@ -206,7 +205,7 @@ int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out
     err << "Use export hinge [options] --format svg|png|jpg -o OUT.\n";
     return 2;
   }
-  text::FontLibrary fonts = sourceFonts();
+  text::FontLibrary fonts(builtin_fonts, nullptr);
   const Arranged a = arrangeHinge(options->params, {&fonts});
   if (!a.model.ok()) {
     err << buildErrorText(a.params, a.model.error) << "\n";

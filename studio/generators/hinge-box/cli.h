@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "studio/document/text/font_file.h"
+
 namespace corvane::hingebox {
 
 // args exclude "build hinge":
@@ -11,9 +13,12 @@ namespace corvane::hingebox {
 //   --all-presets
 // Prints part names, stats, the bend verdict and the issues with their fixes (--json: the build
 // result and the issues). Bad arguments: one sentence on err, exit 2; a box that fails to build: 1.
-int run_build_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `builtin_fonts` read the built-in fonts for the text under the box.
+int run_build_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                        const text::FontFileReader& builtin_fonts);
 
 // args exclude "export hinge": the same options, then --format svg|png|jpg [--split] -o OUT.
-int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                         const text::FontFileReader& builtin_fonts);
 
 }  // namespace corvane::hingebox

@@ -10,9 +10,11 @@
 namespace corvane::hingebox {
 namespace {
 
+const text::FontFileReader kFonts = text::font_folder_reader(CORVANE_SOURCE_FONTS_DIR);
+
 TEST(HingeBoxCli, BuildsTheTextUnderTheBoxWithTheBuiltInFonts) {
   std::ostringstream out, err;
-  ASSERT_EQ(run_build_hinge_cli({"--set", "baseText=\u010caj"}, out, err), 0) << err.str();
+  ASSERT_EQ(run_build_hinge_cli({"--set", "baseText=\u010caj"}, out, err, kFonts), 0) << err.str();
   EXPECT_NE(out.str().find("MISSING_GLYPHS error: The font has no \u201c\u010c\u201d.\n  fix: Use Fredoka (safe)\n"),
             std::string::npos)
       << out.str();
@@ -20,7 +22,7 @@ TEST(HingeBoxCli, BuildsTheTextUnderTheBoxWithTheBuiltInFonts) {
 
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "hingebox-cli-text.svg";
   std::ostringstream written;
-  ASSERT_EQ(run_export_hinge_cli({"--set", "baseText=Tea", "--format", "svg", "-o", file.string()}, written, err), 0)
+  ASSERT_EQ(run_export_hinge_cli({"--set", "baseText=Tea", "--format", "svg", "-o", file.string()}, written, err, kFonts), 0)
       << err.str();
   std::ifstream in(file);
   const std::string svg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
