@@ -73,7 +73,9 @@ test('typing a value redraws the layout after one request, and the time and the 
     requests.length = 0;
     await typeField('W', W);
     await page.waitForFunction((n) => performance.getEntriesByName('field-to-layout').length > n, before, { timeout: 10000, polling: 'raf' });
-    assert.deepEqual(requests, ['hingebox_update'], 'a change reaches the engine in one request that brings its layout');
+    // The panels' own requests (the pattern diagram, the estimate) follow later; the layout comes with the change.
+    assert.deepEqual(requests.filter((r) => /^hingebox_(update|edit|arrange|build)$/.test(r)), ['hingebox_update'],
+      'a change reaches the engine in one request that brings its layout');
     timings.push(await lastFieldToLayout());
     await page.waitForTimeout(1500); // the job estimate that follows a new layout has finished
   }
@@ -213,6 +215,28 @@ test('the pickers, a material, a hinge style and the sheet controls change the b
   for (let i = 0; i < 5; i += 1) await page.keyboard.press('Control+z');
   await field('W').waitFor({ timeout: 5000 });
   assert.equal(await page.locator('input[data-field="layers.hinge.vis"]').isChecked(), true, 'each change is one undo step');
+});
+
+test('a material of my own, started from this design, is kept and can be picked', async (t) => {
+  if (engineMissing) {
+    t.skip('the hinge box engine is not part of this build');
+    return;
+  }
+  await page.getByRole('button', { name: 'My materials…' }).click();
+  const dialog = page.getByTestId('my-materials');
+  await dialog.getByText('No materials yet. Start one from this design or from a built-in material.').waitFor({ timeout: 5000 });
+  await dialog.getByRole('button', { name: 'New from this design' }).click();
+  await dialog.locator('[data-material="name"]').fill('Oak <b>3</b>');
+  await dialog.locator('[data-material="T"]').fill('3.2');
+  await dialog.locator('[data-material="T"]').press('Tab');
+  await dialog.getByRole('button', { name: 'Save', exact: true }).click();
+  await dialog.locator('.material-name', { hasText: 'Oak' }).waitFor({ timeout: 5000 });
+  assert.equal(await dialog.locator('.material-name').first().textContent(), 'Oak b3/b', 'the name is cleaned by the engine and shown as text');
+  await screenshot(page, 'studio-my-materials.png');
+  await page.keyboard.press('Escape');
+  const id = await page.locator('select[data-field="material"] optgroup[label="My materials"] option').first().getAttribute('value');
+  await page.locator('select[data-field="material"]').selectOption(id);
+  await fieldIs('T', '3.2');
 });
 
 test('the preset gallery groups the presets by the shape they make', async (t) => {

@@ -371,7 +371,7 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
           </CrashGuard>
         </div>
         {section === '/files' ? (
-          <ProjectFiles recent={recent} onOpen={openProject} bridge={bridge} toaster={toaster} onChanged={refreshRecent} />
+          <ProjectFiles recent={recent} onOpen={openProject} bridge={bridge} engine={engine} toaster={toaster} onChanged={refreshRecent} />
         ) : null}
         {section === '/settings' ? (
           <Settings bridge={bridge} toaster={toaster} info={info} hostPrefs={hostPrefs} setHostPrefs={setHostPrefs} prefs={prefs}
@@ -390,8 +390,8 @@ function normalise(path: string): Section {
   return (SECTIONS.find((s) => s.path === path)?.path ?? '/') as Section;
 }
 
-function ProjectFiles({ recent, onOpen, bridge, toaster, onChanged }: {
-  recent: RecentProject[]; onOpen(path: string | null): void; bridge: Bridge; toaster: Toaster; onChanged(): void;
+function ProjectFiles({ recent, onOpen, bridge, engine, toaster, onChanged }: {
+  recent: RecentProject[]; onOpen(path: string | null): void; bridge: Bridge; engine: SectionEngine | null; toaster: Toaster; onChanged(): void;
 }) {
   const store = useRef<RecordStore>(bridgeStore(bridge)).current;
   const [thumbs, setThumbs] = useState<Record<string, Thumb>>({});
@@ -422,14 +422,17 @@ function ProjectFiles({ recent, onOpen, bridge, toaster, onChanged }: {
         try {
           const data = await bridge.invoke<string>('peek_project', { path: project.path });
           const text = new TextDecoder().decode(bytesFromBase64(data));
-          const product = (JSON.parse(text) as { product?: unknown }).product;
-          next = { svg: '', section: typeof product === 'string' ? product : '', at: Date.now() };
+          const { product, params } = JSON.parse(text) as { product?: unknown; params?: unknown };
+          // The engine draws a project of its own section from its record.
+          const drawn = engine && product === engine.product && typeof params === 'object' && params !== null
+            ? await engine.thumbnail(params as Record<string, unknown>).catch(() => '') : '';
+          next = { svg: drawn, section: typeof product === 'string' ? product : '', at: Date.now() };
         } catch {
           next = { svg: '', section: '', at: Date.now(), error: 'Could not be read' };
         }
         const all = readThumbs(await readRecord(store, THUMBS_KEY, {}));
         if (!alive) return;
-        const kept = keepNewestThumbs({ ...all, [project.path]: { ...all[project.path], ...next, svg: all[project.path]?.svg ?? '' } });
+        const kept = keepNewestThumbs({ ...all, [project.path]: { ...all[project.path], ...next, svg: next.svg || (all[project.path]?.svg ?? '') } });
         const written = await writeRecord(store, THUMBS_KEY, kept, announceLocal);
         if (!written.ok) {
           toaster.show(written.message, 'err');
@@ -440,7 +443,7 @@ function ProjectFiles({ recent, onOpen, bridge, toaster, onChanged }: {
     return () => {
       alive = false;
     };
-  }, [recent]);
+  }, [recent, engine]);
 
   const forget = (path: string | null) =>
     bridge.invoke('forget_recent', { path }).then(onChanged, (f) => toaster.show(message(f, 'The list could not be changed.'), 'err'));
@@ -567,6 +570,10 @@ function Help() {
         {[['F1', 'Help'], ['Ctrl + ,', 'Settings'], ['Ctrl + Shift + B', 'Collapse or expand the sidebar'], ['Ctrl + O', 'Open a project'],
           ['?', 'Editor shortcuts (in Design)']].map(([k, v]) => <tr key={k}><th>{k}</th><td>{v}</td></tr>)}
       </tbody></table>
+      <h2 class="sub">How to measure your kerf</h2>
+      <p class="lead">The kerf is the width the laser burns away. Cut a 20 mm square from your sheet and measure it across with calipers:
+        the kerf is 20 mm minus what you measure (19.85 mm means a kerf of 0.15 mm). Measure both ways; if they differ, switch on
+        "Separate X and Y kerf" in Material. Set Thick to the measured thickness of the sheet, not the thickness on its label.</p>
     </section>
   );
 }

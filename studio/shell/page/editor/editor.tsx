@@ -13,6 +13,7 @@ import { cursorText, LayoutCanvas, visibleLayers, type Tool } from './canvas';
 import { Dock, type FieldChange } from './dock';
 import type { Arranged, Choices, ExportRequest, Issue, PanelSpec, Params, SectionEngine, SectionPreset, StandardSize } from './engine';
 import { ExportOptions } from './export';
+import { MyMaterials } from './materials';
 import { History } from './history';
 import { makePreset, presetsKey, readPresets, renamePreset, savedMessage, withoutPreset, withPreset, type Preset } from './presets';
 import { previewSvg, svgDataUrl } from './preview';
@@ -37,7 +38,7 @@ interface EditorPrefs {
   view: 'sheets' | '3d';
 }
 
-type Dialog = null | 'reset' | 'preset' | 'presets' | 'gallery' | 'export' | 'first-export' | 'shortcuts' | { rename: Preset };
+type Dialog = null | 'reset' | 'preset' | 'presets' | 'gallery' | 'export' | 'first-export' | 'shortcuts' | 'settings' | 'materials' | { rename: Preset };
 
 export interface EditorHandle {
   save(asNew: boolean): void;
@@ -281,7 +282,6 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
   };
 
   const baseName = () => arranged?.fileName ?? engine.baseName(params ?? {});
-  const projectName = () => `${baseName()}.crvp`;
   const currentText = params ? JSON.stringify(params) : '';
   const dirty = file ? file.savedText !== currentText : false;
   useEffect(() => {
@@ -299,8 +299,8 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     const params = await settled();
     if (!params) return;
     try {
-      const text = await engine.projectText(params, units);
-      const result = await platform().saveFile({ name: file?.name ?? projectName(), data: text, mime: 'application/json', intent: 'save' });
+      const project = await engine.projectFile(params, baseName());
+      const result = await platform().saveFile({ name: file?.name ?? project.name, data: project.text, mime: 'application/json', intent: 'save' });
       if (!result.saved) return toaster.show(result.message);
       setFile({ name: fileName(result.path), savedText: JSON.stringify(params) });
       toaster.show(result.message, 'ok', result.path);
@@ -310,9 +310,8 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
   };
 
   const openBytes = async (name: string, _path: string, bytes: Uint8Array) => {
-    const { params: record, units: openedUnits } = await engine.readProject(new TextDecoder().decode(bytes));
+    const record = await engine.readProject(name, bytes);
     apply(record, true);
-    setUnits(openedUnits === 'in' ? 'in' : 'mm');
     setFile({ name, savedText: JSON.stringify(record) });
     toaster.show(`Opened ${name}`, 'ok');
   };
@@ -370,12 +369,17 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     if (params && fix)
       engineStep(async () => ({ params: await engine.fix(params, issue.code, fix.id), toast: `${fix.label}.` }), 'That fix could not be applied.');
   };
-  const autoFitAll = () => {
+  // "Auto-fix all": the engine applies the safe fixes; the toast lists what it applied.
+  const autoFixAll = () => {
     if (params)
       engineStep(async () => {
         const fixed = await engine.autofix(params);
-        const n = fixed.applied.length;
-        return n > 0 ? { params: fixed.params, toast: `Applied ${n} fix${n === 1 ? '' : 'es'}.` } : null;
+        const labels = fixed.applied.filter((label): label is string => typeof label === 'string');
+        if (labels.length === 0) {
+          toaster.show('Nothing to fix automatically');
+          return null;
+        }
+        return { params: fixed.params, toast: `Auto-fix: ${labels.join(', ')}.` };
       }, 'The fixes could not be applied.');
   };
   const randomise = async () => {
@@ -496,7 +500,8 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
         <Dock panels={panels} params={params} units={units} form={arranged?.form} onChange={onField} onResetPanel={resetPanel}
           top={{
             dimensions: <SizePicker sizes={sizes} params={params} engine={engine} onPick={applySize} />,
-            material: <MaterialPicker bridge={bridge} params={params} choices={choices} onChange={onField} onError={(text) => toaster.show(text, 'err')} />,
+            material: <MaterialPicker bridge={bridge} params={params} choices={choices} onChange={onField} onError={(text) => toaster.show(text, 'err')}
+              onManage={() => setDialog('materials')} />,
             hinge: <HingeTools engine={engine} params={params} arranged={arranged} choices={choices} busy={busy} onChange={onField} onStep={hingeStep} />,
             bend: <BendPanel arranged={arranged} units={units}>{checksList()}</BendPanel>,
             decoration: <DecorationPanel params={params} onChange={onField} />,
@@ -533,6 +538,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
             <button type="button" disabled={!history.current?.canUndo} onClick={undo} title="Undo (Ctrl+Z)" aria-label="Undo">↶</button>
             <button type="button" disabled={!history.current?.canRedo} onClick={redo} title="Redo (Ctrl+Shift+Z)" aria-label="Redo">↷</button>
           </div>
+          <button type="button" class="icon-button" title="Editor settings" aria-label="Editor settings" onClick={() => setDialog('settings')}>⚙</button>
           <div class="units" role="group" aria-label="Units">
             <button type="button" aria-pressed={units === 'mm'} onClick={() => changeUnits('mm')}>mm</button>
             <button type="button" aria-pressed={units === 'in'} onClick={() => changeUnits('in')}>inch</button>
@@ -574,7 +580,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
       <section class="checks" aria-label="Checks" data-testid="checks">
         <header class="checks-head">
           <span>Checks</span>
-          {issues.some((i) => i.fixes.some((f) => f.safe)) ? <button type="button" class="link" disabled={busy} onClick={autoFitAll}>Auto-fit all</button> : null}
+          {issues.some((i) => i.fixes.some((f) => f.safe)) ? <button type="button" class="link" disabled={busy} onClick={autoFixAll}>Auto-fix all</button> : null}
         </header>
         {issues.length === 0 ? <p class="check-ok">{engine.missing ? 'Checks appear once the box is built.' : 'No problems found.'}</p> : null}
         {issues.map((issue) => (
@@ -582,7 +588,10 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
             <p>{issue.message}</p>
             <div class="check-actions">
               {issue.at ? <button type="button" class="link" onClick={() => setHighlight(issue.at ?? null)}>Show</button> : null}
-              {issue.fixes.map((fix, i) => <button type="button" class="fix" key={fix.id} disabled={busy} onClick={() => applyFix(issue, i)}>{fix.label}</button>)}
+              {issue.fixes.map((fix, i) => (
+                <button type="button" class="fix" key={fix.id} disabled={busy} title={fix.safe ? 'Auto-fix all applies this one' : undefined}
+                  onClick={() => applyFix(issue, i)}>{fix.label}</button>
+              ))}
             </div>
           </div>
         ))}
@@ -668,6 +677,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
       return (
         <Modal title="Export" onClose={close}>
           <p><strong>Before the first cut:</strong> check the material's thickness and kerf in Material, and cut the small kerf test square first, so joints fit.</p>
+          <p><a href="#/help" onClick={close}>How to measure your kerf</a></p>
           <div class="dialog-actions"><button type="button" class="primary" onClick={() => {
             firstExportSeen.current = true;
             writeRecord(store, FIRST_EXPORT_KEY, true, announceLocal).then((written) => {
@@ -686,6 +696,38 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
             close();
             exportSvg(false, request);
           }} />
+        </Modal>
+      );
+    if (dialog === 'materials')
+      return <MyMaterials bridge={bridge} toaster={toaster} params={params!} units={units} choices={choices} onClose={close} />;
+    if (dialog === 'settings')
+      return (
+        <Modal title="Settings" onClose={close}>
+          <p class="hint">These settings are kept in this browser. Changes apply straight away.</p>
+          <div class="settings-form">
+            <label class="inline"><span>Measurements</span>
+              <select value={units} onChange={(e) => {
+                const next = (e.target as HTMLSelectElement).value === 'in' ? 'in' : 'mm';
+                changeUnits(next);
+                window.dispatchEvent(new CustomEvent('corvane:units', { detail: next }));
+              }}>
+                <option value="mm">Millimetres</option>
+                <option value="in">Inches</option>
+              </select>
+            </label>
+            <label class="switch"><input type="checkbox" checked={prefs.autosave} onChange={(e) => savePrefs({ autosave: (e.target as HTMLInputElement).checked })} />
+              <span>Save designs in this browser as I work</span></label>
+            <label class="switch"><input type="checkbox" checked={prefs.confirmReset} onChange={(e) => savePrefs({ confirmReset: (e.target as HTMLInputElement).checked })} />
+              <span>Ask before Reset all</span></label>
+          </div>
+          <div class="dialog-actions">
+            <button type="button" onClick={() => {
+              savePrefs({ autosave: true, confirmReset: true, dockW: 0, dockCollapsed: false });
+              changeUnits('mm');
+              toaster.show('Settings reset to the defaults');
+            }}>Reset these settings</button>
+            <button type="button" class="primary" onClick={close}>Done</button>
+          </div>
         </Modal>
       );
     return (

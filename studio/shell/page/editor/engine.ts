@@ -203,7 +203,11 @@ export interface SectionEngine {
   applySize(params: Params, id: string): Promise<Params>;
   presets(): Promise<SectionPreset[]>;
   presetThumbnail(id: string): Promise<string>;
+  // A stored record's drawing (a project file's), as SVG text.
+  thumbnail(params: Params): Promise<string>;
   exportFile(params: Params, request?: ExportRequest): Promise<ExportedFile>;
-  projectText(params: Params, units: string): Promise<string>;
-  readProject(text: string): Promise<{ params: Params; units: string }>;
+  // The project file's text and the name to save it under.
+  projectFile(params: Params, baseName: string): Promise<{ text: string; name: string }>;
+  // A project file's record for this section, made whole; a sentence when it is not one.
+  readProject(name: string, bytes: Uint8Array): Promise<Params>;
 }

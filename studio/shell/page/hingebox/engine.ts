@@ -1,14 +1,11 @@
 // The hinge box section on its engine commands. The engine owns the record, what a change implies,
 // the build, the checks and their fixes, which fields show, the sizes, presets, drawings and files;
 // this adapter only carries them to the editor.
-import type { Bridge, CommandError } from '../bridge';
+import type { Bridge } from '../bridge';
 import type { Choices, Params, SectionEngine, SectionPreset, StandardSize, Toasted } from '../editor/engine';
-import { bytesFromBase64 } from '../platform';
+import { base64FromBytes, bytesFromBase64 } from '../platform';
 import { toUpdated, type EngineUpdate } from './arranged';
 import { HINGE_PANELS } from './panels';
-
-const isUnknownCommand = (failure: unknown): boolean =>
-  typeof (failure as CommandError)?.message === 'string' && (failure as CommandError).message.startsWith('Unknown command');
 
 export function hingeBoxEngine(bridge: Bridge): SectionEngine {
   const call = <T>(command: string, args: Record<string, unknown>) => bridge.invoke<T>(command, args);
@@ -57,6 +54,7 @@ export function hingeBoxEngine(bridge: Bridge): SectionEngine {
     applySize: (params, id) => call<Params>('hingebox_apply_size', { params, id }),
     presets: () => call<SectionPreset[]>('hingebox_presets', {}),
     presetThumbnail: (id) => call<string>('hingebox_preset_thumbnail', { id }),
+    thumbnail: (params) => call<string>('hingebox_thumbnail', { params }),
     baseName: (params) => {
       const name = typeof params.name === 'string' ? params.name : '';
       return name && name !== 'Untitled box' ? name : 'hingebox';
@@ -65,25 +63,19 @@ export function hingeBoxEngine(bridge: Bridge): SectionEngine {
       const file = await call<{ name: string; data: string; mime: string }>('hingebox_export', { params, ...request });
       return { name: file.name, data: bytesFromBase64(file.data), mime: file.mime };
     },
-    async projectText(params, units) {
-      try {
-        return await call<string>('project_write', { product: 'hinge-box', version: 1, params, units });
-      } catch (failure) {
-        if (!isUnknownCommand(failure)) throw failure;
-        return JSON.stringify({ app: 'Corvane', product: 'hinge-box', version: 1, units, params }, null, 2);
-      }
+    // The section project as the project writer makes it, under the cleaned save name.
+    async projectFile(params, baseName) {
+      const [file, saveName] = await Promise.all([
+        call<{ text: string }>('project_text', { product: 'hinge-box', version: 1, params }),
+        call<{ name: string }>('project_save_name', { base: baseName }),
+      ]);
+      return { text: file.text, name: saveName.name };
     },
-    async readProject(text) {
-      try {
-        const read = await call<{ params: Params; units: string }>('project_read', { text, product: 'hinge-box' });
-        return { params: await merge(read.params), units: read.units };
-      } catch (failure) {
-        if (!isUnknownCommand(failure)) throw failure;
-        const parsed = JSON.parse(text) as { product?: unknown; params?: unknown; units?: unknown };
-        if (parsed.product !== 'hinge-box' || typeof parsed.params !== 'object' || parsed.params === null)
-          throw { kind: 'invalid', message: 'That file is not a Corvane hinge box project.' };
-        return { params: await merge(parsed.params as Params), units: parsed.units === 'in' ? 'in' : 'mm' };
-      }
+    // The project reader recognises every kind of project; only the hinge box's own opens here.
+    async readProject(name, bytes) {
+      const opened = await call<{ section?: string; params?: Params }>('project_open', { fileName: name, section: 'hinge', data: base64FromBytes(bytes) });
+      if (opened.section !== 'hinge' || !opened.params) throw { kind: 'invalid', message: 'This build of Corvane opens hinge box projects only.' };
+      return merge(opened.params);
     },
   };
 }

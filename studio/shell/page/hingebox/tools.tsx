@@ -6,6 +6,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import type { Bridge } from '../bridge';
 import type { FieldChange } from '../editor/dock';
 import type { Arranged, BendFigures, Choices, Params, SectionEngine } from '../editor/engine';
+import { MATERIALS_EVENT, type UserMaterial } from '../editor/materials';
 import { svgDataUrl } from '../editor/preview';
 import { Latest } from '../editor/schedule';
 import { formatLength, type Units } from '../format';
@@ -126,23 +127,17 @@ export function Rails({ engine, params, arranged, choices, onChange }: {
   );
 }
 
-interface UserMaterial {
-  id: string;
-  name: string;
-}
-
 // "Material preset": the built-in materials and the user's own; picking one applies its thickness and
 // kerf through the engine. Below it the switch for a separate kerf across horizontal edges.
-export function MaterialPicker({ bridge, params, choices, onChange, onError }: {
-  bridge: Bridge; params: Params; choices: Choices | null; onChange(change: FieldChange): void; onError(message: string): void;
+export function MaterialPicker({ bridge, params, choices, onChange, onError, onManage }: {
+  bridge: Bridge; params: Params; choices: Choices | null; onChange(change: FieldChange): void; onError(message: string): void; onManage(): void;
 }) {
   const [mine, setMine] = useState<UserMaterial[]>([]);
   useEffect(() => {
     const load = () => bridge.invoke<{ materials: UserMaterial[] }>('materials_load').then((list) => setMine(list.materials ?? []), () => setMine([]));
     load();
-    const heard = (e: Event) => (e as CustomEvent).detail === 'corvane-materials' && load();
-    window.addEventListener('crv-local', heard);
-    return () => window.removeEventListener('crv-local', heard);
+    window.addEventListener(MATERIALS_EVENT, load);
+    return () => window.removeEventListener(MATERIALS_EVENT, load);
   }, [bridge]);
   const current = String(params.material ?? '');
   const known = (choices?.materials ?? []).some((m) => m.id === current) || mine.some((m) => m.id === current);
@@ -174,6 +169,7 @@ export function MaterialPicker({ bridge, params, choices, onChange, onError }: {
           onChange={(e) => onChange({ change: { Ky: (e.target as HTMLInputElement).checked ? params.K : null }, commit: true })} />
         <span>Separate X and Y kerf</span>
       </label>
+      <div class="panel-actions"><button type="button" onClick={onManage}>My materials…</button></div>
     </>
   );
 }
