@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -100,11 +101,14 @@ struct Imported {
 };
 
 Imported import_into_fresh_store(std::string_view bytes) {
-  const auto folder = std::filesystem::temp_directory_path() / "corvane-archive-assets";
+  // Tests run side by side, so each process imports into a folder of its own.
+  const auto folder = std::filesystem::temp_directory_path() / ("corvane-archive-assets-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   Imported result;
   {
-    auto store = std::move(*store::StudioStore::open(folder / "studio.sqlite3").value);
+    auto opened = store::StudioStore::open(folder / "studio.sqlite3");
+    if (!opened) return {"the test store could not be opened: " + opened.error->message, {}, {}};
+    auto store = std::move(*opened.value);
     const auto imported = import_studio_archive(*store, bytes, 1000, [] { return std::uint64_t(5); });
     result.error = imported.error;
     if (const auto loaded = model::load_local_project(*store, imported.id); loaded.document) {
