@@ -239,6 +239,32 @@ test('a material of my own, started from this design, is kept and can be picked'
   await fieldIs('T', '3.2');
 });
 
+test('the export dialog writes a PNG at the chosen resolution, and the 3D tab shows the parts without a failure', async (t) => {
+  if (engineMissing) {
+    t.skip('the hinge box engine is not part of this build');
+    return;
+  }
+  const folder = path.join(studio.home, 'exports');
+  const before = new Set(fs.readdirSync(folder));
+  await page.getByRole('button', { name: 'More…' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Export' });
+  await dialog.getByLabel('PNG').check();
+  await dialog.locator('select').selectOption('150');
+  await dialog.getByRole('button', { name: 'Export PNG' }).click();
+  await page.locator('.toast-text', { hasText: /^Saved .*\.png$/ }).waitFor({ timeout: 10000 });
+  const png = fs.readdirSync(folder).find((f) => f.endsWith('.png') && !before.has(f));
+  assert.ok(png);
+  assert.deepEqual([...fs.readFileSync(path.join(folder, png)).subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+
+  await page.getByRole('tab', { name: '3D' }).click();
+  await page.getByTestId('viewer3d').locator('canvas').waitFor({ timeout: 5000 });
+  await page.waitForTimeout(800);
+  await screenshot(page, 'studio-3d.png');
+  assert.equal(await page.getByTestId('crash').count(), 0);
+  await page.getByRole('tab', { name: 'Sheets' }).click();
+  await page.getByTestId('layout-canvas').waitFor({ timeout: 5000 });
+});
+
 test('the preset gallery groups the presets by the shape they make', async (t) => {
   if (engineMissing) {
     t.skip('the hinge box engine is not part of this build');

@@ -231,7 +231,11 @@ export function LayoutCanvas(props: Props) {
 
   useEffect(() => {
     const element = host.current!;
-    const observer = new ResizeObserver(() => latest.current.onSize({ w: canvas.current!.clientWidth, h: canvas.current!.clientHeight }));
+    // A size reported after the canvas left the page (the 3D tab replaced it) is dropped.
+    const observer = new ResizeObserver(() => {
+      const shown = canvas.current;
+      if (shown) latest.current.onSize({ w: shown.clientWidth, h: shown.clientHeight });
+    });
     observer.observe(element);
     const down = (e: KeyboardEvent) => e.code === 'Space' && !(e.target instanceof HTMLInputElement) && setSpaceHeld(true);
     const up = (e: KeyboardEvent) => e.code === 'Space' && setSpaceHeld(false);
