@@ -40,13 +40,23 @@ ShellRun run_shell(const std::string& command) {
 
 bool on_path(const char* program) { return run_shell(std::string("command -v ") + program).status == 0; }
 
-TEST(DesktopSmoke, TheWindowLoadsThePageWhichReachesTheHost) {
-  if (!on_path("xvfb-run") || !on_path("dbus-run-session"))
-    GTEST_SKIP() << "xvfb-run or dbus-run-session is not installed, so no X server can be started";
+// Every run needs a virtual X server and a session bus, and gets an empty folder of its own.
+class DesktopSmoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!on_path("xvfb-run") || !on_path("dbus-run-session"))
+      GTEST_SKIP() << "xvfb-run or dbus-run-session is not installed, so no X server can be started";
+  }
+  static fs::path fresh_folder(const std::string& name) {
+    const fs::path folder = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+  }
+};
 
-  const fs::path folder = fs::temp_directory_path() / ("corvane-desktop-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+TEST_F(DesktopSmoke, TheWindowLoadsThePageWhichReachesTheHost) {
+  const fs::path folder = fresh_folder("corvane-desktop");
   const fs::path snapshot = folder / "main-window.png";
   const std::string command = "cd " + folder.string() + " && CORVANE_SNAPSHOT=" + snapshot.string() +
                               " XDG_CONFIG_HOME=" + (folder / "config").string() +
@@ -139,13 +149,8 @@ Extent drawn_extent(const GdkPixbuf* picture) {
   return extent;
 }
 
-TEST(DesktopSmoke, TheEditorWindowShowsTheBoxTheEngineArranged) {
-  if (!on_path("xvfb-run") || !on_path("dbus-run-session"))
-    GTEST_SKIP() << "xvfb-run or dbus-run-session is not installed, so no X server can be started";
-
-  const fs::path folder = fs::temp_directory_path() / ("corvane-editor-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+TEST_F(DesktopSmoke, TheEditorWindowShowsTheBoxTheEngineArranged) {
+  const fs::path folder = fresh_folder("corvane-editor");
   const fs::path log = folder / "log", display = folder / "display", auth = folder / "auth", pid = folder / "pid";
   // The virtual server's authority file is kept where this test can read it, so it can take the
   // picture from outside while the program runs.
