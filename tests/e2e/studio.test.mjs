@@ -265,6 +265,23 @@ test('the export dialog writes a PNG at the chosen resolution, and the 3D tab sh
   await page.getByTestId('layout-canvas').waitFor({ timeout: 5000 });
 });
 
+test('a preset marked as a favourite opens from the project files screen', async () => {
+  await typeField('H', 81);
+  await page.getByRole('button', { name: 'Save as preset' }).click();
+  await page.getByRole('dialog', { name: 'Save as preset' }).locator('input[name="name"]').fill('Tall tea box');
+  await page.getByRole('button', { name: 'Save preset' }).click();
+  await page.locator('.toast-text', { hasText: 'Saved “Tall tea box” on this device' }).waitFor({ timeout: 5000 });
+  await page.getByRole('button', { name: /^My presets/ }).click();
+  await page.getByRole('button', { name: 'Favourite Tall tea box' }).click();
+  await page.waitForFunction(() => document.querySelector('[aria-label="Favourite Tall tea box"]')?.getAttribute('aria-pressed') === 'true', null, { timeout: 5000 });
+  await page.keyboard.press('Escape');
+  await typeField('H', 60);
+  await page.evaluate(() => (window.location.hash = '#/files'));
+  await page.locator('.favourites button', { hasText: 'Tall tea box' }).click();
+  await page.locator('.toast-text', { hasText: 'Opened “Tall tea box”. Ctrl+Z undoes it.' }).waitFor({ timeout: 5000 });
+  await fieldIs('H', '81');
+});
+
 test('the preset gallery groups the presets by the shape they make', async (t) => {
   if (engineMissing) {
     t.skip('the hinge box engine is not part of this build');

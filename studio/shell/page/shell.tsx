@@ -9,7 +9,7 @@ import { folderOf, formatSize, relativeTime, splitName } from './format';
 import { bytesFromBase64, platform, type HostPrefs, type RecentProject } from './platform';
 import {
   announceLocal, bridgeStore, DEFAULT_SHELL_PREFS, FAVOURITES_KEY, keepNewestThumbs, PREFS_KEY, readFavourites, readRecord, readShellPrefs, readThumbs,
-  THUMBS_KEY, writeRecord, type RecordStore, type ShellPrefs, type Thumb,
+  THUMBS_KEY, writeRecord, type Favourite, type RecordStore, type ShellPrefs, type Thumb,
 } from './storage';
 import { svgDataUrl } from './editor/preview';
 import type { Toast, Toaster } from './toasts';
@@ -203,6 +203,12 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
     }
   }, [bridge]);
 
+  // A favourite opens in the editor as one undoable step.
+  const openFavourite = useCallback((favourite: Favourite) => {
+    platform().router.navigate('/');
+    if (favourite.params) editor.current?.applyRecord(favourite.params, `Opened “${favourite.name}”.`);
+  }, []);
+
   // Thumbnails: the editor's preview, once it held still for two looks and 1.5 s had passed.
   const watchThumbnail = useCallback((path: string) => {
     const started = Date.now();
@@ -371,7 +377,8 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
           </CrashGuard>
         </div>
         {section === '/files' ? (
-          <ProjectFiles recent={recent} onOpen={openProject} bridge={bridge} engine={engine} toaster={toaster} onChanged={refreshRecent} />
+          <ProjectFiles recent={recent} onOpen={openProject} onFavourite={openFavourite} bridge={bridge} engine={engine} toaster={toaster}
+            onChanged={refreshRecent} />
         ) : null}
         {section === '/settings' ? (
           <Settings bridge={bridge} toaster={toaster} info={info} hostPrefs={hostPrefs} setHostPrefs={setHostPrefs} prefs={prefs}
@@ -390,12 +397,13 @@ function normalise(path: string): Section {
   return (SECTIONS.find((s) => s.path === path)?.path ?? '/') as Section;
 }
 
-function ProjectFiles({ recent, onOpen, bridge, engine, toaster, onChanged }: {
-  recent: RecentProject[]; onOpen(path: string | null): void; bridge: Bridge; engine: SectionEngine | null; toaster: Toaster; onChanged(): void;
+function ProjectFiles({ recent, onOpen, onFavourite, bridge, engine, toaster, onChanged }: {
+  recent: RecentProject[]; onOpen(path: string | null): void; onFavourite(favourite: Favourite): void; bridge: Bridge; engine: SectionEngine | null;
+  toaster: Toaster; onChanged(): void;
 }) {
   const store = useRef<RecordStore>(bridgeStore(bridge)).current;
   const [thumbs, setThumbs] = useState<Record<string, Thumb>>({});
-  const [favourites, setFavourites] = useState<string[]>([]);
+  const [favourites, setFavourites] = useState<Favourite[]>([]);
   useEffect(() => {
     const reload = () => readRecord(store, THUMBS_KEY, {}).then((stored) => setThumbs(readThumbs(stored)));
     const reloadFavourites = (e?: Event) => {
@@ -489,7 +497,11 @@ function ProjectFiles({ recent, onOpen, bridge, engine, toaster, onChanged }: {
       )}
       <h2 class="sub">Favorites</h2>
       {favourites.length > 0 ? (
-        <ul class="favourites">{favourites.map((name, i) => <li key={i}>{name}</li>)}</ul>
+        <ul class="favourites">{favourites.map((f) => (
+          <li key={f.id}>
+            <button type="button" class="link" disabled={!f.params} onClick={() => f.params && onFavourite(f)}>{f.name}</button>
+          </li>
+        ))}</ul>
       ) : <p class="hint">Designs and presets you mark as favourites appear here.</p>}
     </section>
   );

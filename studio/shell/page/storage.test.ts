@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { MAX_RECORD_CHARS, keepNewestThumbs, readFavourites, readRecord, readShellPrefs, readThumbs, writeRecord, type RecordStore } from './storage';
+import { MAX_RECORD_CHARS, keepNewestThumbs, readFavourites, readRecord, readShellPrefs, readThumbs, toggleFavourite, writeRecord, type RecordStore } from './storage';
 
 function memory(refusal?: unknown): RecordStore & { data: Map<string, unknown> } {
   const data = new Map<string, unknown>();
@@ -56,7 +56,15 @@ test('thumbnails: damaged entries are left out and the newest 60 are kept', () =
   assert.ok(!('/p/4.crvp' in kept) && '/p/5.crvp' in kept);
 });
 
-test('favourites keep their names as plain text', () => {
-  assert.deepEqual(readFavourites([{ name: '<b>Box</b>' }, { id: 1 }, 'x', null]), ['<b>Box</b>']);
+test('favourites keep their names as plain text and their records; entries without a name are dropped', () => {
+  assert.deepEqual(readFavourites([{ name: '<b>Box</b>' }, { id: 1 }, 'x', null, { id: 'p1', name: 'Tea', product: 'hinge-box', params: { W: 150 } }, { id: 'p2', name: 'Odd', params: [1] }]),
+    [{ id: 'favourite-0', name: '<b>Box</b>' }, { id: 'p1', name: 'Tea', product: 'hinge-box', params: { W: 150 } }, { id: 'p2', name: 'Odd' }]);
   assert.deepEqual(readFavourites({}), []);
+});
+
+test('a favourite is marked once and unmarked by its id', () => {
+  const tea = { id: 'p1', name: 'Tea' };
+  const marked = toggleFavourite([{ id: 'p0', name: 'Box' }], tea);
+  assert.deepEqual(marked.map((f) => f.id), ['p1', 'p0']);
+  assert.deepEqual(toggleFavourite(marked, { id: 'p1', name: 'renamed' }).map((f) => f.id), ['p0']);
 });

@@ -105,8 +105,27 @@ export function keepNewestThumbs(thumbs: Record<string, Thumb>): Record<string, 
   return Object.fromEntries(entries);
 }
 
-// Favourites: names shown as text; entries without a name are left out.
-export function readFavourites(stored: unknown): string[] {
+// A favourite: a saved design or preset the maker marked, with the record it opens.
+export interface Favourite {
+  id: string;
+  name: string;
+  product?: string;
+  params?: Record<string, unknown>;
+}
+
+// Favourites as stored; entries without a name are left out, names are shown as text.
+export function readFavourites(stored: unknown): Favourite[] {
   if (!Array.isArray(stored)) return [];
-  return stored.flatMap((f) => (typeof f === 'object' && f !== null && typeof (f as { name?: unknown }).name === 'string' ? [(f as { name: string }).name] : []));
+  return stored.flatMap((f, i) => {
+    const entry = (typeof f === 'object' && f !== null ? f : {}) as Record<string, unknown>;
+    if (typeof entry.name !== 'string') return [];
+    const params = typeof entry.params === 'object' && entry.params !== null && !Array.isArray(entry.params) ? entry.params as Record<string, unknown> : undefined;
+    return [{ id: typeof entry.id === 'string' ? entry.id : `favourite-${i}`, name: entry.name,
+      ...(typeof entry.product === 'string' ? { product: entry.product } : {}), ...(params ? { params } : {}) }];
+  });
+}
+
+// Marks or unmarks one favourite by id.
+export function toggleFavourite(list: readonly Favourite[], favourite: Favourite): Favourite[] {
+  return list.some((f) => f.id === favourite.id) ? list.filter((f) => f.id !== favourite.id) : [favourite, ...list];
 }

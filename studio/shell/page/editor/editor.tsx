@@ -7,7 +7,7 @@ import type { Bridge, CommandError } from '../bridge';
 import { fileName, type Units } from '../format';
 import { BendPanel, DecorationPanel, HingeTools, LayerTable, MaterialPicker, Rails } from '../hingebox/tools';
 import { platform } from '../platform';
-import { announceLocal, bridgeStore, readRecord, writeRecord, type RecordStore } from '../storage';
+import { announceLocal, bridgeStore, FAVOURITES_KEY, readFavourites, readRecord, toggleFavourite, writeRecord, type Favourite, type RecordStore } from '../storage';
 import type { Toaster } from '../toasts';
 import { cursorText, LayoutCanvas, visibleLayers, type Tool } from './canvas';
 import { Dock, type FieldChange } from './dock';
@@ -41,6 +41,8 @@ interface EditorPrefs {
 type Dialog = null | 'reset' | 'preset' | 'presets' | 'gallery' | 'export' | 'first-export' | 'shortcuts' | 'settings' | 'materials' | { rename: Preset };
 
 export interface EditorHandle {
+  // A stored record (a favourite's) made whole by the engine and opened as one step.
+  applyRecord(params: Params, toast: string): void;
   save(asNew: boolean): void;
   open(): void;
   openBytes(name: string, path: string, bytes: Uint8Array): Promise<void>;
@@ -269,6 +271,23 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     return () => window.removeEventListener('corvane:units', heard);
   }, []);
 
+  // Favourites: presets the maker marks; they are listed with the project files.
+  const [favourites, setFavourites] = useState<Favourite[]>([]);
+  useEffect(() => {
+    const load = (e?: Event) => {
+      if (!e || (e as CustomEvent).detail === FAVOURITES_KEY) readRecord(store, FAVOURITES_KEY, []).then((stored) => setFavourites(readFavourites(stored)));
+    };
+    load();
+    window.addEventListener('crv-local', load);
+    return () => window.removeEventListener('crv-local', load);
+  }, []);
+  const markFavourite = async (preset: Preset) => {
+    const next = toggleFavourite(readFavourites(await readRecord(store, FAVOURITES_KEY, [])),
+      { id: preset.id, name: preset.name, product: preset.product, params: preset.params });
+    const written = await writeRecord(store, FAVOURITES_KEY, next, announceLocal);
+    if (!written.ok) toaster.show(written.message, 'err');
+  };
+
   const storePresets = async (next: Preset[], done: string) => {
     const all = await readRecord<unknown>(store, presetsKey(engine.product), []);
     const others = Array.isArray(all) ? all.filter((p) => (p as Preset)?.product !== engine.product) : [];
@@ -420,7 +439,10 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     if (history.current?.redo()) setParams(history.current.params);
   };
 
-  handle({ save, open, openBytes, preview: () => previewSvg(arranged) });
+  const applyRecord = (stored: Params, toast: string) =>
+    engine.merge(stored).then((record) => step(record, toast), () => toaster.show('That design could not be read.', 'err'));
+
+  handle({ applyRecord, save, open, openBytes, preview: () => previewSvg(arranged) });
 
   const onView = useCallback((next: View, byUser: boolean) => {
     if (byUser) userMoved.current = true;
@@ -640,6 +662,9 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
                   engine.merge(p.params).then((record) => step(record, `Opened “${p.name}”.`), () => toaster.show('That preset could not be read.', 'err'));
                   close();
                 }}>{p.name}</button>
+                <button type="button" class="icon-button" aria-pressed={favourites.some((f) => f.id === p.id)}
+                  title={favourites.some((f) => f.id === p.id) ? 'Remove from favourites' : 'Add to favourites'}
+                  aria-label={`Favourite ${p.name}`} onClick={() => markFavourite(p)}>{favourites.some((f) => f.id === p.id) ? '★' : '☆'}</button>
                 <button type="button" class="link" onClick={() => setDialog({ rename: p })}>Rename</button>
                 <button type="button" class="link danger" onClick={() => storePresets(withoutPreset(presets, p.id), 'Preset deleted')}>Delete</button>
               </li>
