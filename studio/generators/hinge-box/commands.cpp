@@ -92,6 +92,19 @@ Json leanPart(const model::CutPart& part) {
   return out;
 }
 
+// A wall as the cut file draws it: the round ends of its edge notches as arcs and its hinge cuts in
+// their own cut style, a fraction of the text of the same shapes as points.
+void drawWallAsCut(Json& part, const WallPiece& wall) {
+  part["outline"] = hinges::outlinePath(wall.part, 0, 0);
+  std::string cuts;
+  for (const std::string& d : hinges::wallCutPaths(wall.part, wall.settings, wall.division, 0, 0)) {
+    if (!cuts.empty()) cuts += ' ';
+    cuts += d;
+  }
+  if (cuts.empty()) part.erase("cuts");
+  else part["cuts"] = std::move(cuts);
+}
+
 // The sheets the parts lie on; a layout on the bed, or a box that did not build, has the bed.
 std::vector<model::SheetRect> sheetsOf(const Arranged& a) {
   if (a.lay && !a.lay->sheets.empty()) return a.lay->sheets;
@@ -121,7 +134,11 @@ Json leanLayout(const Arranged& a) {
     const std::size_t s = sheetOf(sheets, item);
     items.push_back(Json{{"part", parts.size()}, {"sheet", s}, {"x", micron(item.ox - sheets[s].x)},
                          {"y", micron(item.oy - sheets[s].y)}});
-    parts.push_back(leanPart(item.pt));
+    Json part = leanPart(item.pt);
+    const auto wall = std::find_if(a.model.walls.begin(), a.model.walls.end(),
+                                   [&](const WallPiece& w) { return w.part.name == item.pt.name; });
+    if (wall != a.model.walls.end()) drawWallAsCut(part, *wall);
+    parts.push_back(std::move(part));
   }
   return Json{{"width", micron(a.lay->width)}, {"height", micron(a.lay->height)}, {"sheets", std::move(sheetList)},
               {"parts", std::move(parts)}, {"items", std::move(items)}};
