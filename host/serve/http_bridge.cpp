@@ -20,10 +20,13 @@ struct EventQueue {
   bool closed = false;
 };
 
+// Answers go out uncompressed: on the loopback, compressing an editor answer costs several times
+// what it saves. The server library compresses only the bare compressible types, so naming the
+// charset keeps them plain (the bridge test holds this).
 void answer_json(httplib::Response& response, int status, const Json& body) {
   response.status = status;
   response.set_header("Cache-Control", "no-store");
-  response.set_content(body.dump(), "application/json");
+  response.set_content(body.dump(), "application/json; charset=utf-8");
 }
 
 }  // namespace
@@ -130,6 +133,8 @@ HttpBridge::HttpBridge(const commands::CommandTable& table, const AssetSource& a
     : impl_(std::make_unique<Impl>(table, assets, std::move(options))) {
   auto& server = impl_->server;
   server.set_payload_max_length(kMaxCommandBody);
+  // Small answers would otherwise wait for the peer's delayed acknowledgement (about 40 ms).
+  server.set_tcp_nodelay(true);
   server.Post(R"(/command/([A-Za-z0-9_]+))",
               [this](const httplib::Request& rq, httplib::Response& rs) { impl_->run_command(rq, rs); });
   server.Get("/events", [this](const httplib::Request& rq, httplib::Response& rs) { impl_->open_event_stream(rq, rs); });

@@ -72,6 +72,15 @@ TEST_F(HttpBridgeTest, CommandsAnswerTheirEnvelope) {
   EXPECT_EQ(command("app_info", "{not json", headers)->status, 400);
 }
 
+TEST_F(HttpBridgeTest, AnswersGoOutUncompressedEvenToABrowserThatAcceptsCompression) {
+  client_->set_decompress(false);
+  const httplib::Headers headers = {{"X-Corvane-Token", kToken}, {"Origin", origin()}, {"Accept-Encoding", "gzip, deflate, br"}};
+  auto info = command("app_info", "{}", headers);
+  ASSERT_TRUE(info);
+  EXPECT_FALSE(info->has_header("Content-Encoding"));
+  EXPECT_EQ(info->body, R"({"ok":{"version":"1.39.46"}})");
+}
+
 TEST_F(HttpBridgeTest, RefusesCallsWithoutTheTokenOrFromAnotherOrigin) {
   struct Case {
     const char* what;
