@@ -1,6 +1,7 @@
 #include "studio/generators/hinge-box/commands.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -476,6 +477,42 @@ std::string shuffleMessage(const hinges::HingeSettings& h) {
   return text + ". Ctrl+Z undoes it.";
 }
 
+// Settings "Randomise box" keeps whether or not they are locked: the material, the sheet and what the
+// maker wrote or placed. A lock on them would change nothing, so they offer none; nor does the name,
+// which is the new idea's.
+constexpr std::array<std::string_view, 21> kNotLockable{
+    "material", "T", "K", "Ky", "gamma", "minFeature", "tabW", "slotClr", "lidGap", "bedW", "bedH",
+    "gap", "fit", "layers", "labels", "testStrip", "ornaments", "baseText", "baseTextFont", "fretMotif", "name"};
+
+// The record's fields a maker can lock against "Randomise box".
+std::vector<std::string> lockableFields() {
+  std::vector<std::string> keys;
+  const Json record = to_json(defaults());
+  for (auto field = record.begin(); field != record.end(); ++field)
+    if (std::find(kNotLockable.begin(), kNotLockable.end(), field.key()) == kNotLockable.end()) keys.push_back(field.key());
+  return keys;
+}
+
+// The locks a randomise request names, reduced to lockable fields: anything else would only make the
+// toast claim that locked settings were kept.
+std::vector<std::string> lockedArg(const Args& args) {
+  std::vector<std::string> locked;
+  if (!args.has("locked") || !args.value("locked").is_array()) return locked;
+  const std::vector<std::string> lockable = lockableFields();
+  for (const Json& key : args.value("locked"))
+    if (key.is_string() && std::find(lockable.begin(), lockable.end(), key.get<std::string>()) != lockable.end() &&
+        std::find(locked.begin(), locked.end(), key.get<std::string>()) == locked.end())
+      locked.push_back(key.get<std::string>());
+  return locked;
+}
+
+Json machinesJson() {
+  Json machines = Json::array();
+  for (const fabrication::MachineProfile& m : fabrication::MACHINE_PROFILES)
+    machines.push_back(Json{{"id", m.id}, {"name", m.name}, {"bedW", m.bedW}, {"bedH", m.bedH}, {"format", m.exportFormat}});
+  return machines;
+}
+
 }  // namespace
 
 Json arrangedJson(const Arranged& a) {
@@ -524,10 +561,7 @@ void register_hingebox_commands(commands::CommandTable& table, std::shared_ptr<t
     return Json{{"params", to_json(fromDesignParams(fixed.params))}, {"applied", fixed.applied}};
   });
   table.add("hingebox_randomise", [context](const Args& args) -> CommandOutcome {
-    std::vector<std::string> locked;
-    if (args.has("locked") && args.value("locked").is_array())
-      for (const Json& key : args.value("locked"))
-        if (key.is_string() && locked.size() < 200) locked.push_back(key.get<std::string>());
+    const std::vector<std::string> locked = lockedArg(args);
     const auto seed = static_cast<std::uint32_t>(args.has("seed") ? args.integer("seed") : 1);
     const RandomiseResult r = randomiseBox(paramsArg(args), locked, seed, context());
     return Json{{"params", to_json(r.params)}, {"message", r.message}, {"newIdea", r.newIdea}};
@@ -583,7 +617,8 @@ void register_hingebox_commands(commands::CommandTable& table, std::shared_ptr<t
                             {"group", bed ? "Machine bed" : sheet.group == fabrication::SheetGroup::Paper ? "Paper" : "Common"}});
     }
     return Json{{"patterns", std::move(patterns)}, {"styles", std::move(styles)}, {"layers", std::move(layers)},
-                {"materials", std::move(materials)}, {"sheets", std::move(sheets)}, {"autoFitHelp", hinges::kAutoFitHelp}};
+                {"materials", std::move(materials)}, {"sheets", std::move(sheets)}, {"autoFitHelp", hinges::kAutoFitHelp},
+                {"lockable", lockableFields()}, {"machines", machinesJson()}};
   });
   // "Auto-fit pattern to this corner": the lattice found is applied even when it is not safe.
   table.add("hingebox_fit_hinge", [](const Args& args) -> CommandOutcome {

@@ -11,7 +11,8 @@ namespace corvane::hingebox {
 // hingebox_presets, hingebox_sizes, hingebox_apply_size, hingebox_arrange, hingebox_export, hingebox_edit,
 // hingebox_preset_thumbnail, hingebox_thumbnail (a stored record's drawing), and the editor's own:
 // hingebox_update (a change and the arrangement in one answer that carries only what the canvas and
-// panels draw), hingebox_choices, hingebox_rail (the pickers' drawings), hingebox_fit_hinge,
+// panels draw), hingebox_choices (the engine's lists, the fields a maker can lock against Randomise
+// and the machine profiles), hingebox_rail (the pickers' drawings), hingebox_fit_hinge,
 // hingebox_shuffle_hinge and hingebox_pattern_diagram.
 void register_hingebox_commands(commands::CommandTable& table, std::shared_ptr<text::FontLibrary> fonts = nullptr);
 

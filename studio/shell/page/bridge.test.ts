@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { Bridge, type Envelope, type Transport, toCommandError } from './bridge';
+import { Bridge, type CommandError, type Envelope, type Transport, toCommandError, UPDATE_REQUIRED_EVENT } from './bridge';
 
 function fakeTransport(answer: (command: string) => Promise<Envelope>): Transport & { fire(e: string, p: unknown): void } {
   let deliver: (event: string, payload: unknown) => void = () => {};
@@ -73,4 +73,18 @@ test('saveFile sends Base64 bytes and tells saved from cancelled', async () => {
   const cancelled = await adapter.saveFile({ name: 'a.svg', data: new Uint8Array([1]), mime: 'image/svg+xml', intent: 'export' });
   assert.deepEqual(cancelled, { saved: false, message: 'Not saved' });
   assert.equal((sent[1].request as { toExportFolder: boolean }).toExportFolder, true);
+});
+
+test('a refusal for an old version from any command is announced once, with the minimum version, and still thrown', async () => {
+  const refusals: Record<string, Envelope> = {
+    me: { error: { kind: 'update_required', message: 'Update Corvane to continue.', status: 426, minimumVersion: '1.50.0' } },
+    api_request: { error: { kind: 'server', message: 'Update needed.', status: 426 } },
+    save_file: { error: { kind: 'io', message: 'The disk is full.' } },
+    app_info: { failure: 'update_required' },
+  };
+  const bridge = new Bridge(fakeTransport(async (command) => refusals[command]));
+  const heard: CommandError[] = [];
+  bridge.listen(UPDATE_REQUIRED_EVENT, (payload) => heard.push(payload as CommandError));
+  for (const command of Object.keys(refusals)) await assert.rejects(bridge.invoke(command));
+  assert.deepEqual(heard.map((e) => e.minimumVersion ?? null), ['1.50.0', null]);
 });

@@ -37,6 +37,14 @@ export function toCommandError(failure: unknown): CommandError {
   return { kind: 'server', message: 'Something went wrong.' };
 }
 
+// A page event, not a host one: some command was refused because this version is too old for the
+// service (HTTP 426). Its payload is the CommandError, with `minimumVersion` when the service said.
+export const UPDATE_REQUIRED_EVENT = 'update-required';
+
+export function isUpdateRequired(error: CommandError): boolean {
+  return error.kind === 'update_required' || error.status === 426;
+}
+
 export function openEnvelope(envelope: unknown): unknown {
   if (typeof envelope === 'object' && envelope !== null) {
     if ('ok' in envelope) return (envelope as { ok: unknown }).ok;
@@ -114,9 +122,7 @@ export class Bridge {
   private readonly listeners = new Map<string, Set<EventListener>>();
 
   constructor(private readonly transport: Transport) {
-    transport.listen((event, payload) => {
-      for (const listener of this.listeners.get(event) ?? []) listener(payload);
-    });
+    transport.listen((event, payload) => this.deliver(event, payload));
   }
 
   // Runs one command; throws a CommandError on any failure.
@@ -127,7 +133,17 @@ export class Bridge {
     } catch (failure) {
       throw toCommandError(failure);
     }
-    return openEnvelope(envelope) as T;
+    try {
+      return openEnvelope(envelope) as T;
+    } catch (failure) {
+      const error = failure as CommandError;
+      if (isUpdateRequired(error)) this.deliver(UPDATE_REQUIRED_EVENT, error);
+      throw error;
+    }
+  }
+
+  private deliver(event: string, payload: unknown): void {
+    for (const listener of this.listeners.get(event) ?? []) listener(payload);
   }
 
   // Returns the function that stops listening.

@@ -2,7 +2,7 @@
 // shortcuts, links and files handed over from outside.
 import { Component, type ComponentChildren } from 'preact';
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
-import type { Bridge, CommandError } from './bridge';
+import { isUpdateRequired, toCommandError, UPDATE_REQUIRED_EVENT, type Bridge, type CommandError } from './bridge';
 import { Editor, type EditorHandle } from './editor/editor';
 import type { SectionEngine } from './editor/engine';
 import { folderOf, formatSize, relativeTime, splitName } from './format';
@@ -14,7 +14,7 @@ import {
 import { svgDataUrl } from './editor/preview';
 import type { Toast, Toaster } from './toasts';
 import { dismissed, readUpdateState, type UpdateState } from './updates';
-import { UpdateDialog, UpdateSettings, updateCommand, type UpdateControl } from './updates_view';
+import { UpdateDialog, UpdateRequired, UpdateSettings, updateCommand, type UpdateControl } from './updates_view';
 
 interface AppInfo {
   version: string;
@@ -22,7 +22,7 @@ interface AppInfo {
   signedIn: boolean;
 }
 
-type ShellState = 'boot' | 'signedOut' | 'ready';
+type ShellState = 'boot' | 'signedOut' | 'ready' | 'updateRequired';
 
 // The automatic update check runs this long after the shell leaves its boot state.
 const AUTO_CHECK_MS = 4000;
@@ -129,6 +129,14 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
   const editor = useRef<EditorHandle | null>(null);
   const firstRequest = useRef(true);
 
+  // Any command the service refuses for this version leads to the update-required screen.
+  const [minimumVersion, setMinimumVersion] = useState<string | null>(null);
+  useEffect(() => bridge.listen(UPDATE_REQUIRED_EVENT, (payload) => {
+    const version = (payload as CommandError)?.minimumVersion;
+    setMinimumVersion(typeof version === 'string' && version !== '' ? version : null);
+    setState('updateRequired');
+  }), [bridge]);
+
   const toastError = useCallback((failure: unknown, fallback: string) => toaster.show(message(failure, fallback), 'err'), [toaster]);
 
   // Boot: the version and the service, then the workspace (local mode has no sign-in).
@@ -141,6 +149,8 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
         setState(answer.server === '' || answer.signedIn ? 'ready' : 'signedOut');
       },
       (failure) => {
+        // A refusal for this version has already shown its own screen.
+        if (isUpdateRequired(toCommandError(failure))) return;
         toastError(failure, 'Corvane could not start.');
         setState('signedOut');
       },
@@ -336,6 +346,13 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
       setUpdateDialog(true);
       updateCommand(bridge, 'update_install', (value) => takeUpdate(value, false));
     },
+    update() {
+      setUpdate({ phase: 'checking' });
+      updateCommand(bridge, 'update_check', (value) => {
+        takeUpdate(value, false);
+        if (readUpdateState(value).phase === 'available') updates.install();
+      });
+    },
     dismiss() {
       setUpdate(dismissed);
       setUpdateDialog(false);
@@ -387,6 +404,10 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
         ) : null}
         {section === '/help' ? <Help /> : null}
       </main>
+      {state === 'updateRequired' ? (
+        <UpdateRequired minimumVersion={minimumVersion} control={updates}
+          onWebsite={() => bridge.invoke('open_web', { page: 'home' }).catch((f) => toastError(f, 'Corvane opens its own pages only.'))} />
+      ) : null}
       {updateDialog ? <UpdateDialog control={updates} /> : null}
       <Toasts toaster={toaster} />
     </div>

@@ -11,6 +11,8 @@ export interface UpdateControl {
   unavailable: string;
   check(): void;
   install(): void;
+  // Checks, then installs what it found.
+  update(): void;
   dismiss(): void;
   openDownloadPage(): void;
 }
@@ -96,4 +98,31 @@ export function UpdateDialog({ control }: { control: UpdateControl }) {
       </Modal>
     );
   return null;
+}
+
+export function updateRequiredText(minimumVersion: string | null | undefined): string {
+  return `Update Corvane to continue${minimumVersion ? `; version ${minimumVersion} or later is needed` : ''}.`;
+}
+
+// Over everything while the service refuses this version: the editor stays underneath, so nothing
+// of the design is lost while Corvane updates.
+export function UpdateRequired({ minimumVersion, control, onWebsite }: { minimumVersion: string | null; control: UpdateControl; onWebsite(): void }) {
+  const busy = control.state.phase === 'checking' || control.state.phase === 'downloading' || control.state.phase === 'installing';
+  return (
+    <div class="update-required" role="alertdialog" aria-modal="true" aria-labelledby="update-required-title" data-testid="update-required">
+      <div class="update-required-card">
+        <img src="assets/icons/corvane.svg" alt="" width="40" height="40" />
+        <h1 id="update-required-title">This version is no longer supported</h1>
+        <p>{updateRequiredText(minimumVersion)}</p>
+        {control.state.phase === 'error' ? <p class="hint err">{control.state.message}</p> : null}
+        {control.state.phase === 'none' ? <p class="hint">No newer version is out yet. Try again later, or get Corvane from the website.</p> : null}
+        <div class="row">
+          <button type="button" class="primary" disabled={busy || Boolean(control.unavailable)} onClick={control.update}>
+            {control.state.phase === 'checking' ? 'Checking…' : 'Update Corvane'}</button>
+          <button type="button" class="link" onClick={onWebsite}>Go to the Corvane website</button>
+        </div>
+        {control.unavailable ? <p class="hint">{control.unavailable}</p> : null}
+      </div>
+    </div>
+  );
 }

@@ -1,7 +1,13 @@
-// Editing rules, stored records, sizes, presets, file names, layout and Randomise.
+// Editing rules, stored records, sizes, presets, file names, layout, Randomise and its locks through the
+// editor's commands.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <variant>
+
 #include "studio/generators/hinge-box/arrange.h"
+#include "studio/generators/hinge-box/commands.h"
 #include "studio/generators/hinge-box/editing.h"
 #include "studio/generators/hinge-box/presets.h"
 #include "studio/generators/hinge-box/randomise.h"
@@ -179,6 +185,109 @@ TEST(HingeBoxRandomise, KeepsMaterialSheetAndLocksAndSaysWhatItDid) {
   if (!kept.newIdea) {
     EXPECT_EQ(kept.params, stiff);
     EXPECT_NE(kept.message.find("kept"), std::string::npos);
+  }
+}
+
+// ---- Through the editor's commands ----------------------------------------------------------------
+
+class HingeBoxCommands : public ::testing::Test {
+ protected:
+  void SetUp() override { register_hingebox_commands(table_); }
+
+  Json call(std::string_view name, const Json& args) const {
+    commands::CommandOutcome outcome = table_.call(name, args);
+    EXPECT_TRUE(std::holds_alternative<Json>(outcome)) << name;
+    return std::holds_alternative<Json>(outcome) ? std::get<Json>(outcome) : Json();
+  }
+
+  std::set<std::string> lockable() const {
+    std::set<std::string> keys;
+    const Json choices = call("hingebox_choices", Json::object());
+    for (const Json& key : choices["lockable"]) keys.insert(key.get<std::string>());
+    return keys;
+  }
+
+  // A box that differs from the defaults in settings of every kind, so a kept value is told from a
+  // default one.
+  static Json current() {
+    Json p = to_json(defaults());
+    p["material"] = "custom";
+    p["T"] = 4;
+    p["K"] = 0.2;
+    p["bedW"] = 700;
+    p["gap"] = 4;
+    p["baseTextSize"] = 6;
+    p["W"] = 150;
+    p["shape"] = "pill";
+    p["lid"] = "fixed";
+    p["pattern"] = "wave";
+    p["divX"] = 1;
+    return p;
+  }
+
+  commands::CommandTable table_;
+};
+
+// A field without a lock is one Randomise keeps anyway; a field with one is one Randomise may change.
+TEST_F(HingeBoxCommands, FieldsWithoutALockAreKeptByRandomiseAnyway) {
+  const std::set<std::string> locks = lockable();
+  ASSERT_FALSE(locks.empty());
+  for (const char* kept : {"material", "T", "K", "bedW", "fit", "layers", "baseText", "name"}) {
+    EXPECT_FALSE(locks.contains(kept)) << kept;
+  }
+  const Json now = current();
+  std::set<std::string> changed;
+  for (int seed = 1; seed <= 6; ++seed) {
+    const Json idea = call("hingebox_randomise", Json{{"params", now}, {"seed", seed}});
+    ASSERT_TRUE(idea["newIdea"].get<bool>()) << seed;
+    for (const auto& [key, value] : now.items()) {
+      if (idea["params"][key] != value) changed.insert(key);
+      if (!locks.contains(key) && key != "name") {
+        EXPECT_EQ(idea["params"][key], value) << key << " at seed " << seed;
+      }
+    }
+  }
+  EXPECT_TRUE(changed.contains("W") && changed.contains("shape")) << "Randomise should make new boxes";
+}
+
+struct LockCase {
+  const char* name;
+  std::vector<std::string> locked;
+};
+
+class LockedFields : public HingeBoxCommands, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(LockedFields, RandomiseKeepsEveryLockedField) {
+  const Json now = current();
+  for (int seed = 1; seed <= 4; ++seed) {
+    const Json idea = call("hingebox_randomise", Json{{"params", now}, {"seed", seed}, {"locked", GetParam().locked}});
+    for (const std::string& key : GetParam().locked) EXPECT_EQ(idea["params"][key], now[key]) << key << " at seed " << seed;
+    const std::string message = idea["message"];
+    EXPECT_NE(message.find("locked settings kept"), std::string::npos) << message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HingeBox, LockedFields,
+                         ::testing::Values(LockCase{"size", {"W", "D", "H"}}, LockCase{"shape", {"shape", "lid"}},
+                                           LockCase{"hinge", {"pattern", "cutStyle", "stretch"}},
+                                           LockCase{"inside", {"divX", "lidHole", "R"}}),
+                         [](const auto& lockCase) { return std::string(lockCase.param.name); });
+
+// Locks that name no lockable field (a stored list from another build, a typing slip) lock nothing,
+// so the toast does not claim that settings were kept.
+TEST_F(HingeBoxCommands, LocksOfFieldsWithoutALockAreDropped) {
+  const Json idea = call("hingebox_randomise", Json{{"params", current()}, {"seed", 3}, {"locked", Json::array({"T", "nonsense", 7, "material"})}});
+  const std::string message = idea["message"];
+  EXPECT_EQ(message.find("locked"), std::string::npos) << message;
+}
+
+TEST_F(HingeBoxCommands, ChoicesListTheMachinesWithTheirBeds) {
+  const Json machines = call("hingebox_choices", Json::object())["machines"];
+  ASSERT_FALSE(machines.empty());
+  for (const Json& m : machines) {
+    EXPECT_FALSE(m["id"].get<std::string>().empty());
+    EXPECT_GT(m["bedW"].get<double>(), 0);
+    EXPECT_GT(m["bedH"].get<double>(), 0);
   }
 }
 

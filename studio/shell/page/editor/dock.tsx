@@ -4,6 +4,7 @@ import type { ComponentChildren } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { displayValue, fieldStep, toMillimetres, type Units } from '../format';
 import type { FieldSpec, FormState, PanelSpec, Params } from './engine';
+import { lockTitle } from './locks';
 import { partialAt, valueAt } from './record';
 
 // A change of some settings, as a partial record ({fit: {mode: "auto"}} for "fit.mode"). A pending
@@ -139,6 +140,26 @@ function Field(props: FieldProps) {
   );
 }
 
+// Fields the maker can lock against Randomise, the ones locked, and how to lock or unlock one.
+export interface FieldLocks {
+  lockable: readonly string[];
+  locked: readonly string[];
+  toggle(key: string): void;
+}
+
+// A padlock, shut when the field is locked.
+export function LockButton({ label, locked, onToggle, testKey }: { label: string; locked: boolean; onToggle(): void; testKey: string }) {
+  return (
+    <button type="button" class="lock-button" aria-pressed={locked} aria-label={`Lock ${label}`} title={lockTitle(label, locked)}
+      data-lock={testKey} onClick={onToggle}>
+      <svg viewBox="0 0 16 16" width="14" height="14" aria-hidden="true">
+        <path d={locked ? 'M5 7V5a3 3 0 0 1 6 0v2' : 'M5 7V5a3 3 0 0 1 5.8-1'} fill="none" stroke="currentColor" stroke-width="1.6" stroke-linecap="round" />
+        <rect x="3" y="7" width="10" height="7" rx="1.5" fill={locked ? 'currentColor' : 'none'} stroke="currentColor" stroke-width="1.4" />
+      </svg>
+    </button>
+  );
+}
+
 interface DockProps {
   panels: PanelSpec[];
   params: Params;
@@ -146,11 +167,12 @@ interface DockProps {
   form?: FormState;
   onChange(change: FieldChange): void;
   onResetPanel(panel: PanelSpec): void;
+  locks?: FieldLocks;
   // Section pieces shown at the top of a panel, by panel id.
   top?: Record<string, ComponentChildren>;
 }
 
-export function Dock({ panels, params, units, form, onChange, onResetPanel, top }: DockProps) {
+export function Dock({ panels, params, units, form, onChange, onResetPanel, locks, top }: DockProps) {
   const [closed, setClosed] = useState<Record<string, boolean>>({});
   const hidden = new Set(form?.hidden ?? []);
   return (
@@ -172,10 +194,18 @@ export function Dock({ panels, params, units, form, onChange, onResetPanel, top 
             <div class="panel-body">
               {panel.help ? <p class="panel-help">{panel.help}</p> : null}
               {top?.[panel.id] ?? null}
-              {panel.fields.filter((field) => !hidden.has(field.key)).map((field) => (
-                <Field key={field.key} field={field} label={form?.labels[field.key] ?? field.label} value={valueAt(params, field.key)}
-                  units={units} onChange={onChange} />
-              ))}
+              {panel.fields.filter((field) => !hidden.has(field.key)).map((field) => {
+                const label = form?.labels[field.key] ?? field.label;
+                const shown = <Field key={field.key} field={field} label={label} value={valueAt(params, field.key)} units={units} onChange={onChange} />;
+                if (!locks?.lockable.includes(field.key)) return shown;
+                const locked = locks.locked.includes(field.key);
+                return (
+                  <div class={`lockable ${locked ? 'locked' : ''}`} key={field.key}>
+                    {shown}
+                    <LockButton label={label} locked={locked} testKey={field.key} onToggle={() => locks.toggle(field.key)} />
+                  </div>
+                );
+              })}
               {panel.note ? <p class="panel-note">{panel.note}</p> : null}
             </div>
           )}

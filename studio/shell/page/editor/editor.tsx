@@ -5,14 +5,15 @@ import type { ComponentChildren } from 'preact';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { Bridge, CommandError } from '../bridge';
 import { fileName, type Units } from '../format';
-import { BendPanel, DecorationPanel, HingeTools, LayerTable, MaterialPicker, Rails } from '../hingebox/tools';
+import { BendPanel, DecorationPanel, HingeTools, LayerTable, MaterialPicker, Rails, useUserMaterials } from '../hingebox/tools';
 import { platform } from '../platform';
 import { announceLocal, bridgeStore, FAVOURITES_KEY, readFavourites, readRecord, toggleFavourite, writeRecord, type Favourite, type RecordStore } from '../storage';
 import type { Toaster } from '../toasts';
 import { cursorText, LayoutCanvas, visibleLayers, type Tool } from './canvas';
-import { Dock, type FieldChange } from './dock';
+import { Dock, type FieldChange, type FieldLocks } from './dock';
 import type { Arranged, Choices, ExportRequest, Issue, PanelSpec, Params, SectionEngine, SectionPreset, StandardSize } from './engine';
 import { ExportOptions } from './export';
+import { activeLocks, locksKey, randomiseLabel, readLocks, toggleLock } from './locks';
 import { MyMaterials } from './materials';
 import { History } from './history';
 import { makePreset, presetsKey, readPresets, renamePreset, savedMessage, withoutPreset, withPreset, type Preset } from './presets';
@@ -288,6 +289,31 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     if (!written.ok) toaster.show(written.message, 'err');
   };
 
+  // Fields locked against "Randomise box", per product; another screen's write reloads them.
+  const [locks, setLocks] = useState<string[]>([]);
+  useEffect(() => {
+    const key = locksKey(engine.product);
+    const load = (e?: Event) => {
+      if (!e || (e as CustomEvent).detail === key) readRecord(store, key, []).then((stored) => setLocks(readLocks(stored)));
+    };
+    load();
+    window.addEventListener('crv-local', load);
+    return () => window.removeEventListener('crv-local', load);
+  }, [engine]);
+  const myMaterials = useUserMaterials(bridge);
+  const lockable = choices?.lockable ?? [];
+  const held = activeLocks(locks, lockable);
+  const fieldLocks: FieldLocks = {
+    lockable, locked: held,
+    toggle: async (field) => {
+      const key = locksKey(engine.product);
+      const next = toggleLock(readLocks(await readRecord(store, key, [])), field);
+      const written = await writeRecord(store, key, next, announceLocal);
+      if (written.ok) setLocks(next);
+      else toaster.show(written.message, 'err');
+    },
+  };
+
   const storePresets = async (next: Preset[], done: string) => {
     const all = await readRecord<unknown>(store, presetsKey(engine.product), []);
     const others = Array.isArray(all) ? all.filter((p) => (p as Preset)?.product !== engine.product) : [];
@@ -405,7 +431,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     if (!params) return;
     setBusy(true);
     try {
-      const idea = await engine.randomise(params, Math.floor(Math.random() * 0xffffffff));
+      const idea = await engine.randomise(params, Math.floor(Math.random() * 0xffffffff), held);
       apply(idea.params, true);
       toaster.show(idea.message);
     } catch (failure) {
@@ -517,21 +543,23 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
         <div class="dock-actions idea-actions">
           <button type="button" onClick={() => setDialog('gallery')} data-testid="preset-gallery">Preset gallery</button>
           <button type="button" disabled={busy} onClick={randomise}
-            title="A whole new box idea: tissue box, money box, lantern, planter and more. Your material and sheet stay. Ctrl+Z undoes it.">Randomise box</button>
+            title="A whole new box idea: tissue box, money box, lantern, planter and more. Your material and sheet stay. Ctrl+Z undoes it."
+            data-testid="randomise">{randomiseLabel(held.length)}</button>
         </div>
-        <Dock panels={panels} params={params} units={units} form={arranged?.form} onChange={onField} onResetPanel={resetPanel}
+        <Dock panels={panels} params={params} units={units} form={arranged?.form} onChange={onField} onResetPanel={resetPanel} locks={fieldLocks}
           top={{
             dimensions: <SizePicker sizes={sizes} params={params} engine={engine} onPick={applySize} />,
             material: <MaterialPicker bridge={bridge} params={params} choices={choices} onChange={onField} onError={(text) => toaster.show(text, 'err')}
               onManage={() => setDialog('materials')} />,
             hinge: <HingeTools engine={engine} params={params} arranged={arranged} choices={choices} busy={busy} onChange={onField} onStep={hingeStep} />,
-            bend: <BendPanel arranged={arranged} units={units}>{checksList()}</BendPanel>,
+            bend: <BendPanel arranged={arranged} units={units} material={myMaterials.find((m) => m.id === params.material)}>{checksList()}</BendPanel>,
             decoration: <DecorationPanel params={params} onChange={onField} />,
             layers: <LayerTable params={params} choices={choices} onChange={onField} />,
             sheet: <SheetControls engine={engine} params={params} arranged={arranged} choices={choices} onChange={onField}
               onError={(text) => toaster.show(text, 'err')} />,
           }} />
-        <EstimatePanel bridge={bridge} engine={engine} params={params} arranged={arranged} />
+        <EstimatePanel bridge={bridge} engine={engine} params={params} arranged={arranged} machines={choices?.machines ?? []} units={units}
+          onError={(text) => toaster.show(text, 'err')} />
         <div class="dock-resize" role="separator" aria-orientation="vertical" aria-valuemin={DOCK_MIN} aria-valuemax={DOCK_MAX}
           aria-valuenow={prefs.dockW || 320} tabIndex={0}
           onDblClick={() => savePrefs({ dockW: 0 })}
@@ -573,7 +601,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
             <button type="button" onClick={() => setDialog('export')} title="More formats (Ctrl+Shift+E)">More…</button>
           </div>
         </div>
-        <Rails engine={engine} params={params} arranged={arranged} choices={choices} onChange={onField} />
+        <Rails engine={engine} params={params} arranged={arranged} choices={choices} locks={fieldLocks} onChange={onField} />
         {prefs.view === '3d' ? (
           <div class="viewer3d" ref={viewerHost} data-testid="viewer3d" />
         ) : (
@@ -717,10 +745,11 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
       return (
         <Modal title="Export" onClose={close}>
           <p class="hint">Cut files go to your export folder, or Corvane asks where to save each one.</p>
-          <ExportOptions bridge={bridge} sheets={arranged?.sheetCount ?? 1} onExport={(request) => {
-            close();
-            exportSvg(false, request);
-          }} />
+          <ExportOptions bridge={bridge} sheets={arranged?.sheets ?? []} machines={choices?.machines ?? []} units={units}
+            onError={(text) => toaster.show(text, 'err')} onExport={(request) => {
+              close();
+              exportSvg(false, request);
+            }} />
         </Modal>
       );
     if (dialog === 'materials')

@@ -169,6 +169,18 @@ export interface Choices {
   materials: { id: string; name: string }[];
   sheets: { id: string; name: string; w: number; h: number; group: string }[];
   autoFitHelp: string;
+  // Fields of the record a maker can lock against Randomise.
+  lockable?: string[];
+  machines?: Machine[];
+}
+
+// A machine profile: its bed in millimetres and the cut-file format it reads best.
+export interface Machine {
+  id: string;
+  name: string;
+  bedW: number;
+  bedH: number;
+  format: string;
 }
 
 export interface Toasted {
@@ -193,7 +205,8 @@ export interface SectionEngine {
   merge(stored: Params): Promise<Params>;
   fix(params: Params, code: string, fixId: string): Promise<Params>;
   autofix(params: Params): Promise<{ params: Params; applied: unknown[] }>;
-  randomise(params: Params, seed: number): Promise<{ params: Params; message: string }>;
+  // A new idea that keeps the locked fields.
+  randomise(params: Params, seed: number, locked: readonly string[]): Promise<{ params: Params; message: string }>;
   fitHinge(params: Params): Promise<Toasted>;
   shuffleHinge(params: Params, seed: number): Promise<Toasted>;
   patternDiagram(params: Params): Promise<{ svg: string; width: number } | null>;

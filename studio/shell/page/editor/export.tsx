@@ -1,8 +1,11 @@
-// The export dialog: the formats this section's engine writes, with each format's note and cut order
-// from the engine's format table, the sheet and resolution options, and the button that exports.
+// The export dialog: the machine with its bed (whether the sheets fit it is the engine's answer), the
+// formats this section's engine writes, with each format's note and cut order from the engine's format
+// table, the sheet and resolution options, and the button that exports. The choices are kept as the
+// export settings.
 import { useEffect, useState } from 'preact/hooks';
 import type { Bridge } from '../bridge';
-import type { ExportRequest } from './engine';
+import type { Units } from '../format';
+import type { DrawnSheet, ExportRequest, Machine } from './engine';
 
 interface Format {
   key: string;
@@ -14,41 +17,115 @@ interface Format {
 
 // The formats the hinge box writes; the format table may list more.
 const WRITTEN = ['svg', 'png', 'jpg'];
+export const OTHER_MACHINE = 'custom';
+const BED_MIN = 20;
+const BED_MAX = 3000;
+
+// The stored export settings as the engine normalised them; the dialog changes a few and keeps the rest.
+export interface ExportSettings {
+  machine: string;
+  bedW: number;
+  bedH: number;
+  format: string;
+  split?: boolean;
+  dpi?: number;
+  [key: string]: unknown;
+}
+
+// Choosing a machine takes its bed and its format when this section writes that format, else SVG.
+export function withMachine(settings: ExportSettings, id: string, machines: readonly Machine[], written: readonly string[]): ExportSettings {
+  const machine = machines.find((m) => m.id === id);
+  if (!machine) return { ...settings, machine: OTHER_MACHINE };
+  return { ...settings, machine: machine.id, bedW: machine.bedW, bedH: machine.bedH, format: written.includes(machine.format) ? machine.format : 'svg' };
+}
+
+// A bed size typed for another machine, kept inside 20..3000 mm; anything unreadable keeps the last.
+export function bedSize(typed: string, last: number, units: Units): number {
+  const value = Number.parseFloat(typed.replace(',', '.'));
+  if (!Number.isFinite(value)) return last;
+  const mm = units === 'in' ? value * 25.4 : value;
+  return Math.min(BED_MAX, Math.max(BED_MIN, Math.round(mm * 10) / 10));
+}
+
 const RESOLUTIONS: [NonNullable<ExportRequest['dpi']>, string][] = [[72, '72 (screen)'], [150, '150'], [300, '300 (print)'], [600, '600 (high)']];
 
-export function ExportOptions({ bridge, sheets, onExport }: { bridge: Bridge; sheets: number; onExport(request: ExportRequest): void }) {
+export function ExportOptions({ bridge, sheets, machines, units, onExport, onError }: {
+  bridge: Bridge; sheets: DrawnSheet[]; machines: readonly Machine[]; units: Units;
+  onExport(request: ExportRequest): void; onError(message: string): void;
+}) {
   const [formats, setFormats] = useState<Format[]>([]);
-  const [format, setFormat] = useState<ExportRequest['format']>('svg');
-  const [split, setSplit] = useState(false);
-  const [dpi, setDpi] = useState<NonNullable<ExportRequest['dpi']>>(300);
+  const [settings, setSettings] = useState<ExportSettings | null>(null);
+  const [status, setStatus] = useState('');
+  const format = (WRITTEN.includes(settings?.format ?? '') ? settings?.format : 'svg') as ExportRequest['format'];
+  const split = settings?.split === true;
+  const dpi = (RESOLUTIONS.some(([v]) => v === settings?.dpi) ? settings?.dpi : 300) as NonNullable<ExportRequest['dpi']>;
+  const change = (next: Partial<ExportSettings>) => setSettings((s) => (s ? { ...s, ...next } : s));
   useEffect(() => {
     bridge.invoke<Format[]>('export_formats').then(
       (list) => setFormats(list.filter((f) => WRITTEN.includes(f.key))),
       () => setFormats([{ key: 'svg', name: 'SVG', about: '', cutOrder: '', raster: false }]),
     );
+    bridge.invoke<ExportSettings>('export_settings_load').then(setSettings, (failure) => {
+      onError((failure as { message?: string })?.message ?? 'The export settings could not be read.');
+      setSettings({ machine: machines[0]?.id ?? OTHER_MACHINE, bedW: machines[0]?.bedW ?? 600, bedH: machines[0]?.bedH ?? 400, format: 'svg' });
+    });
   }, [bridge]);
+  // Whether every sheet fits the chosen bed, in the editor's units.
+  useEffect(() => {
+    if (!settings || sheets.length === 0) return undefined;
+    let alive = true;
+    bridge.invoke<{ text: string }>('export_bed_status', {
+      settings, sheets: sheets.map((s) => ({ x: 0, y: 0, w: s.w, h: s.h, label: s.label })), width: sheets[0].w, height: sheets[0].h, inches: units === 'in',
+    }).then((answer) => alive && setStatus(answer.text), () => alive && setStatus(''));
+    return () => {
+      alive = false;
+    };
+  }, [settings?.machine, settings?.bedW, settings?.bedH, sheets, units]);
   const chosen = formats.find((f) => f.key === format);
-  const zip = !chosen?.raster && split && sheets > 1;
+  const zip = !chosen?.raster && split && sheets.length > 1;
+  const custom = settings?.machine === OTHER_MACHINE || !machines.some((m) => m.id === settings?.machine);
+  const shownBed = (mm: number) => (units === 'in' ? String(Math.round((mm / 25.4) * 100) / 100) : String(mm));
   return (
     <form class="export-options" onSubmit={(e) => {
       e.preventDefault();
+      if (settings)
+        bridge.invoke('export_settings_save', { settings: { ...settings, format } }).catch((failure) =>
+          onError((failure as { message?: string })?.message ?? 'The export settings could not be kept.'));
       onExport({ format, ...(chosen?.raster ? { dpi } : { split: zip }) });
     }}>
+      <label class="inline"><span>Machine</span>
+        <select data-testid="export-machine" value={custom ? OTHER_MACHINE : settings?.machine}
+          onChange={(e) => settings && setSettings(withMachine(settings, (e.target as HTMLSelectElement).value, machines, WRITTEN))}>
+          {machines.map((m) => <option key={m.id} value={m.id}>{m.name}</option>)}
+          <option value={OTHER_MACHINE}>Other machine (enter the bed size)</option>
+        </select>
+      </label>
+      {custom && settings ? (
+        <div class="bed-fields">
+          {(['bedW', 'bedH'] as const).map((key) => (
+            <label class="inline" key={key}><span>{key === 'bedW' ? 'Bed width' : 'Bed height'} ({units === 'in' ? 'in' : 'mm'})</span>
+              <input inputMode="decimal" data-field={`export-${key}`} value={shownBed(settings[key])}
+                onChange={(e) => change({ [key]: bedSize((e.target as HTMLInputElement).value, settings[key], units) })} />
+            </label>
+          ))}
+        </div>
+      ) : null}
+      {status ? <p class="hint" data-testid="bed-status">{status}</p> : null}
       <fieldset class="format-list">
         <legend>Format</legend>
         {formats.map((f) => (
           <label key={f.key} class="choice">
             <input type="radio" name="format" value={f.key} checked={format === f.key}
-              onChange={() => setFormat(f.key as ExportRequest['format'])} />
+              onChange={() => change({ format: f.key })} />
             <span>{f.name}</span>
           </label>
         ))}
       </fieldset>
       {chosen?.about ? <p class="hint">{chosen.about}</p> : null}
       {chosen?.cutOrder ? <p class="hint">{chosen.cutOrder}</p> : null}
-      {!chosen?.raster && sheets > 1 ? (
+      {!chosen?.raster && sheets.length > 1 ? (
         <label class="inline"><span>Sheets</span>
-          <select value={split ? 'zip' : 'one'} onChange={(e) => setSplit((e.target as HTMLSelectElement).value === 'zip')}>
+          <select value={split ? 'zip' : 'one'} onChange={(e) => change({ split: (e.target as HTMLSelectElement).value === 'zip' })}>
             <option value="one">All in one file</option>
             <option value="zip">One file per sheet (ZIP)</option>
           </select>
@@ -56,13 +133,13 @@ export function ExportOptions({ bridge, sheets, onExport }: { bridge: Bridge; sh
       ) : null}
       {chosen?.raster ? (
         <label class="inline"><span>Resolution</span>
-          <select value={String(dpi)} onChange={(e) => setDpi(Number((e.target as HTMLSelectElement).value) as typeof dpi)}>
+          <select value={String(dpi)} onChange={(e) => change({ dpi: Number((e.target as HTMLSelectElement).value) })}>
             {RESOLUTIONS.map(([value, label]) => <option key={value} value={value}>{label}</option>)}
           </select>
         </label>
       ) : null}
       <div class="dialog-actions">
-        <button type="submit" class="primary" data-testid="export-go">{zip ? 'Download ZIP' : `Export ${chosen?.name ?? 'SVG'}`}</button>
+        <button type="submit" class="primary" data-testid="export-go" disabled={!settings}>{zip ? 'Download ZIP' : `Export ${chosen?.name ?? 'SVG'}`}</button>
       </div>
     </form>
   );

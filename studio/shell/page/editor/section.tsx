@@ -1,7 +1,8 @@
 // Section pieces of the dock: the standard-size drop-down and the job estimate.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { Bridge } from '../bridge';
-import type { Arranged, Params, SectionEngine, StandardSize, Stat } from './engine';
+import type { Units } from '../format';
+import type { Arranged, Machine, Params, SectionEngine, StandardSize, Stat } from './engine';
 import { Latest } from './schedule';
 
 // Groups in the order they first appear.
@@ -62,18 +63,35 @@ interface JobEstimate {
 
 const ESTIMATE_PAUSE_MS = 800;
 
-// The job's cut length, time and cost, measured on the cut file once the layout holds still.
-export function EstimatePanel({ bridge, engine, params, arranged }: { bridge: Bridge; engine: SectionEngine; params: Params; arranged: Arranged | null }) {
+// The job's cut length, time and cost, measured on the cut file once the layout holds still, for the
+// machine chosen here (kept in the estimate settings) and the design's material.
+export function EstimatePanel({ bridge, engine, params, arranged, machines, units, onError }: {
+  bridge: Bridge; engine: SectionEngine; params: Params; arranged: Arranged | null; machines: readonly Machine[]; units: Units;
+  onError(message: string): void;
+}) {
   const [estimate, setEstimate] = useState<JobEstimate | null>(null);
   const [note, setNote] = useState('');
+  const [settings, setSettings] = useState<{ machine: string; [key: string]: unknown } | null>(null);
   const latest = useRef(new Latest());
   useEffect(() => {
-    if (!arranged || arranged.error) return undefined;
+    bridge.invoke<{ machine: string }>('estimate_settings_load').then(setSettings, () => setSettings({ machine: '' }));
+  }, [bridge]);
+  const chooseMachine = (machine: string) => {
+    const next = { ...(settings ?? {}), machine };
+    setSettings(next);
+    bridge.invoke<{ machine: string }>('estimate_settings_save', { settings: next }).then(setSettings, (failure) =>
+      onError((failure as { message?: string })?.message ?? 'The machine could not be kept.'));
+  };
+  useEffect(() => {
+    if (!arranged || arranged.error || !settings) return undefined;
     const id = latest.current.next();
     const timer = window.setTimeout(async () => {
       try {
         const file = await engine.exportFile(params);
-        const answer = await bridge.invoke<JobEstimate | null>('estimate_job', { svg: new TextDecoder().decode(file.data) });
+        const answer = await bridge.invoke<JobEstimate | null>('estimate_job', {
+          svg: new TextDecoder().decode(file.data), machine: settings.machine, units,
+          ...(typeof params.material === 'string' ? { materialId: params.material } : {}),
+        });
         if (!latest.current.isNewest(id)) return;
         setEstimate(answer);
         setNote(answer ? '' : 'This layout has nothing to cut.');
@@ -82,10 +100,19 @@ export function EstimatePanel({ bridge, engine, params, arranged }: { bridge: Br
       }
     }, ESTIMATE_PAUSE_MS);
     return () => window.clearTimeout(timer);
-  }, [arranged]);
+  }, [arranged, settings?.machine, units]);
   return (
     <section class="estimate" aria-label="Job estimate" data-testid="estimate">
       <header class="panel-head static"><span>Job estimate</span></header>
+      {machines.length > 0 && settings ? (
+        <label class="inline estimate-machine"><span>Machine</span>
+          <select aria-label="Estimate for machine" data-testid="estimate-machine" value={settings.machine}
+            onChange={(e) => chooseMachine((e.target as HTMLSelectElement).value)}>
+            {machines.some((m) => m.id === settings.machine) ? null : <option value="">Choose a machine</option>}
+            {machines.map((m) => <option key={m.id} value={m.id}>{m.name}</option>)}
+          </select>
+        </label>
+      ) : null}
       {note ? <p class="hint">{note}</p> : null}
       {estimate ? (
         <dl class="stats">

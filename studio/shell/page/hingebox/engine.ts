@@ -36,7 +36,7 @@ export function hingeBoxEngine(bridge: Bridge): SectionEngine {
     },
     fix: (params, code, fix) => call<Params>('hingebox_fix', { params, code, fix }),
     autofix: (params) => call<{ params: Params; applied: unknown[] }>('hingebox_autofix', { params }),
-    randomise: (params, seed) => call<{ params: Params; message: string }>('hingebox_randomise', { params, seed }),
+    randomise: (params, seed, locked) => call<{ params: Params; message: string }>('hingebox_randomise', { params, seed, locked }),
     fitHinge: (params) => call<Toasted>('hingebox_fit_hinge', { params }),
     shuffleHinge: (params, seed) => call<Toasted>('hingebox_shuffle_hinge', { params, seed }),
     patternDiagram: (params) => call<{ svg: string; width: number } | null>('hingebox_pattern_diagram', { params }),

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import type { BendFigures } from '../editor/engine';
-import { bendLines, verdictText } from './tools';
+import { bendLines, estimateNote, verdictText } from './tools';
 
 const bend = (verdict: BendFigures['verdict']): BendFigures => ({
   verdict, rN: 22.5, rMin: 14.456, wallLength: 409.372, wallHeight: 64, slitLength: 27.5, slitsPerColumn: 2, barLength: 12.25, barWidth: 1.7, columns: 60,
@@ -19,4 +19,19 @@ test('the analysis lists its figures in order', () => {
     'Slit length (actual)', 'Slits per column', 'Torsion bar length × width', 'Hinge columns',
   ]);
   assert.equal(bendLines(bend('ok'), 'mm')[6][1], '12.3 mm × 1.7 mm');
+});
+
+test('the estimate counts as tested only on a calibrated material of the maker’s own', () => {
+  const start = 'The minimum radius is an engineering estimate from torsion-bar strain. Estimate; tested on this material: ';
+  const untested = `${start}no. Bend a test piece in your own material to check.`;
+  const oak = { id: 'my-oak', name: 'Oak', T: 3, kx: 0.2 };
+  const cases: [Parameters<typeof estimateNote>[0], 'mm' | 'in', string][] = [
+    [undefined, 'mm', untested],
+    [oak, 'mm', untested],
+    [{ ...oak, calibration: {} }, 'mm', untested],
+    [{ ...oak, calibration: { date: '2025-04-09T18:20:00Z', hingeRadius: 11.25 } }, 'mm', `${start}yes (2025-04-09, your test strip bent to R 11.3 mm).`],
+    [{ ...oak, calibration: { date: '2025-04-09', hingeRadius: 25.4 } }, 'in', `${start}yes (2025-04-09, your test strip bent to R 1.000 in).`],
+    [{ ...oak, calibration: { date: '2025-04-09', kx: 0.18 } }, 'mm', `${start}yes (2025-04-09).`],
+  ];
+  for (const [material, units, expected] of cases) assert.equal(estimateNote(material, units), expected);
 });

@@ -4,7 +4,7 @@
 import type { ComponentChildren } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { Bridge } from '../bridge';
-import type { FieldChange } from '../editor/dock';
+import { LockButton, type FieldChange, type FieldLocks } from '../editor/dock';
 import type { Arranged, BendFigures, Choices, Params, SectionEngine } from '../editor/engine';
 import { MATERIALS_EVENT, type UserMaterial } from '../editor/materials';
 import { svgDataUrl } from '../editor/preview';
@@ -51,6 +51,8 @@ function RailOption({ engine, rail, option, chosen, onPick }: {
 
 interface RailRow {
   rail: string;
+  // The record's field the row sets, when the row is one field a maker can lock.
+  field?: string;
   title: string;
   options: Option[];
   chosen: string | null | undefined;
@@ -58,11 +60,15 @@ interface RailRow {
 }
 
 // One picker: the current choice with its picture; it opens the row of every option.
-function Picker({ engine, row, open, onOpen }: { engine: SectionEngine; row: RailRow; open: boolean; onOpen(open: boolean): void }) {
+function Picker({ engine, row, open, onOpen, locks }: {
+  engine: SectionEngine; row: RailRow; open: boolean; onOpen(open: boolean): void; locks?: FieldLocks;
+}) {
   const current = row.options.find((o) => o.value === row.chosen);
   const svg = useRailDrawing(engine, row.rail, current?.value);
+  const field = row.field;
+  const locked = field !== undefined && (locks?.locked.includes(field) ?? false);
   return (
-    <div class="picker">
+    <div class={`picker ${locked ? 'locked' : ''}`}>
       <button type="button" class="picker-current" aria-expanded={open} aria-haspopup="true" data-picker={row.rail}
         onClick={() => onOpen(!open)}>
         <EngineDrawing svg={svg} class="rail-picture" />
@@ -72,6 +78,9 @@ function Picker({ engine, row, open, onOpen }: { engine: SectionEngine; row: Rai
         </span>
         <span class="picker-caret" aria-hidden="true">▾</span>
       </button>
+      {field !== undefined && locks?.lockable.includes(field) ? (
+        <LockButton label={row.title} locked={locked} testKey={field} onToggle={() => locks.toggle(field)} />
+      ) : null}
       {open ? (
         <div class="rail" role="group" aria-label={row.title}>
           {row.options.map((option) => (
@@ -88,8 +97,8 @@ function Picker({ engine, row, open, onOpen }: { engine: SectionEngine; row: Rai
 }
 
 // Four pickers above the canvas: shape, lid, hinge pattern and hinge style.
-export function Rails({ engine, params, arranged, choices, onChange }: {
-  engine: SectionEngine; params: Params; arranged: Arranged | null; choices: Choices | null; onChange(change: FieldChange): void;
+export function Rails({ engine, params, arranged, choices, locks, onChange }: {
+  engine: SectionEngine; params: Params; arranged: Arranged | null; choices: Choices | null; locks?: FieldLocks; onChange(change: FieldChange): void;
 }) {
   const [open, setOpen] = useState<string | null>(null);
   const host = useRef<HTMLDivElement>(null);
@@ -108,9 +117,9 @@ export function Rails({ engine, params, arranged, choices, onChange }: {
   const toOptions = (list: [string, string, string?][]): Option[] => list.map(([value, label, title]) => ({ value, label, ...(title ? { title } : {}) }));
   const set = (key: string) => (value: string) => onChange({ change: { [key]: value }, commit: true });
   const rows: RailRow[] = [
-    { rail: 'shape', title: 'Shape', options: toOptions(SHAPES), chosen: String(params.shape ?? ''), pick: set('shape') },
-    { rail: 'lid', title: 'Lid', options: toOptions(LIDS), chosen: String(params.lid ?? ''), pick: set('lid') },
-    { rail: 'pattern', title: 'Hinge pattern', options: (choices?.patterns ?? []).map((p) => ({ value: p.id, label: p.name, title: p.title })),
+    { rail: 'shape', field: 'shape', title: 'Shape', options: toOptions(SHAPES), chosen: String(params.shape ?? ''), pick: set('shape') },
+    { rail: 'lid', field: 'lid', title: 'Lid', options: toOptions(LIDS), chosen: String(params.lid ?? ''), pick: set('lid') },
+    { rail: 'pattern', field: 'pattern', title: 'Hinge pattern', options: (choices?.patterns ?? []).map((p) => ({ value: p.id, label: p.name, title: p.title })),
       chosen: String(params.pattern ?? ''), pick: set('pattern') },
     { rail: 'variant', title: 'Hinge style', options: (choices?.styles ?? []).map((s) => ({ value: s.id, label: s.name, title: s.title })),
       chosen: arranged?.hingeStyle, pick: (value) => {
@@ -121,17 +130,14 @@ export function Rails({ engine, params, arranged, choices, onChange }: {
   return (
     <div class="rails" ref={host} aria-label="Pickers">
       {rows.map((row) => (
-        <Picker key={row.rail} engine={engine} row={row} open={open === row.rail} onOpen={(next) => setOpen(next ? row.rail : null)} />
+        <Picker key={row.rail} engine={engine} row={row} locks={locks} open={open === row.rail} onOpen={(next) => setOpen(next ? row.rail : null)} />
       ))}
     </div>
   );
 }
 
-// "Material preset": the built-in materials and the user's own; picking one applies its thickness and
-// kerf through the engine. Below it the switch for a separate kerf across horizontal edges.
-export function MaterialPicker({ bridge, params, choices, onChange, onError, onManage }: {
-  bridge: Bridge; params: Params; choices: Choices | null; onChange(change: FieldChange): void; onError(message: string): void; onManage(): void;
-}) {
+// The maker's own materials, read again whenever the materials dialog changed them.
+export function useUserMaterials(bridge: Bridge): UserMaterial[] {
   const [mine, setMine] = useState<UserMaterial[]>([]);
   useEffect(() => {
     const load = () => bridge.invoke<{ materials: UserMaterial[] }>('materials_load').then((list) => setMine(list.materials ?? []), () => setMine([]));
@@ -139,6 +145,15 @@ export function MaterialPicker({ bridge, params, choices, onChange, onError, onM
     window.addEventListener(MATERIALS_EVENT, load);
     return () => window.removeEventListener(MATERIALS_EVENT, load);
   }, [bridge]);
+  return mine;
+}
+
+// "Material preset": the built-in materials and the user's own; picking one applies its thickness and
+// kerf through the engine. Below it the switch for a separate kerf across horizontal edges.
+export function MaterialPicker({ bridge, params, choices, onChange, onError, onManage }: {
+  bridge: Bridge; params: Params; choices: Choices | null; onChange(change: FieldChange): void; onError(message: string): void; onManage(): void;
+}) {
+  const mine = useUserMaterials(bridge);
   const current = String(params.material ?? '');
   const known = (choices?.materials ?? []).some((m) => m.id === current) || mine.some((m) => m.id === current);
   const pick = async (id: string) => {
@@ -242,9 +257,23 @@ export function bendLines(bend: BendFigures, units: Units): [string, string][] {
   ];
 }
 
+// Whether the estimate was checked on this material: only a material of the maker's own that carries
+// a calibration was tested, and its test strip's radius is named when the calibration has one.
+export function estimateNote(material: UserMaterial | undefined, units: Units): string {
+  const start = 'The minimum radius is an engineering estimate from torsion-bar strain. Estimate; tested on this material: ';
+  const c = material?.calibration;
+  if (!c?.date) return `${start}no. Bend a test piece in your own material to check.`;
+  const date = c.date.slice(0, 10);
+  return typeof c.hingeRadius === 'number' && Number.isFinite(c.hingeRadius)
+    ? `${start}yes (${date}, your test strip bent to R ${formatLength(c.hingeRadius, units)}).`
+    : `${start}yes (${date}).`;
+}
+
 // The bend analysis: the verdict, the figures, the estimate's note and the flip lid's opening; the
 // checks follow it.
-export function BendPanel({ arranged, units, children }: { arranged: Arranged | null; units: Units; children: ComponentChildren }) {
+export function BendPanel({ arranged, units, material, children }: {
+  arranged: Arranged | null; units: Units; material?: UserMaterial; children: ComponentChildren;
+}) {
   const bend = arranged?.bend;
   return (
     <div class="bend" data-testid="bend">
@@ -258,9 +287,7 @@ export function BendPanel({ arranged, units, children }: { arranged: Arranged | 
       {bend?.flipAngle !== undefined ? (
         <p class="panel-note">Estimated opening: {bend.flipAngle}°. Test a strip from the same sheet and grain direction before making the lid; this is not a fatigue or strength rating.</p>
       ) : null}
-      {bend ? (
-        <p class="panel-note">The minimum radius is an engineering estimate from torsion-bar strain. Estimate; tested on this material: no. Bend a test piece in your own material to check.</p>
-      ) : null}
+      {bend ? <p class="panel-note" data-testid="bend-tested">{estimateNote(material, units)}</p> : null}
       {children}
     </div>
   );
