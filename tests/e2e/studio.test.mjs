@@ -249,7 +249,7 @@ test('the export dialog writes a PNG at the chosen resolution, and the 3D tab sh
   await page.getByRole('button', { name: 'More…' }).click();
   const dialog = page.getByRole('dialog', { name: 'Export' });
   await dialog.getByLabel('PNG').check();
-  await dialog.locator('select').selectOption('150');
+  await dialog.getByLabel('Resolution').selectOption('150');
   await dialog.getByRole('button', { name: 'Export PNG' }).click();
   await page.locator('.toast-text', { hasText: /^Saved .*\.png$/ }).waitFor({ timeout: 10000 });
   const png = fs.readdirSync(folder).find((f) => f.endsWith('.png') && !before.has(f));
