@@ -477,32 +477,12 @@ std::string shuffleMessage(const hinges::HingeSettings& h) {
   return text + ". Ctrl+Z undoes it.";
 }
 
-// Settings "Randomise box" keeps whether or not they are locked: the material, the sheet and what the
-// maker wrote or placed. A lock on them would change nothing, so they offer none; nor does the name,
-// which is the new idea's.
-constexpr std::array<std::string_view, 21> kNotLockable{
-    "material", "T", "K", "Ky", "gamma", "minFeature", "tabW", "slotClr", "lidGap", "bedW", "bedH",
-    "gap", "fit", "layers", "labels", "testStrip", "ornaments", "baseText", "baseTextFont", "fretMotif", "name"};
-
-// The record's fields a maker can lock against "Randomise box".
-std::vector<std::string> lockableFields() {
-  std::vector<std::string> keys;
-  const Json record = to_json(defaults());
-  for (auto field = record.begin(); field != record.end(); ++field)
-    if (std::find(kNotLockable.begin(), kNotLockable.end(), field.key()) == kNotLockable.end()) keys.push_back(field.key());
-  return keys;
-}
-
-// The locks a randomise request names, reduced to lockable fields: anything else would only make the
-// toast claim that locked settings were kept.
+// The locks a randomise request names; randomiseBox ignores any that name no lockable field.
 std::vector<std::string> lockedArg(const Args& args) {
   std::vector<std::string> locked;
   if (!args.has("locked") || !args.value("locked").is_array()) return locked;
-  const std::vector<std::string> lockable = lockableFields();
   for (const Json& key : args.value("locked"))
-    if (key.is_string() && std::find(lockable.begin(), lockable.end(), key.get<std::string>()) != lockable.end() &&
-        std::find(locked.begin(), locked.end(), key.get<std::string>()) == locked.end())
-      locked.push_back(key.get<std::string>());
+    if (key.is_string() && locked.size() < 200) locked.push_back(key.get<std::string>());
   return locked;
 }
 

@@ -108,14 +108,37 @@ BoxParams fromRecipe(const Recipe& r, model::Mulberry32& rnd) {
 
 std::string lockedSuffix(const std::vector<std::string>& locked) { return locked.empty() ? "" : ", locked settings kept"; }
 
+bool isKept(std::string_view key) {
+  return key == "name" || std::find(kKeptFields.begin(), kKeptFields.end(), key) != kKeptFields.end();
+}
+
+// Whether `p` differs from the current record in a locked field.
+bool changesLocked(const BoxParams& p, const Json& now, const std::vector<std::string>& locked) {
+  const Json record = to_json(p);
+  for (const std::string& key : locked)
+    if (record.value(key, Json()) != now.value(key, Json())) return true;
+  return false;
+}
+
 }  // namespace
 
-RandomiseResult randomiseBox(const BoxParams& current, const std::vector<std::string>& locked, std::uint32_t seed,
-                             const BuildContext& context) {
+std::vector<std::string> lockableFields() {
+  std::vector<std::string> keys;
+  const Json record = to_json(defaults());
+  for (auto field = record.begin(); field != record.end(); ++field)
+    if (!isKept(field.key())) keys.push_back(field.key());
+  return keys;
+}
+
+RandomiseResult randomiseBox(const BoxParams& current, const std::vector<std::string>& requestedLocks,
+                             std::uint32_t seed, const BuildContext& context) {
   model::Mulberry32 rnd(seed);
   auto random = [&rnd] { return rnd.next(); };
   const Json now = to_json(current);
-  auto isLocked = [&](std::string_view key) { return std::find(locked.begin(), locked.end(), key) != locked.end(); };
+  std::vector<std::string> locked;
+  for (const std::string& key : requestedLocks)
+    if (now.contains(key) && !isKept(key) && std::find(locked.begin(), locked.end(), key) == locked.end())
+      locked.push_back(key);
   for (int attempt = 0; attempt < kRandomiseTries; ++attempt) {
     std::vector<const Recipe*> choices;
     for (const Recipe& r : kRecipes)
@@ -147,16 +170,17 @@ RandomiseResult randomiseBox(const BoxParams& current, const std::vector<std::st
       const std::optional<hinges::HingeSettings> fitted = fittedHinge(candidate, m);
       if (!fitted) continue;
       candidate.hinge = *fitted;
+      if (changesLocked(candidate, now, locked)) continue;  // the fit would move a locked lattice setting
       m = computeModel(candidate, context);
       if (!m.ok() || m.analysis.verdict == hinges::Verdict::Err) continue;
     }
     if (m.leftOut()) continue;
     return {candidate, candidate.name + ": a new box idea" + lockedSuffix(locked) + ". Ctrl+Z undoes it.", true};
   }
-  if (isLocked("pattern"))
-    return {current, "No new box idea built cleanly with these settings in 30 tries, so the box was kept as it was.", false};
   BoxParams kept = current;
   kept.hinge = hinges::shuffleHinge(current.hinge, {}, random);
+  if (changesLocked(kept, now, locked))
+    return {current, "No new box idea built cleanly with these settings in 30 tries, so the box was kept as it was.", false};
   return {kept,
           "No new box idea built cleanly with these settings in 30 tries, so the box was kept and only its hinge "
           "pattern was shuffled. Ctrl+Z undoes it.",

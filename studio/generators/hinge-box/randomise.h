@@ -19,7 +19,12 @@ struct RandomiseResult {
 inline constexpr int kRandomiseTries = 30;
 inline constexpr int kRecipeCount = 29;
 
-// `locked` names top-level fields of the record that must not change. Candidates are built with the
+// The record's fields a maker can lock: every field but the ones Randomise keeps anyway (the material,
+// the sheet, what the maker wrote or placed) and the name, which is the new idea's.
+std::vector<std::string> lockableFields();
+
+// `locked` names top-level fields of the record that must not change; names of fields that cannot be
+// locked are ignored. Candidates are built with the
 // context's fonts, so the text under the box they keep is set (or found not to fit) like any part.
 RandomiseResult randomiseBox(const BoxParams& current, const std::vector<std::string>& locked, std::uint32_t seed,
                              const BuildContext& context = {});

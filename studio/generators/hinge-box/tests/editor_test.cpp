@@ -270,6 +270,7 @@ TEST_P(LockedFields, RandomiseKeepsEveryLockedField) {
 INSTANTIATE_TEST_SUITE_P(HingeBox, LockedFields,
                          ::testing::Values(LockCase{"size", {"W", "D", "H"}}, LockCase{"shape", {"shape", "lid"}},
                                            LockCase{"hinge", {"pattern", "cutStyle", "stretch"}},
+                                           LockCase{"lattice", {"pitch", "slit"}},
                                            LockCase{"inside", {"divX", "lidHole", "R"}}),
                          [](const auto& lockCase) { return std::string(lockCase.param.name); });
 
