@@ -119,7 +119,8 @@ test('a saved project reopens with the same record', async () => {
   assert.equal(await field('H').inputValue(), '64.5');
   await titleIs('tea box.crvp — Corvane');
   await page.keyboard.press('Control+z');
-  assert.equal(await field('W').inputValue(), '199', 'opening a project is one undoable step');
+  // opening a project is one undoable step; the fields follow the record once the engine has answered
+  await page.waitForFunction(() => document.querySelector('input[data-field="W"]')?.value === '199', null, { timeout: 5000 });
   await page.keyboard.press('Control+Shift+z');
   await page.evaluate(() => (window.location.hash = '#/files'));
   await page.locator('.card-name', { hasText: 'tea box' }).waitFor({ timeout: 5000 });
