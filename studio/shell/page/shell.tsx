@@ -3,6 +3,7 @@
 import { Component, type ComponentChildren } from 'preact';
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { isUpdateRequired, toCommandError, UPDATE_REQUIRED_EVENT, type Bridge, type CommandError } from './bridge';
+import { DEFAULT_EDITOR_PREFS, EDITOR_PREFS_EVENT, motionReduced, rootFontSize, systemReducesMotion, type EditorPrefs } from './editor/prefs';
 import { Editor, type EditorHandle } from './editor/editor';
 import type { SectionEngine } from './editor/engine';
 import { folderOf, formatSize, relativeTime, splitName } from './format';
@@ -186,11 +187,21 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
     });
   };
 
+  // The editor's interface size and reduce-motion choice apply to the whole window, with the shell's own.
+  const [editorLook, setEditorLook] = useState<Pick<EditorPrefs, 'uiSize' | 'reduceMotion'>>(DEFAULT_EDITOR_PREFS);
   useEffect(() => {
-    document.documentElement.style.fontSize = `${prefs.uiZoom}%`;
+    const load = () => bridge.invoke<{ editor?: EditorPrefs }>('prefs_load').then(
+      (loaded) => loaded.editor && setEditorLook({ uiSize: loaded.editor.uiSize, reduceMotion: loaded.editor.reduceMotion }), () => {});
+    load();
+    window.addEventListener(EDITOR_PREFS_EVENT, load);
+    return () => window.removeEventListener(EDITOR_PREFS_EVENT, load);
+  }, [bridge]);
+
+  useEffect(() => {
+    document.documentElement.style.fontSize = `${rootFontSize(prefs.uiZoom, editorLook.uiSize)}%`;
     document.documentElement.dataset.theme = prefs.theme;
-    document.documentElement.classList.toggle('reduce-motion', prefs.reduceMotion);
-  }, [prefs]);
+    document.documentElement.classList.toggle('reduce-motion', motionReduced(prefs.reduceMotion || editorLook.reduceMotion, systemReducesMotion()));
+  }, [prefs, editorLook]);
 
   // Opening a project: from the list, File › Open, Ctrl+O, an open request or the open-last preference.
   const openProject = useCallback(async (path: string | null) => {

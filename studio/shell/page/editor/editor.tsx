@@ -12,9 +12,10 @@ import type { Toaster } from '../toasts';
 import { cursorText, LayoutCanvas, visibleLayers, type Tool } from './canvas';
 import { Dock, type FieldChange, type FieldLocks } from './dock';
 import type { Arranged, Choices, ExportRequest, Issue, PanelSpec, Params, SectionEngine, SectionPreset, StandardSize } from './engine';
-import { ExportOptions } from './export';
+import { ExportOptions, MachineSetting } from './export';
 import { activeLocks, locksKey, randomiseLabel, readLocks, toggleLock } from './locks';
 import { MyMaterials } from './materials';
+import { DEFAULT_EDITOR_PREFS, EDITOR_PREFS_EVENT, motionReduced, systemReducesMotion, turnsWhenIdle, type EditorPrefs } from './prefs';
 import { History } from './history';
 import { makePreset, presetsKey, readPresets, renamePreset, savedMessage, withoutPreset, withPreset, type Preset } from './presets';
 import { previewSvg, svgDataUrl } from './preview';
@@ -31,13 +32,6 @@ const KNOWN_GOOD_PAUSE = 2000;
 const DOCK_MIN = 280;
 const DOCK_MAX = 560;
 
-interface EditorPrefs {
-  autosave: boolean;
-  confirmReset: boolean;
-  dockW: number;
-  dockCollapsed: boolean;
-  view: 'sheets' | '3d';
-}
 
 type Dialog = null | 'reset' | 'preset' | 'presets' | 'gallery' | 'export' | 'first-export' | 'shortcuts' | 'settings' | 'materials' | { rename: Preset };
 
@@ -73,7 +67,8 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
   const [tool, setTool] = useState<Tool>('hand');
   const [cursor, setCursor] = useState<{ x: number; y: number } | null>(null);
   const [saveStatus, setSaveStatus] = useState('');
-  const [prefs, setPrefs] = useState<EditorPrefs>({ autosave: true, confirmReset: true, dockW: 0, dockCollapsed: false, view: 'sheets' });
+  const [prefs, setPrefs] = useState<EditorPrefs>(DEFAULT_EDITOR_PREFS);
+  const [preferredMachine, setPreferredMachine] = useState<string | undefined>(undefined);
   const [dialog, setDialog] = useState<Dialog>(null);
   const store = useRef<RecordStore>(bridgeStore(bridge)).current;
   const [presets, setPresets] = useState<Preset[]>([]);
@@ -106,7 +101,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
           engine.defaults(), engine.panels(),
           bridge.invoke<{ params: Params; units: string } | null>('autosave_restore', { key: engine.autosaveKey }).catch(() => null),
           bridge.invoke<string>('units_initial').catch(() => 'mm'),
-          bridge.invoke<{ editor?: Partial<EditorPrefs> }>('prefs_load').catch(() => ({ editor: {} })),
+          bridge.invoke<{ editor?: Partial<EditorPrefs>; machineId?: string }>('prefs_load').catch(() => ({ editor: {}, machineId: undefined })),
         ]);
         if (!alive) return;
         engine.sizes().then((list) => alive && setSizes(list), () => {});
@@ -118,6 +113,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
         setPanels(panelList);
         setUnits(stored?.units === 'in' || (!stored && initialUnits === 'in') ? 'in' : 'mm');
         setPrefs((p) => ({ ...p, ...(studioPrefs.editor ?? {}) }));
+        setPreferredMachine(studioPrefs.machineId);
         setParams(start);
       } catch (failure) {
         toaster.show(message(failure, 'The editor could not start.'), 'err');
@@ -240,9 +236,13 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     if (!userMoved.current) fit(arranged);
   }, [arranged?.sheets.map((s) => `${s.w}x${s.h}`).join(',')]);
 
+  const viewerOptions = {
+    quad: prefs.quad, edges: prefs.shade === 'edges', dims: prefs.dims3d, decimals: prefs.decimals, units,
+    turnWhenIdle: turnsWhenIdle(prefs.idleTurn, motionReduced(prefs.reduceMotion, systemReducesMotion())),
+  };
   useEffect(() => {
     if (prefs.view !== '3d' || !viewerHost.current) return undefined;
-    viewer.current = createViewer(viewerHost.current);
+    viewer.current = createViewer(viewerHost.current, viewerOptions);
     viewer.current.show(arranged);
     return () => {
       viewer.current?.dispose();
@@ -250,11 +250,18 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     };
   }, [prefs.view]);
   useEffect(() => viewer.current?.show(arranged), [arranged]);
+  useEffect(() => viewer.current?.setOptions(viewerOptions), Object.values(viewerOptions));
 
+  const [machineKey, setMachineKey] = useState(0);
+  const switchSetting = (key: 'dims3d' | 'autosave' | 'confirmReset' | 'keepSetup', label: string) => (
+    <label class="switch"><input type="checkbox" data-testid={`settings-${key}`} checked={prefs[key]}
+      onChange={(e) => savePrefs({ [key]: (e.target as HTMLInputElement).checked })} />
+      <span>{label}</span></label>
+  );
   const savePrefs = (change: Partial<EditorPrefs>) => {
     setPrefs((p) => ({ ...p, ...change }));
     bridge.invoke('editor_prefs_save', { editor: change }).then(
-      () => window.dispatchEvent(new CustomEvent('corvane-editor-prefs')),
+      () => window.dispatchEvent(new CustomEvent(EDITOR_PREFS_EVENT)),
       (failure) => toaster.show(message(failure, 'Your settings could not be kept.'), 'err'),
     );
   };
@@ -465,8 +472,17 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     if (history.current?.redo()) setParams(history.current.params);
   };
 
+  // A design chosen to start from (a preset, a favourite), made whole by the engine; with "keep setup"
+  // on it keeps the material and sheet of the open design.
+  const newDesign = async (stored: Params): Promise<Params> => {
+    const record = await engine.merge(stored);
+    const open = history.current?.params;
+    if (!prefs.keepSetup || !open) return record;
+    return bridge.invoke<Params>('design_keep_setup', { previous: open, next: record });
+  };
+
   const applyRecord = (stored: Params, toast: string) =>
-    engine.merge(stored).then((record) => step(record, toast), () => toaster.show('That design could not be read.', 'err'));
+    newDesign(stored).then((record) => step(record, toast), () => toaster.show('That design could not be read.', 'err'));
 
   handle({ applyRecord, save, open, openBytes, preview: () => previewSvg(arranged) });
 
@@ -687,7 +703,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
             {presets.map((p) => (
               <li key={p.id}>
                 <button type="button" class="link preset-name" onClick={() => {
-                  engine.merge(p.params).then((record) => step(record, `Opened “${p.name}”.`), () => toaster.show('That preset could not be read.', 'err'));
+                  newDesign(p.params).then((record) => step(record, `Opened “${p.name}”.`), () => toaster.show('That preset could not be read.', 'err'));
                   close();
                 }}>{p.name}</button>
                 <button type="button" class="icon-button" aria-pressed={favourites.some((f) => f.id === p.id)}
@@ -712,7 +728,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
                     <li key={p.id}>
                       <button type="button" class="gallery-card" title={p.note} onClick={() => {
                         close();
-                        engine.merge(p.params).then((record) => step(record, `${p.name}.`), () => toaster.show('That preset could not be read.', 'err'));
+                        newDesign(p.params).then((record) => step(record, `${p.name}.`), () => toaster.show('That preset could not be read.', 'err'));
                       }}>
                         <PresetThumb engine={engine} id={p.id} />
                         <span class="gallery-name">{p.name}</span>
@@ -745,7 +761,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
       return (
         <Modal title="Export" onClose={close}>
           <p class="hint">Cut files go to your export folder, or Corvane asks where to save each one.</p>
-          <ExportOptions bridge={bridge} sheets={arranged?.sheets ?? []} machines={choices?.machines ?? []} units={units}
+          <ExportOptions bridge={bridge} sheets={arranged?.sheets ?? []} machines={choices?.machines ?? []} units={units} preferredMachine={preferredMachine}
             onError={(text) => toaster.show(text, 'err')} onExport={(request) => {
               close();
               exportSvg(false, request);
@@ -769,16 +785,55 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
                 <option value="in">Inches</option>
               </select>
             </label>
-            <label class="switch"><input type="checkbox" checked={prefs.autosave} onChange={(e) => savePrefs({ autosave: (e.target as HTMLInputElement).checked })} />
-              <span>Save designs in this browser as I work</span></label>
-            <label class="switch"><input type="checkbox" checked={prefs.confirmReset} onChange={(e) => savePrefs({ confirmReset: (e.target as HTMLInputElement).checked })} />
-              <span>Ask before Reset all</span></label>
+            <label class="inline"><span>Decimals in 3D</span>
+              <select data-testid="settings-decimals" value={String(prefs.decimals)}
+                onChange={(e) => savePrefs({ decimals: Number((e.target as HTMLSelectElement).value) as EditorPrefs['decimals'] })}>
+                {[0, 1, 2].map((d) => <option key={d} value={d}>{d}</option>)}
+              </select>
+            </label>
+            <label class="inline"><span>3D views</span>
+              <select data-testid="settings-quad" value={prefs.quad ? 'four' : 'one'} onChange={(e) => savePrefs({ quad: (e.target as HTMLSelectElement).value === 'four' })}>
+                <option value="one">One view</option>
+                <option value="four">Four views</option>
+              </select>
+            </label>
+            <label class="inline"><span>Shading</span>
+              <select data-testid="settings-shade" value={prefs.shade} onChange={(e) => savePrefs({ shade: (e.target as HTMLSelectElement).value === 'edges' ? 'edges' : 'shaded' })}>
+                <option value="shaded">Shaded</option>
+                <option value="edges">Shaded with edges</option>
+              </select>
+            </label>
+            {switchSetting('dims3d', 'Show overall dimensions')}
+            <label class="switch"><input type="checkbox" data-testid="settings-idleTurn" checked={prefs.idleTurn !== 'off'}
+              onChange={(e) => savePrefs({ idleTurn: (e.target as HTMLInputElement).checked ? 'on' : 'off' })} />
+              <span>Turn the 3D view slowly after 5 seconds untouched</span></label>
+            {switchSetting('autosave', 'Save designs in this browser as I work')}
+            {switchSetting('confirmReset', 'Ask before Reset all')}
+            {switchSetting('keepSetup', 'New designs keep the material and sheet of the open one')}
+            <label class="inline"><span>Interface size</span>
+              <select data-testid="settings-uiSize" value={prefs.uiSize} onChange={(e) => savePrefs({ uiSize: (e.target as HTMLSelectElement).value as EditorPrefs['uiSize'] })}>
+                <option value="compact">Compact</option>
+                <option value="normal">Normal</option>
+                <option value="large">Large</option>
+              </select>
+            </label>
+            <label class="switch"><input type="checkbox" data-testid="settings-reduceMotion" checked={motionReduced(prefs.reduceMotion, systemReducesMotion())}
+              onChange={(e) => savePrefs({ reduceMotion: (e.target as HTMLInputElement).checked })} />
+              <span>Reduce motion</span></label>
+            <MachineSetting key={machineKey} bridge={bridge} machines={choices?.machines ?? []} units={units} onError={(text) => toaster.show(text, 'err')} />
           </div>
           <div class="dialog-actions">
             <button type="button" onClick={() => {
-              savePrefs({ autosave: true, confirmReset: true, dockW: 0, dockCollapsed: false });
+              savePrefs(DEFAULT_EDITOR_PREFS);
               changeUnits('mm');
-              toaster.show('Settings reset to the defaults');
+              window.dispatchEvent(new CustomEvent('corvane:units', { detail: 'mm' }));
+              bridge.invoke('export_settings_save', { settings: {}, ...(preferredMachine ? { preferredMachine } : {}) }).then(
+                () => {
+                  setMachineKey((k) => k + 1);
+                  toaster.show('Settings reset to the defaults');
+                },
+                (failure) => toaster.show(message(failure, 'The export settings could not be reset.'), 'err'),
+              );
             }}>Reset these settings</button>
             <button type="button" class="primary" onClick={close}>Done</button>
           </div>

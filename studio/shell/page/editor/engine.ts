@@ -152,6 +152,9 @@ export interface ExportRequest {
   format: 'svg' | 'png' | 'jpg';
   split?: boolean;
   dpi?: 72 | 150 | 300 | 600;
+  mirror?: boolean;
+  hairline?: boolean;
+  merge?: boolean;
 }
 
 export interface HingeStyle {

@@ -29,14 +29,19 @@ export interface ExportSettings {
   format: string;
   split?: boolean;
   dpi?: number;
+  mirror?: boolean;
+  hairline?: boolean;
+  merge?: boolean;
   [key: string]: unknown;
 }
 
-// Choosing a machine takes its bed and its format when this section writes that format, else SVG.
-export function withMachine(settings: ExportSettings, id: string, machines: readonly Machine[], written: readonly string[]): ExportSettings {
+// Choosing a machine takes its bed and its format when this section writes that format (any format
+// when `written` is null), else SVG.
+export function withMachine(settings: ExportSettings, id: string, machines: readonly Machine[], written: readonly string[] | null): ExportSettings {
   const machine = machines.find((m) => m.id === id);
   if (!machine) return { ...settings, machine: OTHER_MACHINE };
-  return { ...settings, machine: machine.id, bedW: machine.bedW, bedH: machine.bedH, format: written.includes(machine.format) ? machine.format : 'svg' };
+  const format = written === null || written.includes(machine.format) ? machine.format : 'svg';
+  return { ...settings, machine: machine.id, bedW: machine.bedW, bedH: machine.bedH, format };
 }
 
 // A bed size typed for another machine, kept inside 20..3000 mm; anything unreadable keeps the last.
@@ -49,8 +54,15 @@ export function bedSize(typed: string, last: number, units: Units): number {
 
 const RESOLUTIONS: [NonNullable<ExportRequest['dpi']>, string][] = [[72, '72 (screen)'], [150, '150'], [300, '300 (print)'], [600, '600 (high)']];
 
-export function ExportOptions({ bridge, sheets, machines, units, onExport, onError }: {
-  bridge: Bridge; sheets: DrawnSheet[]; machines: readonly Machine[]; units: Units;
+// The switches of a vector export as the request carries them: merge is on unless stored as off,
+// hairlines only where the format has them.
+export function vectorSwitches(settings: ExportSettings, format: string): Pick<ExportRequest, 'mirror' | 'hairline' | 'merge'> {
+  return { mirror: settings.mirror === true, hairline: HAIRLINE_FORMATS.includes(format) && settings.hairline === true, merge: settings.merge !== false };
+}
+const HAIRLINE_FORMATS = ['svg', 'pdf'];
+
+export function ExportOptions({ bridge, sheets, machines, units, preferredMachine, onExport, onError }: {
+  bridge: Bridge; sheets: DrawnSheet[]; machines: readonly Machine[]; units: Units; preferredMachine?: string;
   onExport(request: ExportRequest): void; onError(message: string): void;
 }) {
   const [formats, setFormats] = useState<Format[]>([]);
@@ -65,7 +77,7 @@ export function ExportOptions({ bridge, sheets, machines, units, onExport, onErr
       (list) => setFormats(list.filter((f) => WRITTEN.includes(f.key))),
       () => setFormats([{ key: 'svg', name: 'SVG', about: '', cutOrder: '', raster: false }]),
     );
-    bridge.invoke<ExportSettings>('export_settings_load').then(setSettings, (failure) => {
+    bridge.invoke<ExportSettings>('export_settings_load', preferredMachine ? { preferredMachine } : {}).then(setSettings, (failure) => {
       onError((failure as { message?: string })?.message ?? 'The export settings could not be read.');
       setSettings({ machine: machines[0]?.id ?? OTHER_MACHINE, bedW: machines[0]?.bedW ?? 600, bedH: machines[0]?.bedH ?? 400, format: 'svg' });
     });
@@ -91,7 +103,7 @@ export function ExportOptions({ bridge, sheets, machines, units, onExport, onErr
       if (settings)
         bridge.invoke('export_settings_save', { settings: { ...settings, format } }).catch((failure) =>
           onError((failure as { message?: string })?.message ?? 'The export settings could not be kept.'));
-      onExport({ format, ...(chosen?.raster ? { dpi } : { split: zip }) });
+      onExport({ format, ...(chosen?.raster || !settings ? { dpi } : { split: zip, ...vectorSwitches(settings, format) }) });
     }}>
       <label class="inline"><span>Machine</span>
         <select data-testid="export-machine" value={custom ? OTHER_MACHINE : settings?.machine}
@@ -138,9 +150,79 @@ export function ExportOptions({ bridge, sheets, machines, units, onExport, onErr
           </select>
         </label>
       ) : null}
+      {chosen && !chosen.raster && settings ? (
+        <div class="settings-form export-switches">
+          <label class="switch"><input type="checkbox" data-testid="export-merge" checked={settings.merge !== false}
+            onChange={(e) => change({ merge: (e.target as HTMLInputElement).checked })} />
+            <span>Cut shared lines once (where touching parts share an edge)</span></label>
+          <label class="switch"><input type="checkbox" data-testid="export-mirror" checked={settings.mirror === true}
+            onChange={(e) => change({ mirror: (e.target as HTMLInputElement).checked })} />
+            <span>Mirror left to right (to engrave the back of clear acrylic)</span></label>
+          {HAIRLINE_FORMATS.includes(chosen.key) ? (
+            <label class="switch"><input type="checkbox" data-testid="export-hairline" checked={settings.hairline === true}
+              onChange={(e) => change({ hairline: (e.target as HTMLInputElement).checked })} />
+              <span>Hairline lines, 0.001 in (Epilog, Trotec and Universal print drivers cut these)</span></label>
+          ) : null}
+        </div>
+      ) : null}
       <div class="dialog-actions">
         <button type="submit" class="primary" data-testid="export-go" disabled={!settings}>{zip ? 'Download ZIP' : `Export ${chosen?.name ?? 'SVG'}`}</button>
       </div>
     </form>
+  );
+}
+
+// The preferred machine of the settings dialog: a profile becomes the studio's preferred machine and
+// sets the export settings' machine, bed and format; "Other machine" keeps a bed of one's own in the
+// export settings (the preference itself names profiles only).
+export function MachineSetting({ bridge, machines, units, onError }: {
+  bridge: Bridge; machines: readonly Machine[]; units: Units; onError(message: string): void;
+}) {
+  const [prefs, setPrefs] = useState<{ machineId: string; [key: string]: unknown } | null>(null);
+  const [settings, setSettings] = useState<ExportSettings | null>(null);
+  const failed = (failure: unknown, fallback: string) => onError((failure as { message?: string })?.message ?? fallback);
+  useEffect(() => {
+    bridge.invoke<{ machineId: string }>('prefs_load').then((loaded) => {
+      setPrefs(loaded);
+      return bridge.invoke<ExportSettings>('export_settings_load', { preferredMachine: loaded.machineId }).then(setSettings);
+    }).catch((failure) => failed(failure, 'Your settings could not be read.'));
+  }, [bridge]);
+  const keepSettings = (next: ExportSettings, preferredMachine: string) => {
+    setSettings(next);
+    bridge.invoke<ExportSettings>('export_settings_save', { settings: next, preferredMachine }).then(setSettings,
+      (failure) => failed(failure, 'The export settings could not be kept.'));
+  };
+  if (!prefs || !settings) return null;
+  const custom = settings.machine === OTHER_MACHINE || !machines.some((m) => m.id === prefs.machineId);
+  const choose = (id: string) => {
+    if (id === OTHER_MACHINE) return keepSettings({ ...settings, machine: OTHER_MACHINE }, prefs.machineId);
+    // The stored editor record stays as it is: the saved record carries none.
+    const { editor: _editor, ...rest } = prefs;
+    const next = { ...rest, machineId: id };
+    setPrefs(next);
+    bridge.invoke('prefs_save', { prefs: next }).catch((failure) => failed(failure, 'Your settings could not be kept.'));
+    keepSettings(withMachine(settings, id, machines, null), id);
+  };
+  const shownBed = (mm: number) => (units === 'in' ? String(Math.round((mm / 25.4) * 100) / 100) : String(mm));
+  return (
+    <div class="machine-setting">
+      <label class="inline"><span>Machine</span>
+        <select data-testid="settings-machine" value={custom ? OTHER_MACHINE : prefs.machineId}
+          onChange={(e) => choose((e.target as HTMLSelectElement).value)}>
+          {machines.map((m) => <option key={m.id} value={m.id}>{m.name}</option>)}
+          <option value={OTHER_MACHINE}>Other machine (enter the bed size)</option>
+        </select>
+      </label>
+      {custom ? (
+        <div class="bed-fields">
+          {(['bedW', 'bedH'] as const).map((key) => (
+            <label class="inline" key={key}><span>{key === 'bedW' ? 'Bed width' : 'Bed height'} ({units === 'in' ? 'in' : 'mm'})</span>
+              <input inputMode="decimal" data-field={`settings-${key}`} value={shownBed(settings[key])}
+                onChange={(e) => keepSettings({ ...settings, machine: OTHER_MACHINE, [key]: bedSize((e.target as HTMLInputElement).value, settings[key], units) }, prefs.machineId)} />
+            </label>
+          ))}
+        </div>
+      ) : null}
+    </div>
   );
 }
