@@ -387,8 +387,10 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     try {
       const file = await engine.exportFile(params, request);
       const result = await platform().saveFile({ name: file.name, data: file.data, mime: file.mime, intent: 'export' });
-      if (result.saved) toaster.show(result.message, 'ok', result.path);
-      else toaster.show(result.message);
+      if (!result.saved) return toaster.show(result.message);
+      toaster.show(result.message, 'ok', result.path);
+      bridge.invoke('export_history_add', { name: result.path ? fileName(result.path) : file.name, at: new Date().toISOString() })
+        .catch((failure) => toaster.show(message(failure, 'The export history could not be kept.'), 'err'));
     } catch (failure) {
       toaster.show(message(failure, 'Export failed. Try again.'), 'err');
     }
