@@ -51,6 +51,9 @@ std::optional<ExportRequest> exportRequestArg(const Args& args) {
   if (args.has("format")) request.format = args.text("format");
   if (request.format != "svg" && request.format != "png" && request.format != "jpg") return std::nullopt;
   if (args.has("split")) request.split = args.boolean("split");
+  if (args.has("mirror")) request.mirror = args.boolean("mirror");
+  if (args.has("hairline")) request.hairline = args.boolean("hairline");
+  if (args.has("merge")) request.merge = args.boolean("merge");
   if (args.has("dpi")) {
     const std::int64_t dpi = args.integer("dpi");
     if (dpi != 72 && dpi != 150 && dpi != 300 && dpi != 600) return std::nullopt;

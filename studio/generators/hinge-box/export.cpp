@@ -130,6 +130,9 @@ writers::ExportBundle exportBox(const Arranged& a, const ExportRequest& request)
   bundleRequest.settings.format = request.format;
   bundleRequest.settings.split = request.split;
   bundleRequest.settings.dpi = request.dpi;
+  bundleRequest.settings.mirror = request.mirror;
+  bundleRequest.settings.hairline = request.hairline;
+  bundleRequest.settings.merge = request.merge;
   bundleRequest.base = fileBaseName(a.params);
   return writers::export_bundle(bundleRequest);
 }

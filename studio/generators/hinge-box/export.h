@@ -23,6 +23,9 @@ struct ExportRequest {
   std::string format = "svg";  // "svg", "png" or "jpg"
   bool split = false;          // one SVG per sheet, zipped
   std::optional<int> dpi;      // raster resolution; 300 when unset
+  bool mirror = false;         // left to right, to engrave the back of clear acrylic
+  bool hairline = false;       // 0.001 in strokes on cut layers
+  bool merge = true;           // a cut line that touching parts share is cut once
 };
 
 // The file named after the box (fileBaseName), or one sentence in `error`: the build error as the

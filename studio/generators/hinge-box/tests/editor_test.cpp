@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "studio/document/model/base64.h"
 #include "studio/generators/hinge-box/arrange.h"
 #include "studio/generators/hinge-box/commands.h"
 #include "studio/generators/hinge-box/editing.h"
@@ -289,6 +290,31 @@ TEST_F(HingeBoxCommands, ChoicesListTheMachinesWithTheirBeds) {
     EXPECT_FALSE(m["id"].get<std::string>().empty());
     EXPECT_GT(m["bedW"].get<double>(), 0);
     EXPECT_GT(m["bedH"].get<double>(), 0);
+  }
+}
+
+// The export dialog's switches reach the cut file: each case names what the written SVG must and must
+// not hold (the 0.0254 mm hairline is written on the micron grid of every number, 0.025).
+TEST_F(HingeBoxCommands, ExportSwitchesShapeTheWrittenFile) {
+  struct Case {
+    Json options;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const std::vector<Case> cases = {
+      {Json::object(), {"stroke-width=\"0.1\""}, {"matrix(-1 0 0 1", "stroke-width=\"0.025\""}},
+      {Json{{"mirror", true}}, {"matrix(-1 0 0 1"}, {"stroke-width=\"0.025\""}},
+      {Json{{"hairline", true}}, {"stroke-width=\"0.025\""}, {"matrix(-1 0 0 1"}},
+      {Json{{"mirror", true}, {"hairline", true}, {"merge", false}}, {"matrix(-1 0 0 1", "stroke-width=\"0.025\""}, {}},
+  };
+  for (const Case& c : cases) {
+    Json args = c.options;
+    args["params"] = current();
+    const Json file = call("hingebox_export", args);
+    const std::optional<std::string> svg = model::base64_decode(file.value("data", ""));
+    ASSERT_TRUE(svg) << c.options.dump();
+    for (const std::string& text : c.present) EXPECT_NE(svg->find(text), std::string::npos) << c.options.dump() << " lacks " << text;
+    for (const std::string& text : c.absent) EXPECT_EQ(svg->find(text), std::string::npos) << c.options.dump() << " has " << text;
   }
 }
 
