@@ -52,6 +52,30 @@ export function bedSize(typed: string, last: number, units: Units): number {
   return Math.min(BED_MAX, Math.max(BED_MIN, Math.round(mm * 10) / 10));
 }
 
+const shownBed = (mm: number, units: Units) => (units === 'in' ? String(Math.round((mm / 25.4) * 100) / 100) : String(mm));
+
+// The width and height of a bed of one's own. What is being typed is kept until the field is left, so
+// an answer that redraws the dialog meanwhile never puts the old size back under the cursor.
+function BedFields({ bed, units, prefix, onChange }: {
+  bed: { bedW: number; bedH: number }; units: Units; prefix: string; onChange(key: 'bedW' | 'bedH', mm: number): void;
+}) {
+  const [typing, setTyping] = useState<{ key: 'bedW' | 'bedH'; text: string } | null>(null);
+  return (
+    <div class="bed-fields">
+      {(['bedW', 'bedH'] as const).map((key) => (
+        <label class="inline" key={key}><span>{key === 'bedW' ? 'Bed width' : 'Bed height'} ({units === 'in' ? 'in' : 'mm'})</span>
+          <input inputMode="decimal" data-field={`${prefix}-${key}`} value={typing?.key === key ? typing.text : shownBed(bed[key], units)}
+            onInput={(e) => setTyping({ key, text: (e.target as HTMLInputElement).value })}
+            onChange={(e) => {
+              setTyping(null);
+              onChange(key, bedSize((e.target as HTMLInputElement).value, bed[key], units));
+            }} />
+        </label>
+      ))}
+    </div>
+  );
+}
+
 const RESOLUTIONS: [NonNullable<ExportRequest['dpi']>, string][] = [[72, '72 (screen)'], [150, '150'], [300, '300 (print)'], [600, '600 (high)']];
 
 // The switches of a vector export as the request carries them: merge is on unless stored as off,
@@ -96,7 +120,6 @@ export function ExportOptions({ bridge, sheets, machines, units, preferredMachin
   const chosen = formats.find((f) => f.key === format);
   const zip = !chosen?.raster && split && sheets.length > 1;
   const custom = settings?.machine === OTHER_MACHINE || !machines.some((m) => m.id === settings?.machine);
-  const shownBed = (mm: number) => (units === 'in' ? String(Math.round((mm / 25.4) * 100) / 100) : String(mm));
   return (
     <form class="export-options" onSubmit={(e) => {
       e.preventDefault();
@@ -112,16 +135,7 @@ export function ExportOptions({ bridge, sheets, machines, units, preferredMachin
           <option value={OTHER_MACHINE}>Other machine (enter the bed size)</option>
         </select>
       </label>
-      {custom && settings ? (
-        <div class="bed-fields">
-          {(['bedW', 'bedH'] as const).map((key) => (
-            <label class="inline" key={key}><span>{key === 'bedW' ? 'Bed width' : 'Bed height'} ({units === 'in' ? 'in' : 'mm'})</span>
-              <input inputMode="decimal" data-field={`export-${key}`} value={shownBed(settings[key])}
-                onChange={(e) => change({ [key]: bedSize((e.target as HTMLInputElement).value, settings[key], units) })} />
-            </label>
-          ))}
-        </div>
-      ) : null}
+      {custom && settings ? <BedFields bed={settings} units={units} prefix="export" onChange={(key, mm) => change({ [key]: mm })} /> : null}
       {status ? <p class="hint" data-testid="bed-status">{status}</p> : null}
       <fieldset class="format-list">
         <legend>Format</legend>
@@ -203,7 +217,6 @@ export function MachineSetting({ bridge, machines, units, onError }: {
     bridge.invoke('prefs_save', { prefs: next }).catch((failure) => failed(failure, 'Your settings could not be kept.'));
     keepSettings(withMachine(settings, id, machines, null), id);
   };
-  const shownBed = (mm: number) => (units === 'in' ? String(Math.round((mm / 25.4) * 100) / 100) : String(mm));
   return (
     <div class="machine-setting">
       <label class="inline"><span>Machine</span>
@@ -214,14 +227,8 @@ export function MachineSetting({ bridge, machines, units, onError }: {
         </select>
       </label>
       {custom ? (
-        <div class="bed-fields">
-          {(['bedW', 'bedH'] as const).map((key) => (
-            <label class="inline" key={key}><span>{key === 'bedW' ? 'Bed width' : 'Bed height'} ({units === 'in' ? 'in' : 'mm'})</span>
-              <input inputMode="decimal" data-field={`settings-${key}`} value={shownBed(settings[key])}
-                onChange={(e) => keepSettings({ ...settings, machine: OTHER_MACHINE, [key]: bedSize((e.target as HTMLInputElement).value, settings[key], units) }, prefs.machineId)} />
-            </label>
-          ))}
-        </div>
+        <BedFields bed={settings} units={units} prefix="settings"
+          onChange={(key, mm) => keepSettings({ ...settings, machine: OTHER_MACHINE, [key]: mm }, prefs.machineId)} />
       ) : null}
     </div>
   );
