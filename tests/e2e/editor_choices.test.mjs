@@ -2,7 +2,7 @@
 // update-required screen (local mode never gets that refusal, so the test answers a command with it).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { screenshot, startStudio } from './harness.mjs';
+import { answerCommand, screenshot, startStudio } from './harness.mjs';
 
 let studio;
 
@@ -14,19 +14,8 @@ after(async () => {
   await studio?.close();
 });
 
-async function openStudio() {
-  const context = await studio.browser.newContext({ viewport: { width: 1360, height: 860 } });
-  const page = await context.newPage();
-  await page.goto(studio.address);
-  await page.getByTestId('layout-canvas').waitFor({ timeout: 15000 });
-  return page;
-}
-
-const answer = (page, command, envelope) =>
-  page.route(`**/command/${command}`, (route) => route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(envelope) }));
-
 test('a locked width survives Randomise box, the button counts the locks, and the lock is kept', async () => {
-  const page = await openStudio();
+  const page = await studio.openEditor();
   const width = page.locator('input[data-field="W"]');
   assert.equal(await page.locator('button[data-lock="T"]').count(), 0, 'the thickness is kept anyway and offers no lock');
   await page.locator('button[data-lock="W"]').click();
@@ -45,7 +34,7 @@ test('a locked width survives Randomise box, the button counts the locks, and th
 });
 
 test('the export dialog says whether the sheets fit the chosen machine, and the estimate names its machine', async () => {
-  const page = await openStudio();
+  const page = await studio.openEditor();
   await page.getByRole('button', { name: 'More…' }).click();
   const dialog = page.getByRole('dialog', { name: 'Export' });
   const machine = dialog.getByTestId('export-machine');
@@ -68,13 +57,13 @@ test('the export dialog says whether the sheets fit the chosen machine, and the 
 });
 
 test('a command refused for an old version shows the update-required screen, and its button checks and installs', async () => {
-  const context = await studio.browser.newContext({ viewport: { width: 1360, height: 860 } });
-  const page = await context.newPage();
+  const page = await studio.newPage();
+  const context = page.context();
   const info = { version: '1.50.0', current: '1.39.46', notes: '', date: '2026-02-01', size: 2097162 };
-  await answer(page, 'get_prefs', { error: { kind: 'update_required', message: 'Update Corvane to continue.', status: 426, minimumVersion: '1.50.0' } });
-  await answer(page, 'update_state', { ok: { phase: 'idle' } });
-  await answer(page, 'update_check', { ok: { phase: 'available', info } });
-  await answer(page, 'update_install', { ok: { phase: 'downloading', info, done: 1048576, total: 2097162 } });
+  await answerCommand(page, 'get_prefs', { error: { kind: 'update_required', message: 'Update Corvane to continue.', status: 426, minimumVersion: '1.50.0' } });
+  await answerCommand(page, 'update_state', { ok: { phase: 'idle' } });
+  await answerCommand(page, 'update_check', { ok: { phase: 'available', info } });
+  await answerCommand(page, 'update_install', { ok: { phase: 'downloading', info, done: 1048576, total: 2097162 } });
   await page.goto(studio.address);
   const screen = page.getByTestId('update-required');
   await screen.waitFor({ timeout: 15000 });

@@ -17,13 +17,8 @@ before(async () => {
       return { exportDir: path.join(home, 'exports') };
     },
   });
-  const url = new URL(studio.address);
-  const token = url.searchParams.get('token');
   call = async (name, args = {}) => {
-    const answer = await fetch(`${url.origin}/command/${name}`, {
-      method: 'POST', headers: { 'x-corvane-token': token, origin: url.origin, 'content-type': 'application/json' }, body: JSON.stringify(args),
-    });
-    const envelope = await answer.json();
+    const envelope = await studio.command(name, args);
     assert.ok('ok' in envelope, `${name} answered ${JSON.stringify(envelope).slice(0, 300)}`);
     return envelope.ok;
   };
@@ -33,14 +28,6 @@ after(async () => {
   await studio?.close();
 });
 
-async function openStudio() {
-  const context = await studio.browser.newContext({ viewport: { width: 1360, height: 860 } });
-  const page = await context.newPage();
-  await page.goto(studio.address);
-  await page.getByTestId('layout-canvas').waitFor({ timeout: 15000 });
-  return page;
-}
-
 const rootFontSize = (page) => page.evaluate(() => document.documentElement.style.fontSize);
 const settingsDialog = async (page) => {
   await page.getByRole('button', { name: 'Editor settings' }).click();
@@ -48,7 +35,7 @@ const settingsDialog = async (page) => {
 };
 
 test('settings: interface size, reduce motion, the 3D options and the preferred machine apply and are kept', async () => {
-  const page = await openStudio();
+  const page = await studio.openEditor();
   let dialog = await settingsDialog(page);
   await dialog.getByTestId('settings-uiSize').selectOption('large');
   await page.waitForFunction(() => document.documentElement.style.fontSize === '115%', null, { timeout: 5000 });
@@ -104,7 +91,7 @@ test('settings: interface size, reduce motion, the 3D options and the preferred 
 });
 
 test('with keep setup on, a preset keeps the thickness of the open design; with it off, the preset brings its own', async () => {
-  const page = await openStudio();
+  const page = await studio.openEditor();
   const thickness = page.locator('input[data-field="T"]');
   const pickFirstPreset = async () => {
     await page.getByTestId('preset-gallery').click();
@@ -130,7 +117,7 @@ test('with keep setup on, a preset keeps the thickness of the open design; with 
 });
 
 test('the export dialog mirrors and thins the strokes, and the export is added to the history', async () => {
-  const page = await openStudio();
+  const page = await studio.openEditor();
   const folder = path.join(studio.home, 'exports');
   const before = new Set(fs.readdirSync(folder));
   await page.getByRole('button', { name: 'More…' }).click();

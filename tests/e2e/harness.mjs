@@ -40,10 +40,31 @@ export async function startStudio({ prefs = null, env = {} } = {}) {
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--no-first-run'],
   });
+  const origin = new URL(address).origin;
+  const token = new URL(address).searchParams.get('token');
   return {
     home,
     address,
     browser,
+    // A page of its own in the studio's browser, at the size of the desktop window.
+    async newPage() {
+      const context = await browser.newContext({ viewport: { width: 1360, height: 860 } });
+      return context.newPage();
+    },
+    // A new page with the editor loaded and its first layout drawn.
+    async openEditor() {
+      const page = await this.newPage();
+      await page.goto(address);
+      await page.getByTestId('layout-canvas').waitFor({ timeout: 15000 });
+      return page;
+    },
+    // A command sent as the page sends it; answers the envelope.
+    async command(name, args = {}) {
+      const answer = await fetch(`${origin}/command/${name}`, {
+        method: 'POST', headers: { 'x-corvane-token': token, origin, 'content-type': 'application/json' }, body: JSON.stringify(args),
+      });
+      return answer.json();
+    },
     async close() {
       await browser.close();
       server.kill('SIGTERM');
@@ -51,6 +72,10 @@ export async function startStudio({ prefs = null, env = {} } = {}) {
     },
   };
 }
+
+// The page's calls of one command answered with this envelope instead of the host's.
+export const answerCommand = (page, command, envelope) =>
+  page.route(`**/command/${command}`, (route) => route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(envelope) }));
 
 export async function screenshot(page, name) {
   fs.mkdirSync(artifacts, { recursive: true });

@@ -13,14 +13,7 @@ let call;
 
 before(async () => {
   studio = await startStudio();
-  const url = new URL(studio.address);
-  const token = url.searchParams.get('token');
-  call = async (name, args = {}) => {
-    const answer = await fetch(`${url.origin}/command/${name}`, {
-      method: 'POST', headers: { 'x-corvane-token': token, origin: url.origin, 'content-type': 'application/json' }, body: JSON.stringify(args),
-    });
-    return answer.json();
-  };
+  call = (name, args = {}) => studio.command(name, args);
 });
 
 after(async () => {

@@ -3,7 +3,7 @@
 // place of an online host.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { screenshot, startStudio } from './harness.mjs';
+import { answerCommand, screenshot, startStudio } from './harness.mjs';
 
 let studio;
 
@@ -15,16 +15,10 @@ after(async () => {
   await studio?.close();
 });
 
-async function openPage() {
-  const context = await studio.browser.newContext({ viewport: { width: 1360, height: 860 } });
-  return context.newPage();
-}
-
-const answer = (page, command, ok) =>
-  page.route(`**/command/${command}`, (route) => route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ ok }) }));
+const answer = (page, command, ok) => answerCommand(page, command, { ok });
 
 test('in local mode the settings say there is no online service and nothing can be checked', async () => {
-  const page = await openPage();
+  const page = await studio.newPage();
   await page.goto(studio.address);
   await page.getByTestId('layout-canvas').waitFor({ timeout: 15000 });
   await page.evaluate(() => (window.location.hash = '#/settings'));
@@ -36,7 +30,7 @@ test('in local mode the settings say there is no online service and nothing can 
 });
 
 test('a found release opens the dialog; Later, Update now, its progress and a failure show as the host reports them', async () => {
-  const page = await openPage();
+  const page = await studio.newPage();
   const info = { version: '1.40.0', current: '1.39.46', notes: 'Faster boxes.\n<b>Not markup</b>', date: '2025-03-01', size: 12900000 };
   await answer(page, 'app_info', { version: '1.39.46', server: 'http://127.0.0.1:9', signedIn: true });
   await answer(page, 'update_state', { phase: 'idle' });
