@@ -28,6 +28,17 @@ after(async () => {
   await studio?.close();
 });
 
+// What `read` answers once it equals `expected`, waiting up to 5 s for saves and loads on their way.
+async function settlesTo(read, expected, what) {
+  let value;
+  for (let i = 0; i < 50; i++) {
+    value = await read();
+    if (JSON.stringify(value) === JSON.stringify(expected)) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.deepEqual(value, expected, what);
+}
+
 const rootFontSize = (page) => page.evaluate(() => document.documentElement.style.fontSize);
 const settingsDialog = async (page) => {
   await page.getByRole('button', { name: 'Editor settings' }).click();
@@ -67,11 +78,13 @@ test('settings: interface size, reduce motion, the 3D options and the preferred 
   await screenshot(page, 'editor-3d-edges.png');
   await page.getByRole('tab', { name: 'Sheets' }).click();
 
-  assert.equal((await call('prefs_load')).machineId, 'k40');
-  const exportSettings = await call('export_settings_load', { preferredMachine: 'k40' });
-  assert.deepEqual([exportSettings.machine, exportSettings.bedW, exportSettings.bedH], ['k40', 300, 200]);
+  await settlesTo(async () => (await call('prefs_load')).machineId, 'k40', 'the preferred machine');
+  await settlesTo(async () => {
+    const kept = await call('export_settings_load', { preferredMachine: 'k40' });
+    return [kept.machine, kept.bedW, kept.bedH];
+  }, ['k40', 300, 200], 'the export settings follow the machine');
   await page.getByRole('button', { name: 'More…' }).click();
-  assert.equal(await page.getByRole('dialog', { name: 'Export' }).getByTestId('export-machine').inputValue(), 'k40');
+  await settlesTo(() => page.getByRole('dialog', { name: 'Export' }).getByTestId('export-machine').inputValue(), 'k40', 'the export dialog opens on it');
   await page.getByRole('dialog', { name: 'Export' }).getByRole('button', { name: 'Close' }).click();
 
   // Kept across a reload; "Reset these settings" brings the defaults back.
@@ -80,13 +93,13 @@ test('settings: interface size, reduce motion, the 3D options and the preferred 
   await page.waitForFunction(() => document.documentElement.style.fontSize === '115%', null, { timeout: 5000 });
   assert.ok(await page.evaluate(() => document.documentElement.classList.contains('reduce-motion')));
   dialog = await settingsDialog(page);
-  assert.equal(await dialog.getByTestId('settings-decimals').inputValue(), '2');
-  assert.equal(await dialog.getByTestId('settings-shade').inputValue(), 'edges');
+  await settlesTo(() => dialog.getByTestId('settings-decimals').inputValue(), '2');
+  await settlesTo(() => dialog.getByTestId('settings-shade').inputValue(), 'edges');
   await dialog.getByRole('button', { name: 'Reset these settings' }).click();
   await page.locator('.toast-text', { hasText: 'Settings reset to the defaults' }).waitFor({ timeout: 5000 });
   await page.waitForFunction(() => document.documentElement.style.fontSize === '100%', null, { timeout: 5000 });
   assert.equal(await page.evaluate(() => document.documentElement.classList.contains('reduce-motion')), false);
-  assert.equal((await call('prefs_load')).editor.shade, 'shaded');
+  await settlesTo(async () => (await call('prefs_load')).editor.shade, 'shaded', 'the reset is kept');
   await page.context().close();
 });
 
@@ -151,5 +164,18 @@ test('the export dialog mirrors and thins the strokes, and the export is added t
   // The switches are kept with the export settings.
   const kept = await call('export_settings_load');
   assert.deepEqual([kept.mirror, kept.hairline, kept.merge], [true, true, false]);
+
+  // The quick export (Ctrl+E) cuts with the same switches.
+  const seen = new Set(fs.readdirSync(folder));
+  await page.keyboard.press('Control+e');
+  let quick;
+  for (let i = 0; i < 100 && !quick; i++) {
+    await page.waitForTimeout(100);
+    quick = fs.readdirSync(folder).find((f) => f.endsWith('.svg') && !seen.has(f));
+  }
+  assert.ok(quick, 'Ctrl+E wrote a file'); // whole when it has its name: saves are renamed into place
+  const quickText = fs.readFileSync(path.join(folder, quick), 'utf8');
+  assert.match(quickText, /matrix\(-1 0 0 1 /);
+  assert.match(quickText, /stroke-width="0\.025"/);
   await page.context().close();
 });

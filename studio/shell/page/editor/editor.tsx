@@ -12,7 +12,7 @@ import type { Toaster } from '../toasts';
 import { cursorText, LayoutCanvas, visibleLayers, type Tool } from './canvas';
 import { Dock, type FieldChange, type FieldLocks } from './dock';
 import type { Arranged, Choices, ExportRequest, Issue, PanelSpec, Params, SectionEngine, SectionPreset, StandardSize } from './engine';
-import { ExportOptions, MachineSetting } from './export';
+import { ExportOptions, MachineSetting, vectorSwitches, type ExportSettings } from './export';
 import { activeLocks, locksKey, randomiseLabel, readLocks, toggleLock } from './locks';
 import { MyMaterials } from './materials';
 import { DEFAULT_EDITOR_PREFS, EDITOR_PREFS_EVENT, motionReduced, systemReducesMotion, turnsWhenIdle, type EditorPrefs } from './prefs';
@@ -377,9 +377,20 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     }
   };
 
-  const exportSvg = async (skipNotice = false, request: ExportRequest = { format: 'svg' }) => {
+  // The quick SVG export (button, Ctrl+E) cuts with the switches kept in the export settings.
+  const quickSvg = async (): Promise<ExportRequest> => {
+    try {
+      return { format: 'svg', ...vectorSwitches(await bridge.invoke<ExportSettings>('export_settings_load', {}), 'svg') };
+    } catch (failure) {
+      toaster.show(message(failure, 'The export settings could not be read.'), 'err');
+      return { format: 'svg' };
+    }
+  };
+
+  const exportSvg = async (skipNotice = false, chosen?: ExportRequest) => {
     const params = await settled();
     if (!params) return;
+    const request = chosen ?? (await quickSvg());
     if (!skipNotice && !firstExportSeen.current) {
       pendingExport.current = request;
       return setDialog('first-export');
