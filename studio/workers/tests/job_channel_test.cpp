@@ -42,9 +42,11 @@ class Inbox {
 // A job that runs until it is stopped or released, and says which of the two happened.
 struct Gate {
   std::atomic<bool> open{false};
+  std::atomic<bool> started{false};
   std::atomic<int> stopped{0};
   JobChannel::Job job(int value) {
     return [this, value](std::stop_token stop) -> Json {
+      started = true;
       while (!open) {
         if (stop.stop_requested()) {
           ++stopped;
@@ -79,7 +81,9 @@ TEST(JobChannel, ASupersededJobIsStoppedThroughItsToken) {
   JobChannel channel(pool, inbox.deliver());
   Gate slow;
   channel.submit(slow.job(1));
-  std::this_thread::sleep_for(20ms);  // let it start
+  // A job replaced while still queued never runs, so the replacement waits until this one runs.
+  for (int i = 0; i < 5000 && !slow.started; ++i) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(slow.started);
   channel.submit([](std::stop_token) { return Json("fresh"); });
   const auto answers = inbox.wait_for(1);
   ASSERT_EQ(answers.size(), 1u);
