@@ -85,7 +85,7 @@ std::variant<NestRequest, std::string> nest_request_from_json(const Json& reques
   auto read = nest_parts_from_json(*parts);
   if (auto* error = std::get_if<std::string>(&read)) return *error;
   out.parts = std::move(std::get<std::vector<NestPart>>(read));
-  auto settings = request.find("spec");
+  auto settings = request.find("sheet");
   constexpr const char* kBadSheet =
       "Use finite numbers for the sheet size, margin, gap and cell of a nesting.";
   if (settings == request.end() || !settings->is_object()) return std::string(kBadSheet);

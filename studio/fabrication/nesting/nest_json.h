@@ -17,7 +17,7 @@ struct NestRequest {
   NestSpec settings;
 };
 
-// {parts: [{id, outline, holes?, angles?}], settings: {w, h, margin, gap, cell?}}. A request that cannot
+// {parts: [{id, outline, holes?, angles?}], sheet: {w, h, margin, gap, cell?}}. A request that cannot
 // be nested as it stands (a missing or repeated id, a point that is not two finite numbers, a sheet
 // number that is not finite) gives one sentence instead.
 std::variant<NestRequest, std::string> nest_request_from_json(const Json& request);

@@ -123,7 +123,7 @@ NestSheet oversize_sheet(const NestPart& part, const std::vector<double>& angles
   return sheet;
 }
 
-bool finite_spec(const NestSpec& settings) {
+bool finite_sheet(const NestSpec& settings) {
   return std::isfinite(settings.w) && std::isfinite(settings.h) && std::isfinite(settings.margin) && std::isfinite(settings.gap) &&
          (!settings.cell || std::isfinite(*settings.cell));
 }
@@ -299,7 +299,7 @@ bool natural_less(const std::string& a, const std::string& b) {
 NestOutcome nest_parts(const std::vector<NestPart>& parts, const NestSpec& settings, const NestProgress& progress,
                        std::stop_token stop) {
   NestOutcome outcome;
-  if (!finite_spec(settings)) {
+  if (!finite_sheet(settings)) {
     outcome.status = NestStatus::invalid;
     outcome.message = "Use finite numbers for the sheet size, margin, gap and cell of a nesting.";
     return outcome;

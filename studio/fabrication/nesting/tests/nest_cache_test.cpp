@@ -93,9 +93,9 @@ TEST(NestCache, SlowRequestsGoToTheQueueAndFailedOnesStayQueued) {
 
   // Without a queue the request runs whatever its size and the failed set is not consulted.
   auto small = squares(2);
-  NestSpec small_spec{100, 100, 0, 0, {}};
-  cache.mark_failed(nest_key(small, small_spec));
-  EXPECT_TRUE(cache.nest(small, small_spec));
+  NestSpec small_sheet{100, 100, 0, 0, {}};
+  cache.mark_failed(nest_key(small, small_sheet));
+  EXPECT_TRUE(cache.nest(small, small_sheet));
 }
 
 TEST(NestCache, StoredResultIsAHitAndTheQueueIsRestoredAfterAThrow) {
@@ -122,7 +122,7 @@ TEST(NestCommand, AnswersResultOrOneSentence) {
   commands::CommandTable table;
   register_nesting_commands(table);
   Json ok = Json::parse(R"({"parts":[{"id":"a","outline":[[[0,0],[10,0],[10,10],[0,10]]]}],
-                            "spec":{"w":100,"h":100,"margin":5,"gap":0}})");
+                            "sheet":{"w":100,"h":100,"margin":5,"gap":0}})");
   auto answer = table.call("nest", ok);
   ASSERT_TRUE(std::holds_alternative<Json>(answer));
   EXPECT_EQ(std::get<Json>(answer)["res"]["sheets"][0]["items"][0]["id"], "a");
@@ -131,11 +131,11 @@ TEST(NestCommand, AnswersResultOrOneSentence) {
     const char* args;
     const char* message;
   } cases[] = {
-      {R"({"parts":[{"id":"a","outline":[[[0,0],[10,"x"],[10,10]]]}],"spec":{"w":100,"h":100}})",
+      {R"({"parts":[{"id":"a","outline":[[[0,0],[10,"x"],[10,10]]]}],"sheet":{"w":100,"h":100}})",
        "A part contains invalid geometry. Correct the design before cutting or nesting."},
-      {R"({"parts":[{"id":"a","outline":[]},{"id":"a","outline":[]}],"spec":{"w":100,"h":100}})",
+      {R"({"parts":[{"id":"a","outline":[]},{"id":"a","outline":[]}],"sheet":{"w":100,"h":100}})",
        "The part id a is used twice."},
-      {R"({"parts":[],"spec":{"w":"wide","h":100}})",
+      {R"({"parts":[],"sheet":{"w":"wide","h":100}})",
        "Use finite numbers for the sheet size, margin, gap and cell of a nesting."},
   };
   for (const Case& c : cases) {
