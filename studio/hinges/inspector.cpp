@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "studio/document/numbers.h"
+#include "studio/document/xml_text.h"
 #include "studio/hinges/cut_paths.h"
 #include "studio/hinges/path_data.h"
 
@@ -22,20 +23,6 @@ void append(std::string& out, const Parts&... parts) {
   ((out += parts), ...);
 }
 
-std::string escapeXml(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string svgOpen(double x, double y, double w, double h) {
   std::string svg;
   append(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", format_number(w), "mm\" height=\"",
@@ -51,7 +38,7 @@ void appendPath(std::string& svg, const std::string& d, const std::string& style
 void appendText(std::string& svg, double x, double y, const std::string& anchor, const std::string& text,
                 double size) {
   append(svg, "<text x=\"", format_number(x), "\" y=\"", format_number(y), "\" font-family=\"sans-serif\" font-size=\"",
-         format_number(size), "\" text-anchor=\"", anchor, "\" fill=\"", kDimensionInk, "\">", escapeXml(text),
+         format_number(size), "\" text-anchor=\"", anchor, "\" fill=\"", kDimensionInk, "\">", escape_xml(text),
          "</text>\n");
 }
 
@@ -151,7 +138,7 @@ std::string wallPartSVG(const WallPart& wall, const HingeSettings& settings, con
   const double h = wall.bbox.height() + 2 * margin;
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += svgOpen(wall.bbox.min_x - margin, wall.bbox.min_y - margin, w, h);
-  append(svg, "<title>", escapeXml(wall.name), "</title>\n");
+  append(svg, "<title>", escape_xml(wall.name), "</title>\n");
   append(svg, "<g id=\"outline\" fill=\"none\" stroke=\"", kOutlineRed, "\" stroke-width=\"0.1\">\n");
   appendPath(svg, outlinePath(wall, 0, 0), "");
   svg += "</g>\n";
@@ -165,7 +152,7 @@ std::string wallPartSVG(const WallPart& wall, const HingeSettings& settings, con
            format_number(std::clamp(wall.hBody / 7, 3.0, 7.0)),
            "\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#000000\"");
     if (wall.labelVertical) append(svg, " transform=\"rotate(-90 ", x, " ", y, ")\"");
-    append(svg, ">", escapeXml(wall.name), "</text>\n</g>\n");
+    append(svg, ">", escape_xml(wall.name), "</text>\n</g>\n");
   }
   svg += "</svg>\n";
   return svg;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "studio/document/geometry/polygon.h"
+#include "studio/document/xml_text.h"
 
 namespace corvane::writers {
 
@@ -14,9 +15,6 @@ inline constexpr std::string_view SVG_NAMESPACE = "http://www.w3.org/2000/svg";
 inline constexpr std::string_view INKSCAPE_NAMESPACE = "http://www.inkscape.org/namespaces/inkscape";
 inline constexpr std::string_view XLINK_NAMESPACE = "http://www.w3.org/1999/xlink";
 
-// Escapes &, <, > and " as entities, for text and attribute values.
-std::string escape_xml(std::string_view text);
-void append_escaped(std::string& out, std::string_view text);
 
 // A comment's text that cannot end the comment early: C0 control characters other than tab, line
 // feed and carriage return are removed and every "-" followed by another "-" gets a space after it.

@@ -8,6 +8,7 @@
 #include "studio/document/geometry/records.h"
 #include "studio/document/numbers.h"
 #include "studio/fabrication/arrange/arrange.h"
+#include "studio/fabrication/arrange/cut_part.h"
 
 namespace corvane::hingebox {
 namespace {
@@ -100,7 +101,8 @@ bool partFitsSheet(const model::LayoutItem& item, const BoxParams& p) {
 // Lays the result out on the bed (mode off) or on as many sheets as the rows need.
 void place(Arranged& a, bool sheets) {
   std::vector<model::CutPart> parts;
-  for (const Part& part : a.result.parts) parts.push_back(cutPartOf(part));
+  // The box compensates each feature itself, so parts are laid out as they are (no kerf here).
+  for (const Part& part : a.result.parts) parts.push_back(arrange::cut_part(part, 0));
   model::Layout lay = layoutParts(parts, a.params.bedW, a.params.gap, false);
   if (!sheets) {
     a.sheets = 1;
@@ -179,20 +181,6 @@ model::BuildResult toBuildResult(const BoxParams& p, const Model& m) {
                   {"Parts", std::to_string(result.parts.size())}};
   result.materials = model::MaterialNames{p.hinge.material, "", std::nullopt};
   return result;
-}
-
-model::CutPart cutPartOf(const Part& part) {
-  model::CutPart cut;
-  cut.src = part;
-  cut.id = part.id;
-  cut.name = part.name;
-  cut.outline = {part.outer};
-  cut.inner = part.holes;
-  cut.cuts = part.cuts;
-  cut.score = part.score;
-  cut.engrave = part.engrave;
-  cut.bbox = model::bounding_box(cut.outline);
-  return cut;
 }
 
 model::Layout layoutParts(const std::vector<model::CutPart>& parts, double bedW, double gap, bool keepOrder) {

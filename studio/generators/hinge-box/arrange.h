@@ -16,9 +16,6 @@ namespace corvane::hingebox {
 // cap's parts and the test strip. `preview` carries kind, wall height and length, label place.
 model::BuildResult toBuildResult(const BoxParams& p, const Model& m);
 
-// Cut parts for layout: the outlines as they are (already compensated).
-model::CutPart cutPartOf(const model::Part& part);
-
 // Rows on the bed from (5, 5), walls first then tallest first unless `keepOrder`: a part that would
 // cross bedW − 5 starts a new row below the row's tallest part plus `gap`; a part wider than an empty
 // row still takes that row on its own, so rows never run away.
