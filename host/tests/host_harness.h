@@ -93,6 +93,18 @@ class ManualTimers final : public Timers {
   std::vector<Waiting> waiting;
 };
 
+// The result of a command that had to succeed, or a record saying what came instead.
+inline Json result_of(const commands::CommandOutcome& outcome) {
+  if (auto* result = std::get_if<Json>(&outcome)) return *result;
+  return Json{{"unexpected failure", commands::to_envelope(outcome)}};
+}
+
+// The CommandError of a command that had to fail with one, or a record saying what came instead.
+inline Json command_error_of(const commands::CommandOutcome& outcome) {
+  if (auto* failure = std::get_if<commands::CommandError>(&outcome)) return commands::to_json(*failure);
+  return Json{{"unexpected answer", commands::to_envelope(outcome)}};
+}
+
 struct HostHarness {
   explicit HostHarness(const fs::path& root, ServiceConfig service = {}, const AssetSource* files = nullptr)
       : folders(user_folders_under(root)),
@@ -104,17 +116,9 @@ struct HostHarness {
     return table.call(name, args, caller);
   }
   // The result of a command that must succeed.
-  Json ok(std::string_view name, const Json& args = Json::object()) {
-    auto outcome = call(name, args);
-    if (auto* result = std::get_if<Json>(&outcome)) return *result;
-    return Json{{"unexpected failure", commands::to_envelope(outcome)}};
-  }
+  Json ok(std::string_view name, const Json& args = Json::object()) { return result_of(call(name, args)); }
   // The CommandError of a command that must fail with one.
-  Json error(std::string_view name, const Json& args = Json::object()) {
-    auto outcome = call(name, args);
-    if (auto* failure = std::get_if<commands::CommandError>(&outcome)) return commands::to_json(*failure);
-    return Json{{"unexpected answer", commands::to_envelope(outcome)}};
-  }
+  Json error(std::string_view name, const Json& args = Json::object()) { return command_error_of(call(name, args)); }
 
   UserFolders folders;
   HeadlessViews views;

@@ -58,16 +58,8 @@ struct OnlineHarness {
   ~OnlineHarness() { service.stop(); }
 
   commands::CommandOutcome call(std::string_view name, const Json& args = Json::object()) { return table.call(name, args); }
-  Json ok(std::string_view name, const Json& args = Json::object()) {
-    auto outcome = call(name, args);
-    if (auto* result = std::get_if<Json>(&outcome)) return *result;
-    return Json{{"unexpected failure", commands::to_envelope(outcome)}};
-  }
-  Json error(std::string_view name, const Json& args = Json::object()) {
-    auto outcome = call(name, args);
-    if (auto* failure = std::get_if<commands::CommandError>(&outcome)) return commands::to_json(*failure);
-    return Json{{"unexpected answer", commands::to_envelope(outcome)}};
-  }
+  Json ok(std::string_view name, const Json& args = Json::object()) { return result_of(call(name, args)); }
+  Json error(std::string_view name, const Json& args = Json::object()) { return command_error_of(call(name, args)); }
 
   // The authorize address the host opened, waiting for the n-th one (1-based).
   std::string opened_address(std::size_t n = 1) {

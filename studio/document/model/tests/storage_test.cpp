@@ -9,6 +9,7 @@
 #include "studio/document/model/document_commands.h"
 #include "studio/document/model/local_projects.h"
 #include "studio/document/model/prefs.h"
+#include "studio/document/store/tests/temporary_store.h"
 
 namespace corvane::model {
 namespace {
@@ -17,20 +18,8 @@ Json parse(const char* text) { return Json::parse(text); }
 
 class StoreFixture : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("corvane-model-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder_);
-    auto opened = store::StudioStore::open(folder_ / "studio.db");
-    ASSERT_TRUE(opened) << opened.error->message;
-    store_ = std::move(*opened.value);
-  }
-  void TearDown() override {
-    store_.reset();
-    std::filesystem::remove_all(folder_);
-  }
-  std::filesystem::path folder_;
-  std::unique_ptr<store::StudioStore> store_;
+  void SetUp() override { ASSERT_TRUE(store_.get()) << store_.error(); }
+  store::testing::TemporaryStore store_{"model"};
 };
 
 AutosaveRecord record(int width) { return {Json{{"w", width}}, "mm", 3}; }

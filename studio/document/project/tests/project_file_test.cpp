@@ -10,6 +10,7 @@
 #include "studio/document/project/project_commands.h"
 #include "studio/document/project/project_file.h"
 #include "studio/document/text/uploads.h"
+#include "studio/document/store/tests/temporary_store.h"
 
 namespace corvane::project {
 namespace {
@@ -75,23 +76,13 @@ TEST(SaveName, ReplacesUnsafeCharactersAndKnownExtensions) {
 
 class ProjectStore : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("corvane-project-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder_);
-    store_ = std::move(*store::StudioStore::open(folder_ / "studio.sqlite3").value);
-  }
-  void TearDown() override {
-    store_.reset();
-    std::filesystem::remove_all(folder_);
-  }
+  void SetUp() override { ASSERT_TRUE(store_.get()) << store_.error(); }
   std::string add_font(const char* file, std::int64_t at) {
     auto added = text::add_font_file(*store_, file, fixture(file), at, random_);
     EXPECT_TRUE(added.error.empty()) << added.error;
     return added.id;
   }
-  std::filesystem::path folder_;
-  std::unique_ptr<store::StudioStore> store_;
+  store::testing::TemporaryStore store_{"project"};
   std::uint64_t next_ = 11;
   model::RandomSource random_ = [this] { return next_++ * 0x9E3779B97F4A7C15ull; };
 };

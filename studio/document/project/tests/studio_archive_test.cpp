@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "studio/document/archive/zip.h"
 #include "studio/document/model/local_projects.h"
 #include "studio/document/project/studio_archive.h"
+#include "studio/document/store/tests/temporary_store.h"
 
 namespace corvane::project {
 namespace {
@@ -101,14 +101,10 @@ struct Imported {
 };
 
 Imported import_into_fresh_store(std::string_view bytes) {
-  // Tests run side by side, so each process imports into a folder of its own.
-  const auto folder = std::filesystem::temp_directory_path() / ("corvane-archive-assets-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
   Imported result;
   {
-    auto opened = store::StudioStore::open(folder / "studio.sqlite3");
-    if (!opened) return {"the test store could not be opened: " + opened.error->message, {}, {}};
-    auto store = std::move(*opened.value);
+    const store::testing::TemporaryStore store("archive-assets");
+    if (store.get() == nullptr) return {"the test store could not be opened: " + store.error(), {}, {}};
     const auto imported = import_studio_archive(*store, bytes, 1000, [] { return std::uint64_t(5); });
     result.error = imported.error;
     if (const auto loaded = model::load_local_project(*store, imported.id); loaded.document) {
@@ -118,7 +114,6 @@ Imported import_into_fresh_store(std::string_view bytes) {
       });
     }
   }
-  std::filesystem::remove_all(folder);
   return result;
 }
 

@@ -1,4 +1,5 @@
 #include "studio/document/store/store_commands.h"
+#include "studio/document/store/tests/temporary_store.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,19 +14,12 @@ namespace fs = std::filesystem;
 class StoreCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("corvane-store-commands-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    store_ = std::move(*StudioStore::open(folder_ / "studio.sqlite3").value);
+    ASSERT_TRUE(store_.get()) << store_.error();
     register_store_commands(table_, *store_);
-  }
-  void TearDown() override {
-    store_.reset();
-    fs::remove_all(folder_);
   }
   commands::CommandOutcome call(const char* name, Json args) { return table_.call(name, args); }
 
-  fs::path folder_;
-  std::unique_ptr<StudioStore> store_;
+  testing::TemporaryStore store_{"store-commands"};
   commands::CommandTable table_;
 };
 

@@ -7,6 +7,7 @@
 #include "studio/document/text/font_file.h"
 #include "studio/document/text/fonts.h"
 #include "studio/document/text/uploads.h"
+#include "studio/document/store/tests/temporary_store.h"
 
 namespace corvane::text {
 namespace {
@@ -120,21 +121,8 @@ TEST(LoadedFontTest, MetricsComeFromTheFontWithTheCapHeightChecked) {
 
 class UploadStore : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("corvane-text-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    auto opened = store::StudioStore::open(folder_ / "studio.sqlite3");
-    ASSERT_TRUE(opened);
-    store_ = std::move(*opened.value);
-  }
-  void TearDown() override {
-    store_.reset();
-    std::filesystem::remove_all(folder_);
-  }
-  std::filesystem::path folder_;
-  std::unique_ptr<store::StudioStore> store_;
+  void SetUp() override { ASSERT_TRUE(store_.get()) << store_.error(); }
+  store::testing::TemporaryStore store_{"text"};
   std::uint64_t next_ = 1;
   model::RandomSource random_ = [this] { return next_++ * 0x9E3779B97F4A7C15ull; };
 };

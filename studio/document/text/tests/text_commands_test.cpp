@@ -7,6 +7,7 @@
 #include "studio/document/geometry/path_data.h"
 #include "studio/document/model/base64.h"
 #include "studio/document/text/text_commands.h"
+#include "studio/document/store/tests/temporary_store.h"
 
 namespace corvane::text {
 namespace {
@@ -14,17 +15,10 @@ namespace {
 class TextCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("corvane-text-commands-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder_);
-    store_ = std::move(*store::StudioStore::open(folder_ / "studio.sqlite3").value);
+    ASSERT_TRUE(store_.get()) << store_.error();
     register_text_commands(table_, *store_,
                            {[] { return std::int64_t(1000); }, [] { return std::uint64_t(7); },
                             std::make_shared<FontLibrary>(font_folder_reader(CORVANE_SOURCE_FONTS_DIR), store_.get())});
-  }
-  void TearDown() override {
-    store_.reset();
-    std::filesystem::remove_all(folder_);
   }
   Json ok(std::string_view name, const Json& args) {
     auto outcome = table_.call(name, args);
@@ -43,8 +37,7 @@ class TextCommands : public ::testing::Test {
     bytes << in.rdbuf();
     return ok("font_upload", Json{{"fileName", file_name}, {"data", model::base64_encode(bytes.str())}})["id"];
   }
-  std::filesystem::path folder_;
-  std::unique_ptr<store::StudioStore> store_;
+  store::testing::TemporaryStore store_{"text-commands"};
   commands::CommandTable table_;
 };
 

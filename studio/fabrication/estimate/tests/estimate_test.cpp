@@ -9,6 +9,7 @@
 #include "studio/fabrication/estimate/estimate.h"
 #include "studio/fabrication/estimate/fabrication_commands.h"
 #include "studio/fabrication/materials/user_materials.h"
+#include "studio/document/store/tests/temporary_store.h"
 
 namespace corvane::fabrication {
 namespace {
@@ -181,18 +182,10 @@ TEST(UserMaterials, ImportCountsAndMessages) {
 class StoredMaterials : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("corvane-materials-" + std::to_string(::getpid()) + "-" +
-                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    auto opened = store::StudioStore::open(folder_ / "studio.sqlite3");
-    ASSERT_TRUE(opened);
-    store_ = std::move(*opened.value);
+    ASSERT_TRUE(store_.get()) << store_.error();
     register_fabrication_commands(table_, *store_, [] { return 42ull; });
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  std::filesystem::path folder_;
-  std::unique_ptr<store::StudioStore> store_;
+  store::testing::TemporaryStore store_{"materials"};
   commands::CommandTable table_;
 };
 
