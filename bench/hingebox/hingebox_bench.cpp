@@ -11,15 +11,15 @@ namespace {
 
 using namespace corvane::hingebox;
 
-void buildCheckArrangeDraw(benchmark::State& state, const BoxParams& p, const BuildContext& context = {}) {
+void build_check_arrange_draw(benchmark::State& state, const BoxParams& p, const BuildContext& context = {}) {
   for (auto _ : state) {
-    const Arranged a = arrangeHinge(p, context);
-    benchmark::DoNotOptimize(boxChecks(a));
-    benchmark::DoNotOptimize(exportSVG(a));
+    const Arranged a = arrange_hinge(p, context);
+    benchmark::DoNotOptimize(box_checks(a));
+    benchmark::DoNotOptimize(export_svg(a));
   }
 }
 
-void DefaultBox(benchmark::State& state) { buildCheckArrangeDraw(state, defaults()); }
+void DefaultBox(benchmark::State& state) { build_check_arrange_draw(state, defaults()); }
 BENCHMARK(DefaultBox)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Two lines set, shrunk and engraved on every build; the fonts stay loaded between builds, as in
@@ -28,20 +28,20 @@ void DefaultBoxWithText(benchmark::State& state) {
   corvane::text::FontLibrary fonts(corvane::text::font_folder_reader(CORVANE_SOURCE_FONTS_DIR), nullptr);
   BoxParams p = defaults();
   p.baseText = "Made for Ada\nwith love";
-  buildCheckArrangeDraw(state, p, {&fonts});
+  build_check_arrange_draw(state, p, {&fonts});
 }
 BENCHMARK(DefaultBoxWithText)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void DefaultBoxSvgOnly(benchmark::State& state) {
-  const Arranged a = arrangeHinge(defaults());
-  for (auto _ : state) benchmark::DoNotOptimize(exportSVG(a));
+  const Arranged a = arrange_hinge(defaults());
+  for (auto _ : state) benchmark::DoNotOptimize(export_svg(a));
 }
 BENCHMARK(DefaultBoxSvgOnly)->Unit(benchmark::kMillisecond);
 
 void Preset(benchmark::State& state) {
-  const HingePreset& preset = hingePresets()[static_cast<std::size_t>(state.range(0))];
+  const HingePreset& preset = hinge_presets()[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(std::string(preset.id));
-  buildCheckArrangeDraw(state, presetParams(preset));
+  build_check_arrange_draw(state, preset_params(preset));
 }
 BENCHMARK(Preset)->DenseRange(0, 57)->Unit(benchmark::kMillisecond);
 

@@ -15,12 +15,12 @@ constexpr double kStripLength = 268 + std::numbers::pi * 45;
 constexpr double kHBody = 64;
 constexpr double kRN = 22.5;
 
-std::vector<StripEdge> defaultEdges() {
+std::vector<StripEdge> default_edges() {
   const double lengths[] = {92, 42, 92, 42};
   std::vector<StripEdge> edges;
   for (int k = 0; k < 4; ++k) {
     StripEdge edge{lengths[k], std::numbers::pi / 2, k == 0, {}};
-    const int n = tabCount(edge.len, 10, edge.seam);
+    const int n = tab_count(edge.len, 10, edge.seam);
     for (int t = 0; t < n; ++t) edge.tabs.push_back({edge.len * (t + 0.5) / n, false});
     edges.push_back(edge);
   }
@@ -32,16 +32,16 @@ void BM_FillWholeStripStraight(benchmark::State& state) {
   const HingeSettings s;
   std::size_t paths = 0;
   for (auto _ : state) {
-    const HingeDivision division = hingeSegments(kHBody, s.slit, s.bridge);
+    const HingeDivision division = hinge_segments(kHBody, s.slit, s.bridge);
     WallPart wall;
-    wall.hBody = kHBody;
+    wall.h_body = kHBody;
     wall.w = kStripLength;
-    wall.cols = makeCols(0, kStripLength, s);
-    const WallOutline outline = wallOutline(kStripLength, kHBody, {}, {}, wall.cols, s, division, std::nullopt);
+    wall.cols = make_cols(0, kStripLength, s);
+    const WallOutline outline = wall_outline(kStripLength, kHBody, {}, {}, wall.cols, s, division, std::nullopt);
     wall.outline = outline.points;
     wall.caps = outline.caps;
-    const std::vector<std::string> cuts = wallCutPaths(wall, s, division, 0, 0);
-    const std::string path = outlinePath(wall, 0, 0);
+    const std::vector<std::string> cuts = wall_cut_paths(wall, s, division, 0, 0);
+    const std::string path = outline_path(wall, 0, 0);
     paths = cuts.size();
     benchmark::DoNotOptimize(path.data());
   }
@@ -52,11 +52,11 @@ BENCHMARK(BM_FillWholeStripStraight)->Unit(benchmark::kMicrosecond);
 // The default box's wall as built: zones at the four corners, tabs, seam fingers, then every cut path.
 void BM_DefaultBoxWall(benchmark::State& state) {
   const HingeSettings s;
-  const std::vector<StripEdge> edges = defaultEdges();
+  const std::vector<StripEdge> edges = default_edges();
   for (auto _ : state) {
-    const WallBuild build = buildWalls(s, WallOptions{}, edges, kRN, kHBody);
-    const std::vector<std::string> cuts = wallCutPaths(build.walls[0], s, build.hs, 0, 0);
-    const std::string path = outlinePath(build.walls[0], 0, 0);
+    const WallBuild build = build_walls(s, WallOptions{}, edges, kRN, kHBody);
+    const std::vector<std::string> cuts = wall_cut_paths(build.walls[0], s, build.hs, 0, 0);
+    const std::string path = outline_path(build.walls[0], 0, 0);
     benchmark::DoNotOptimize(cuts.data());
     benchmark::DoNotOptimize(path.data());
   }
@@ -66,8 +66,8 @@ BENCHMARK(BM_DefaultBoxWall)->Unit(benchmark::kMicrosecond);
 void BM_AutoFitDefaultCorners(benchmark::State& state) {
   HingeSettings s;
   s.pattern = static_cast<HingePattern>(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(autoFit(s, kHBody, kRN));
-  state.SetLabel(std::string(patternId(s.pattern)));
+  for (auto _ : state) benchmark::DoNotOptimize(auto_fit(s, kHBody, kRN));
+  state.SetLabel(std::string(pattern_id(s.pattern)));
 }
 BENCHMARK(BM_AutoFitDefaultCorners)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 

@@ -10,7 +10,7 @@ namespace corvane::hinges {
 namespace {
 
 // The lattice fields a candidate varies, on the 0.001 mm grid of every candidate length.
-std::vector<double> gridValues(double from, double to, double step) {
+std::vector<double> grid_values(double from, double to, double step) {
   std::vector<double> values;
   if (!(step > 0) || !std::isfinite(from) || !std::isfinite(to)) return values;
   for (int k = 0;; ++k) {
@@ -21,19 +21,19 @@ std::vector<double> gridValues(double from, double to, double step) {
   return values;
 }
 
-bool isAcrylic(const std::string& material) {
+bool is_acrylic(const std::string& material) {
   return material == "acr2" || material == "acr3" || material == "acr5" || material == "mirror3";
 }
 
-std::string barNoteEnding(const HingeSettings& s) {
+std::string bar_note_ending(const HingeSettings& s) {
   if (s.pattern == HingePattern::Honeycomb) return " or narrow the cells.";
-  if (cutsSlots(s)) return " or narrow the slots.";
+  if (cuts_slots(s)) return " or narrow the slots.";
   return ".";
 }
 
 }  // namespace
 
-std::string_view verdictId(Verdict verdict) {
+std::string_view verdict_id(Verdict verdict) {
   switch (verdict) {
     case Verdict::Ok: return "ok";
     case Verdict::Warn: return "warn";
@@ -42,49 +42,49 @@ std::string_view verdictId(Verdict verdict) {
   return "err";
 }
 
-BendEstimate bendAnalysis(const HingeSettings& settings, double Lc, double r) {
-  // honeyLattice depends only on cell width and spacing, so applying it again is harmless.
-  const HingeSettings s = honeyLattice(settings);
-  const HingeDivision division = hingeSegments(Lc, s.slit, s.bridge);
+BendEstimate bend_analysis(const HingeSettings& settings, double Lc, double r) {
+  // honey_lattice depends only on cell width and spacing, so applying it again is harmless.
+  const HingeSettings s = honey_lattice(settings);
+  const HingeDivision division = hinge_segments(Lc, s.slit, s.bridge);
   BendEstimate estimate;
-  estimate.barW = std::min(barWidth(s), s.T);
+  estimate.bar_w = std::min(bar_width(s), s.T);
   switch (s.pattern) {
-    case HingePattern::Serpentine: estimate.barLen = std::max(0.1, (Lc - 2 * s.bridge) / 2); break;
-    case HingePattern::Honeycomb: estimate.barLen = std::max(0.1, division.Lp / 2); break;
-    case HingePattern::Wave: estimate.barLen = std::max(0.1, (division.Lp - s.bridge) / 2) * 1.12; break;
-    default: estimate.barLen = std::max(0.1, (division.Lp - s.bridge) / 2); break;
+    case HingePattern::Serpentine: estimate.bar_len = std::max(0.1, (Lc - 2 * s.bridge) / 2); break;
+    case HingePattern::Honeycomb: estimate.bar_len = std::max(0.1, division.Lp / 2); break;
+    case HingePattern::Wave: estimate.bar_len = std::max(0.1, (division.Lp - s.bridge) / 2) * 1.12; break;
+    default: estimate.bar_len = std::max(0.1, (division.Lp - s.bridge) / 2); break;
   }
-  const MaterialStrain strain = materialStrain(s);
+  const MaterialStrain strain = material_strain(s);
   if (strain.fallback) {
     estimate.note = "The material's bend strain (gamma) must be above 0, so the estimate uses the generic " +
                     format_number(strain.gamma) + ".";
   }
   estimate.gamma = strain.gamma;
   const double gamma = s.pattern == HingePattern::Relief ? strain.gamma * 1.1 : strain.gamma;
-  estimate.rMin = s.pitch * estimate.barW / (1.2 * gamma * estimate.barLen);
+  estimate.r_min = s.pitch * estimate.bar_w / (1.2 * gamma * estimate.bar_len);
   // A bar of no width holds nothing together: that is a failure, never an endless bend.
-  estimate.ratio = estimate.rMin > 0 ? r / estimate.rMin : 0;
+  estimate.ratio = estimate.r_min > 0 ? r / estimate.r_min : 0;
   estimate.verdict = estimate.ratio >= 1.25 ? Verdict::Ok : estimate.ratio >= 1 ? Verdict::Warn : Verdict::Err;
   const bool serpentine = s.pattern == HingePattern::Serpentine;
   estimate.Lp = serpentine ? Lc - s.bridge : division.Lp;
-  estimate.nSeg = serpentine ? 1 : division.n;
+  estimate.n_seg = serpentine ? 1 : division.n;
   return estimate;
 }
 
-LatticeFit autoFit(const HingeSettings& settings, double Lc, double r) {
+LatticeFit auto_fit(const HingeSettings& settings, double Lc, double r) {
   std::optional<LatticeFit> best;       // stiffest safe candidate
-  std::optional<LatticeFit> flexible;   // smallest rMin, when nothing is safe
+  std::optional<LatticeFit> flexible;   // smallest r_min, when nothing is safe
   auto consider = [&](const HingeSettings& q) {
-    const BendEstimate a = bendAnalysis(q, Lc, r);
-    if (a.rMin * kFitMargin <= r + 1e-9) {
-      // Larger rMin is stiffer; within 0.3 mm the wider spacing wins (fewer cuts). The result depends
+    const BendEstimate a = bend_analysis(q, Lc, r);
+    if (a.r_min * kFitMargin <= r + 1e-9) {
+      // Larger r_min is stiffer; within 0.3 mm the wider spacing wins (fewer cuts). The result depends
       // on the order the candidates come in, which the loops below fix.
-      if (!best || a.rMin > best->a.rMin + 1e-6 ||
-          (std::abs(a.rMin - best->a.rMin) <= 0.3 && q.pitch > best->q.pitch)) {
+      if (!best || a.r_min > best->a.r_min + 1e-6 ||
+          (std::abs(a.r_min - best->a.r_min) <= 0.3 && q.pitch > best->q.pitch)) {
         best = LatticeFit{true, q, a};
       }
     }
-    if (!flexible || a.rMin < flexible->a.rMin) flexible = LatticeFit{false, q, a};
+    if (!flexible || a.r_min < flexible->a.r_min) flexible = LatticeFit{false, q, a};
   };
 
   const double T = settings.T;
@@ -93,25 +93,25 @@ LatticeFit autoFit(const HingeSettings& settings, double Lc, double r) {
   // rising from its smallest value.
   if (settings.pattern == HingePattern::Honeycomb) {
     const double m = std::max({0.9, 0.35 * T, settings.minFeature});
-    for (double pitch : gridValues(std::max(0.45 * T, (settings.K + 0.6 + m) / 2), 1.5 * T + m, step)) {
-      for (double wall : gridValues(m, std::max(m, T), step)) {
+    for (double pitch : grid_values(std::max(0.45 * T, (settings.K + 0.6 + m) / 2), 1.5 * T + m, step)) {
+      for (double wall : grid_values(m, std::max(m, T), step)) {
         HingeSettings q = settings;
         q.pitch = pitch;
         q.slotW = round_to_micron(2 * pitch - wall);
         if (q.slotW < settings.K + 0.6) continue;
-        q = honeyLattice(q);
+        q = honey_lattice(q);
         if (Lc < 2 * q.bridge + 6) continue;
         consider(q);
       }
     }
   } else {
     const double m = std::max(0.9, 0.35 * T);
-    const double cut = cutWidth(settings);
+    const double cut = cut_width(settings);
     const bool serpentine = settings.pattern == HingePattern::Serpentine;
-    for (double pitch : gridValues(std::max(cut + m, 0.45 * T), std::max(1.05 * T, cut + m + 0.5), step)) {
-      for (double bridge : gridValues(std::max(2.0, 0.75 * T), 1.25 * T, 0.125 * T)) {
+    for (double pitch : grid_values(std::max(cut + m, 0.45 * T), std::max(1.05 * T, cut + m + 0.5), step)) {
+      for (double bridge : grid_values(std::max(2.0, 0.75 * T), 1.25 * T, 0.125 * T)) {
         const std::vector<double> slits =
-            serpentine ? std::vector<double>{settings.slit} : gridValues(std::max(10.0, 4 * bridge), Lc - bridge, 1);
+            serpentine ? std::vector<double>{settings.slit} : grid_values(std::max(10.0, 4 * bridge), Lc - bridge, 1);
         for (double slit : slits) {
           HingeSettings q = settings;
           q.pitch = pitch;
@@ -124,10 +124,10 @@ LatticeFit autoFit(const HingeSettings& settings, double Lc, double r) {
   }
   if (best) return *best;
   if (flexible) return *flexible;
-  return LatticeFit{false, settings, bendAnalysis(settings, Lc, r)};
+  return LatticeFit{false, settings, bend_analysis(settings, Lc, r)};
 }
 
-HingeSettings withFittedLattice(HingeSettings settings, const HingeSettings& q) {
+HingeSettings with_fitted_lattice(HingeSettings settings, const HingeSettings& q) {
   settings.pitch = q.pitch;
   if (settings.pattern == HingePattern::Honeycomb) {
     settings.slotW = q.slotW;
@@ -138,21 +138,21 @@ HingeSettings withFittedLattice(HingeSettings settings, const HingeSettings& q) 
   return settings;
 }
 
-std::vector<HingeNote> hingeNotes(const HingeSettings& settings, const BendEstimate& estimate) {
-  const HingeSettings s = honeyLattice(settings);
+std::vector<HingeNote> hinge_notes(const HingeSettings& settings, const BendEstimate& estimate) {
+  const HingeSettings s = honey_lattice(settings);
   std::vector<HingeNote> notes;
-  const double bar = barWidth(s);
+  const double bar = bar_width(s);
   if (s.minFeature <= 0 && bar < 0.9) {
     notes.push_back({NoteLevel::Warn,
-                     "Torsion bars are under 0.9 mm wide and may char or snap. Widen the slit spacing" + barNoteEnding(s)});
+                     "Torsion bars are under 0.9 mm wide and may char or snap. Widen the slit spacing" + bar_note_ending(s)});
   }
   if (s.minFeature > 0 && bar < s.minFeature) {
     notes.push_back({NoteLevel::Warn, "Torsion bars are under " + format_number(s.minFeature) +
                                           " mm wide, the narrowest your material holds, and may char or snap. "
                                           "Widen the slit spacing" +
-                                          barNoteEnding(s)});
+                                          bar_note_ending(s)});
   }
-  if (isAcrylic(s.material)) {
+  if (is_acrylic(s.material)) {
     notes.push_back({NoteLevel::Warn,
                      "Acrylic living hinges can crack, especially with repeated opening. Test a coupon; the bend "
                      "estimate is not a fatigue rating."});
@@ -174,9 +174,9 @@ std::vector<HingeNote> hingeNotes(const HingeSettings& settings, const BendEstim
   return notes;
 }
 
-std::string bendVerdictText(Verdict verdict, std::string_view neededRadius, std::string_view reachedRadius) {
-  const std::string need(neededRadius);
-  const std::string reach(reachedRadius);
+std::string bend_verdict_text(Verdict verdict, std::string_view needed_radius, std::string_view reached_radius) {
+  const std::string need(needed_radius);
+  const std::string reach(reached_radius);
   switch (verdict) {
     case Verdict::Ok:
       return "Bends safely. The corners need a " + need + " radius and this pattern should reach about " + reach + ".";
@@ -189,7 +189,7 @@ std::string bendVerdictText(Verdict verdict, std::string_view neededRadius, std:
          ". Lengthen the slits, tighten the spacing, or enlarge the corner radius.";
 }
 
-std::string autoFitMessage(const LatticeFit& fit) {
+std::string auto_fit_message(const LatticeFit& fit) {
   if (!fit.ok) return "No lattice reaches this radius safely. Try Serpentine or a larger corner radius.";
   const HingeSettings& q = fit.q;
   if (q.pattern == HingePattern::Honeycomb)

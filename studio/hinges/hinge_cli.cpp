@@ -29,7 +29,7 @@ struct Arguments {
   std::string error;
 };
 
-Arguments parseOptions(const std::vector<std::string>& args, const std::set<std::string>& known) {
+Arguments parse_options(const std::vector<std::string>& args, const std::set<std::string>& known) {
   Arguments parsed;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& name = args[i];
@@ -46,7 +46,7 @@ Arguments parseOptions(const std::vector<std::string>& args, const std::set<std:
   return parsed;
 }
 
-std::optional<double> parseNumber(const std::string& text) {
+std::optional<double> parse_number(const std::string& text) {
   double value = 0;
   const char* end = text.data() + text.size();
   auto [stop, error] = std::from_chars(text.data(), end, value);
@@ -55,10 +55,10 @@ std::optional<double> parseNumber(const std::string& text) {
 }
 
 // Reads the numeric option `name` into `target`; a sentence when it is not a number.
-bool readNumber(const Arguments& args, const std::string& name, double& target, std::string& error) {
+bool read_number(const Arguments& args, const std::string& name, double& target, std::string& error) {
   auto found = args.options.find(name);
   if (found == args.options.end()) return true;
-  auto value = parseNumber(found->second);
+  auto value = parse_number(found->second);
   if (!value) {
     error = "The option " + name + " needs a number, not \"" + found->second + "\".";
     return false;
@@ -74,7 +74,7 @@ const std::set<std::string> kSettingOptions{"--pattern",  "--cut-style", "--slot
 
 // Reads a named choice through its parser; the sentence when the value is not one of the choices.
 template <class Choice, class Parser>
-bool readChoice(const std::map<std::string, std::string>& options, const std::string& name, Parser parse,
+bool read_choice(const std::map<std::string, std::string>& options, const std::string& name, Parser parse,
                 Choice& target, const char* sentence, std::string& error) {
   auto found = options.find(name);
   if (found == options.end()) return true;
@@ -87,12 +87,12 @@ bool readChoice(const std::map<std::string, std::string>& options, const std::st
   return true;
 }
 
-std::optional<HingeSettings> readSettings(const Arguments& args, std::string& error) {
+std::optional<HingeSettings> read_settings(const Arguments& args, std::string& error) {
   HingeSettings s;
   const auto& o = args.options;
-  if (!readChoice(o, "--pattern", parsePattern, s.pattern,
+  if (!read_choice(o, "--pattern", parse_pattern, s.pattern,
                   "The pattern must be straight, wave, relief, serpentine or honeycomb.", error) ||
-      !readChoice(o, "--cut-style", parseCutStyle, s.cutStyle, "The cut style must be slot or line.", error))
+      !read_choice(o, "--cut-style", parse_cut_style, s.cutStyle, "The cut style must be slot or line.", error))
     return std::nullopt;
   if (auto found = o.find("--material"); found != o.end()) s.material = found->second;
   const std::pair<const char*, double*> numbers[] = {
@@ -100,26 +100,26 @@ std::optional<HingeSettings> readSettings(const Arguments& args, std::string& er
       {"--overrun", &s.overrun},  {"--stretch", &s.stretch}, {"--thickness", &s.T}, {"--kerf", &s.K},
       {"--min-feature", &s.minFeature}};
   for (const auto& [name, target] : numbers) {
-    if (!readNumber(args, name, *target, error)) return std::nullopt;
+    if (!read_number(args, name, *target, error)) return std::nullopt;
   }
   for (const auto& [name, target] : {std::pair{"--kerf-y", &s.Ky}, std::pair{"--gamma", &s.gamma}}) {
     if (!o.count(name)) continue;
     double value = 0;
-    if (!readNumber(args, name, value, error)) return std::nullopt;
+    if (!read_number(args, name, value, error)) return std::nullopt;
     *target = value;
   }
   return s;
 }
 
 // A required positive length; a sentence when missing or not positive.
-std::optional<double> requiredLength(const Arguments& args, const std::string& name, const std::string& command,
+std::optional<double> required_length(const Arguments& args, const std::string& name, const std::string& command,
                                      std::string& error) {
   if (!args.options.count(name)) {
     error = "hinge " + command + " needs " + name + ".";
     return std::nullopt;
   }
   double value = 0;
-  if (!readNumber(args, name, value, error)) return std::nullopt;
+  if (!read_number(args, name, value, error)) return std::nullopt;
   if (!(value > 0)) {
     error = "The option " + name + " must be a positive length in millimetres.";
     return std::nullopt;
@@ -136,13 +136,13 @@ std::string spans(const std::vector<SlitSpan>& list) {
   return text + ']';
 }
 
-std::string estimateFields(const BendEstimate& a) {
-  return "rMin " + format_number(a.rMin) + " ratio " + format_number(a.ratio) + " verdict " +
-         std::string(verdictId(a.verdict)) + " barLen " + format_number(a.barLen) + " barW " + format_number(a.barW) +
-         " Lp " + format_number(a.Lp) + " nSeg " + std::to_string(a.nSeg) + " gamma " + format_number(a.gamma);
+std::string estimate_fields(const BendEstimate& a) {
+  return "rMin " + format_number(a.r_min) + " ratio " + format_number(a.ratio) + " verdict " +
+         std::string(verdict_id(a.verdict)) + " barLen " + format_number(a.bar_len) + " barW " + format_number(a.bar_w) +
+         " Lp " + format_number(a.Lp) + " nSeg " + std::to_string(a.n_seg) + " gamma " + format_number(a.gamma);
 }
 
-std::set<std::string> withSettings(std::set<std::string> options) {
+std::set<std::string> with_settings(std::set<std::string> options) {
   options.insert(kSettingOptions.begin(), kSettingOptions.end());
   return options;
 }
@@ -157,82 +157,82 @@ int fail(std::ostream& err, const std::string& sentence) {
   return 2;
 }
 
-int runDivide(const Arguments& args, std::ostream& out, std::ostream& err) {
+int run_divide(const Arguments& args, std::ostream& out, std::ostream& err) {
   std::string error;
   HingeSettings defaults;
   double slit = defaults.slit, bridge = defaults.bridge;
-  auto length = requiredLength(args, "--length", "divide", error);
-  if (!length || !readNumber(args, "--slit", slit, error) || !readNumber(args, "--bridge", bridge, error))
+  auto length = required_length(args, "--length", "divide", error);
+  if (!length || !read_number(args, "--slit", slit, error) || !read_number(args, "--bridge", bridge, error))
     return fail(err, error);
   if (!(slit > 0 && bridge > 0)) return fail(err, "The slit and the bridge must be positive lengths.");
-  const HingeDivision division = hingeSegments(*length, slit, bridge);
+  const HingeDivision division = hinge_segments(*length, slit, bridge);
   out << "n " << division.n << " Lp " << format_number(division.Lp) << " closed " << spans(division.closed)
       << " open " << spans(division.open) << '\n';
   return 0;
 }
 
 // Settings and the checks every hinge runs, for a column of the given length.
-std::optional<HingeSettings> checkedSettings(const Arguments& args, double columnLength, std::string& error) {
-  auto settings = readSettings(args, error);
+std::optional<HingeSettings> checked_settings(const Arguments& args, double column_length, std::string& error) {
+  auto settings = read_settings(args, error);
   if (!settings) return std::nullopt;
-  if (auto problem = checkHinge(*settings, columnLength)) {
+  if (auto problem = check_hinge(*settings, column_length)) {
     error = *problem;
     return std::nullopt;
   }
   return settings;
 }
 
-void printNote(const BendEstimate& a, std::ostream& err) {
+void print_note(const BendEstimate& a, std::ostream& err) {
   if (!a.note.empty()) err << a.note << '\n';
 }
 
-int runBend(const Arguments& args, std::ostream& out, std::ostream& err) {
+int run_bend(const Arguments& args, std::ostream& out, std::ostream& err) {
   std::string error;
-  auto length = requiredLength(args, "--length", "bend", error);
-  std::optional<double> radius = length ? requiredLength(args, "--radius", "bend", error) : std::nullopt;
+  auto length = required_length(args, "--length", "bend", error);
+  std::optional<double> radius = length ? required_length(args, "--radius", "bend", error) : std::nullopt;
   if (!radius) return fail(err, error);
-  auto settings = checkedSettings(args, *length, error);
+  auto settings = checked_settings(args, *length, error);
   if (!settings) return fail(err, error);
-  const BendEstimate a = bendAnalysis(honeyLattice(*settings), *length, *radius);
-  out << estimateFields(a) << '\n';
-  printNote(a, err);
+  const BendEstimate a = bend_analysis(honey_lattice(*settings), *length, *radius);
+  out << estimate_fields(a) << '\n';
+  print_note(a, err);
   return 0;
 }
 
-int runFit(const Arguments& args, std::ostream& out, std::ostream& err) {
+int run_fit(const Arguments& args, std::ostream& out, std::ostream& err) {
   std::string error;
-  auto radius = requiredLength(args, "--radius", "fit", error);
+  auto radius = required_length(args, "--radius", "fit", error);
   if (!radius) return fail(err, error);
   double length = kDefaultWallHeight;
   if (args.options.count("--length")) {
-    auto given = requiredLength(args, "--length", "fit", error);
+    auto given = required_length(args, "--length", "fit", error);
     if (!given) return fail(err, error);
     length = *given;
   }
-  auto settings = checkedSettings(args, length, error);
+  auto settings = checked_settings(args, length, error);
   if (!settings) return fail(err, error);
-  const LatticeFit fit = autoFit(honeyLattice(*settings), length, *radius);
+  const LatticeFit fit = auto_fit(honey_lattice(*settings), length, *radius);
   out << "ok " << (fit.ok ? "true" : "false") << " pitch " << format_number(fit.q.pitch) << " bridge "
       << format_number(fit.q.bridge) << " slit " << format_number(fit.q.slit) << " slotW "
-      << format_number(fit.q.slotW) << ' ' << estimateFields(fit.a) << '\n';
-  printNote(fit.a, err);
+      << format_number(fit.q.slotW) << ' ' << estimate_fields(fit.a) << '\n';
+  print_note(fit.a, err);
   return 0;
 }
 
-int runStrip(const Arguments& args, std::ostream& out, std::ostream& err) {
+int run_strip(const Arguments& args, std::ostream& out, std::ostream& err) {
   std::string error;
-  auto width = requiredLength(args, "--width", "strip", error);
-  std::optional<double> height = width ? requiredLength(args, "--height", "strip", error) : std::nullopt;
+  auto width = required_length(args, "--width", "strip", error);
+  std::optional<double> height = width ? required_length(args, "--height", "strip", error) : std::nullopt;
   if (!height) return fail(err, error);
   auto file = args.options.find("-o");
   if (file == args.options.end() || file->second.empty()) return fail(err, "hinge strip needs -o FILE.svg.");
   if (!(*width > 30)) return fail(err, "The strip must be wider than 30 mm: 15 mm at each end stay uncut.");
-  auto settings = checkedSettings(args, *height, error);
+  auto settings = checked_settings(args, *height, error);
   if (!settings) return fail(err, error);
-  const HingeSettings s = honeyLattice(*settings);
-  const HingeDivision division = hingeSegments(*height, s.slit, s.bridge);
-  const WallPart strip = buildTestStrip(s, *width - 30, *height, division);
-  if (auto failure = host::write_file_atomically(file->second, wallPartSVG(strip, s, division))) {
+  const HingeSettings s = honey_lattice(*settings);
+  const HingeDivision division = hinge_segments(*height, s.slit, s.bridge);
+  const WallPart strip = build_test_strip(s, *width - 30, *height, division);
+  if (auto failure = host::write_file_atomically(file->second, wall_part_svg(strip, s, division))) {
     err << "Could not write " << file->second << ": " << failure.message() << ".\n";
     return 1;
   }
@@ -245,15 +245,15 @@ int runStrip(const Arguments& args, std::ostream& out, std::ostream& err) {
 
 int run_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const std::map<std::string, Command> commands{
-      {"divide", {{"--length", "--slit", "--bridge"}, runDivide}},
-      {"bend", {withSettings({"--length", "--radius"}), runBend}},
-      {"fit", {withSettings({"--length", "--radius"}), runFit}},
-      {"strip", {withSettings({"--width", "--height", "-o"}), runStrip}},
+      {"divide", {{"--length", "--slit", "--bridge"}, run_divide}},
+      {"bend", {with_settings({"--length", "--radius"}), run_bend}},
+      {"fit", {with_settings({"--length", "--radius"}), run_fit}},
+      {"strip", {with_settings({"--width", "--height", "-o"}), run_strip}},
   };
   if (args.empty()) return fail(err, kUsage);
   auto command = commands.find(args[0]);
   if (command == commands.end()) return fail(err, "Unknown hinge command \"" + args[0] + "\". " + kUsage);
-  const Arguments parsed = parseOptions(args, command->second.options);
+  const Arguments parsed = parse_options(args, command->second.options);
   if (!parsed.error.empty()) return fail(err, parsed.error);
   return command->second.run(parsed, out, err);
 }

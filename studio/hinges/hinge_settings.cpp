@@ -9,30 +9,30 @@
 
 namespace corvane::hinges {
 
-std::string_view patternId(HingePattern pattern) {
-  for (const auto& info : HINGE_PATTERNS) {
+std::string_view pattern_id(HingePattern pattern) {
+  for (const auto& info : kHingePatterns) {
     if (info.pattern == pattern) return info.id;
   }
   return "straight";
 }
 
-std::optional<HingePattern> parsePattern(std::string_view id) {
+std::optional<HingePattern> parse_pattern(std::string_view id) {
   if (id == "bone") return HingePattern::Relief;
-  for (const auto& info : HINGE_PATTERNS) {
+  for (const auto& info : kHingePatterns) {
     if (info.id == id) return info.pattern;
   }
   return std::nullopt;
 }
 
-std::string_view cutStyleId(CutStyle style) { return style == CutStyle::Line ? "line" : "slot"; }
+std::string_view cut_style_id(CutStyle style) { return style == CutStyle::Line ? "line" : "slot"; }
 
-std::optional<CutStyle> parseCutStyle(std::string_view id) {
+std::optional<CutStyle> parse_cut_style(std::string_view id) {
   if (id == "slot") return CutStyle::Slot;
   if (id == "line") return CutStyle::Line;
   return std::nullopt;
 }
 
-HingeSettings applyHingeStyle(HingeSettings settings, const HingeStyle& style) {
+HingeSettings apply_hinge_style(HingeSettings settings, const HingeStyle& style) {
   if (style.slit) settings.slit = *style.slit;
   if (style.bridge) settings.bridge = *style.bridge;
   if (style.pitch) settings.pitch = *style.pitch;
@@ -40,31 +40,31 @@ HingeSettings applyHingeStyle(HingeSettings settings, const HingeStyle& style) {
   return settings;
 }
 
-const HingeStyle* currentHingeStyle(const HingeSettings& settings) {
-  for (const auto& style : hingeStyles) {
-    if (applyHingeStyle(settings, style) == settings) return &style;
+const HingeStyle* current_hinge_style(const HingeSettings& settings) {
+  for (const auto& style : kHingeStyles) {
+    if (apply_hinge_style(settings, style) == settings) return &style;
   }
   return nullptr;
 }
 
-double kerfY(const HingeSettings& s) { return s.Ky.value_or(s.K); }
+double kerf_y(const HingeSettings& s) { return s.Ky.value_or(s.K); }
 
-bool cutsSlots(const HingeSettings& s) {
+bool cuts_slots(const HingeSettings& s) {
   return s.cutStyle == CutStyle::Slot || s.pattern == HingePattern::Honeycomb;
 }
 
-double cutWidth(const HingeSettings& s) { return cutsSlots(s) ? s.slotW : s.K; }
+double cut_width(const HingeSettings& s) { return cuts_slots(s) ? s.slotW : s.K; }
 
-double barWidth(const HingeSettings& s) {
+double bar_width(const HingeSettings& s) {
   if (s.pattern == HingePattern::Honeycomb) return 2 * s.pitch - s.slotW;
-  return s.pitch - cutWidth(s);
+  return s.pitch - cut_width(s);
 }
 
-double halfKerfAlong(const HingeSettings& s, double dx, double dy) {
-  return 0.5 * std::hypot(dx * s.K, dy * kerfY(s));
+double half_kerf_along(const HingeSettings& s, double dx, double dy) {
+  return 0.5 * std::hypot(dx * s.K, dy * kerf_y(s));
 }
 
-HingeSettings honeyLattice(HingeSettings s) {
+HingeSettings honey_lattice(HingeSettings s) {
   if (s.pattern != HingePattern::Honeycomb) return s;
   s.slit = round_to_micron(2 * s.slotW / std::numbers::sqrt3);
   s.bridge = std::max(0.5, round_to_micron(2 * std::numbers::sqrt3 * s.pitch - s.slit));
@@ -72,73 +72,73 @@ HingeSettings honeyLattice(HingeSettings s) {
 }
 
 // Wave slots merge too: a slot left running out through the edge would cross the outline's cut.
-bool mergesEdgeCuts(const HingeSettings& s) { return cutsSlots(s); }
+bool merges_edge_cuts(const HingeSettings& s) { return cuts_slots(s); }
 
-WaveParams waveParams(const HingeSettings& s) { return {0.3 * s.pitch, std::max(4 * s.pitch, 8.0)}; }
+WaveParams wave_params(const HingeSettings& s) { return {0.3 * s.pitch, std::max(4 * s.pitch, 8.0)}; }
 
-double waveOffset(const WaveParams& wave, double y) {
+double wave_offset(const WaveParams& wave, double y) {
   return wave.amplitude * std::sin(2 * std::numbers::pi * y / wave.wavelength);
 }
 
-double reliefRadius(const HingeSettings& s) { return std::clamp(0.22 * (s.pitch - s.K), 0.25, 0.6); }
+double relief_radius(const HingeSettings& s) { return std::clamp(0.22 * (s.pitch - s.K), 0.25, 0.6); }
 
-MaterialStrain materialStrain(const HingeSettings& s) {
+MaterialStrain material_strain(const HingeSettings& s) {
   if (const auto* row = fabrication::findMaterial(s.material)) return {row->gamma, false};
   if (!s.gamma) return {fabrication::CUSTOM_GAMMA, false};
   if (std::isfinite(*s.gamma) && *s.gamma > 0) return {*s.gamma, false};
   return {fabrication::CUSTOM_GAMMA, true};
 }
 
-std::optional<std::string> checkHingeKerf(const HingeSettings& s) {
+std::optional<std::string> check_hinge_kerf(const HingeSettings& s) {
   if (!(s.K >= 0 && s.K < s.T)) return "Kerf must be between 0 and the material thickness.";
   if (s.Ky && !(*s.Ky >= 0 && *s.Ky < s.T)) return "Kerf Y must be between 0 and the material thickness.";
   return std::nullopt;
 }
 
-std::optional<std::string> checkHingeNumbers(const HingeSettings& s) {
+std::optional<std::string> check_hinge_numbers(const HingeSettings& s) {
   const double fields[] = {s.slotW, s.slit, s.bridge, s.pitch, s.overrun, s.stretch, s.T, s.K, s.minFeature};
   if (!std::all_of(std::begin(fields), std::end(fields), [](double v) { return std::isfinite(v); }))
     return "Every field needs a number.";
   return std::nullopt;
 }
 
-std::optional<std::string> checkHingeDimensions(const HingeSettings& s) {
+std::optional<std::string> check_hinge_dimensions(const HingeSettings& s) {
   if (!(s.slit > 0 && s.bridge > 0 && s.pitch > 0))
     return "Dimensions, slit length, bridges, spacing, tabs and sheet size must be positive.";
   return std::nullopt;
 }
 
-std::optional<std::string> checkHingeLattice(const HingeSettings& s) {
+std::optional<std::string> check_hinge_lattice(const HingeSettings& s) {
   // Limits are decimal: 0.45 against 0.15 + 0.3 counts as equal, whatever binary rounding says.
   constexpr double kDecimal = 1e-9;
-  if (cutsSlots(s) && !(s.slotW >= s.K + 0.05 - kDecimal)) return "Slot width must be at least 0.05 mm wider than the kerf.";
+  if (cuts_slots(s) && !(s.slotW >= s.K + 0.05 - kDecimal)) return "Slot width must be at least 0.05 mm wider than the kerf.";
   if (s.pattern == HingePattern::Honeycomb) {
-    if (!(barWidth(s) >= 0.3 - kDecimal)) return "Honeycomb walls are too thin. Narrow the cells or widen the spacing.";
+    if (!(bar_width(s) >= 0.3 - kDecimal)) return "Honeycomb walls are too thin. Narrow the cells or widen the spacing.";
     return std::nullopt;
   }
-  if (!(s.pitch > cutWidth(s) + 0.3 + kDecimal)) {
-    if (cutsSlots(s))
+  if (!(s.pitch > cut_width(s) + 0.3 + kDecimal)) {
+    if (cuts_slots(s))
       return "Slit spacing is too tight for this slot width. Increase the spacing or narrow the slots.";
     return "Slit spacing is too tight for this kerf. Increase the spacing.";
   }
   return std::nullopt;
 }
 
-std::optional<std::string> checkSerpentineWall(const HingeSettings& s, double hBody) {
-  if (s.pattern == HingePattern::Serpentine && !(hBody - 2 * s.bridge >= 4 - 1e-9))
+std::optional<std::string> check_serpentine_wall(const HingeSettings& s, double h_body) {
+  if (s.pattern == HingePattern::Serpentine && !(h_body - 2 * s.bridge >= 4 - 1e-9))
     return "The wall is too short for serpentine cuts with this bridge size.";
   return std::nullopt;
 }
 
-std::optional<std::string> checkHinge(const HingeSettings& s, std::optional<double> hBody) {
-  if (auto error = checkHingeNumbers(s)) return error;
-  if (auto error = checkHingeKerf(s)) return error;
-  if (auto error = checkHingeDimensions(s)) return error;
-  if (auto error = checkHingeLattice(s)) return error;
-  if (hBody) return checkSerpentineWall(s, *hBody);
+std::optional<std::string> check_hinge(const HingeSettings& s, std::optional<double> h_body) {
+  if (auto error = check_hinge_numbers(s)) return error;
+  if (auto error = check_hinge_kerf(s)) return error;
+  if (auto error = check_hinge_dimensions(s)) return error;
+  if (auto error = check_hinge_lattice(s)) return error;
+  if (h_body) return check_serpentine_wall(s, *h_body);
   return std::nullopt;
 }
 
-std::string_view noteLevelId(NoteLevel level) { return level == NoteLevel::Warn ? "warn" : "info"; }
+std::string_view note_level_id(NoteLevel level) { return level == NoteLevel::Warn ? "warn" : "info"; }
 
 }  // namespace corvane::hinges

@@ -42,7 +42,7 @@ struct PatternInfo {
 };
 
 // In the order of the panel's buttons.
-inline constexpr std::array<PatternInfo, 5> HINGE_PATTERNS{{
+inline constexpr std::array<PatternInfo, 5> kHingePatterns{{
     {HingePattern::Straight, "straight", "Straight", "Straight lattice"},
     {HingePattern::Wave, "wave", "Wave", "Wave lattice: parallel waves, constant bar width"},
     {HingePattern::Relief, "relief", "Relief", "Lattice with round relief holes at every cut end"},
@@ -52,11 +52,11 @@ inline constexpr std::array<PatternInfo, 5> HINGE_PATTERNS{{
      "Honeycomb: nested hexagon cells, a stiff, even bend for large radii"},
 }};
 
-std::string_view patternId(HingePattern pattern);
+std::string_view pattern_id(HingePattern pattern);
 // A stored pattern name; the old name "bone" reads as relief. Nothing for an unknown name.
-std::optional<HingePattern> parsePattern(std::string_view id);
-std::string_view cutStyleId(CutStyle style);
-std::optional<CutStyle> parseCutStyle(std::string_view id);
+std::optional<HingePattern> parse_pattern(std::string_view id);
+std::string_view cut_style_id(CutStyle style);
+std::optional<CutStyle> parse_cut_style(std::string_view id);
 
 // A hinge style preset: it sets only the fields it names.
 struct HingeStyle {
@@ -69,7 +69,7 @@ struct HingeStyle {
   CutStyle cutStyle = CutStyle::Slot;
 };
 
-inline constexpr std::array<HingeStyle, 5> hingeStyles{{
+inline constexpr std::array<HingeStyle, 5> kHingeStyles{{
     {"standard", "Standard", "Default slit length, bridge and spacing", 28, 3, 2.5, CutStyle::Slot},
     {"fine", "Fine", "Shorter slits closer together: a smoother bend, more cutting", 20, 2.5, 2, CutStyle::Slot},
     {"flexible", "Flexible", "Long slits and thin bridges for tighter bends", 40, 2, 2.5, CutStyle::Slot},
@@ -78,29 +78,29 @@ inline constexpr std::array<HingeStyle, 5> hingeStyles{{
      std::nullopt, std::nullopt, std::nullopt, CutStyle::Line},
 }};
 
-HingeSettings applyHingeStyle(HingeSettings settings, const HingeStyle& style);
+HingeSettings apply_hinge_style(HingeSettings settings, const HingeStyle& style);
 // The style whose fields all equal the settings' (the first in panel order), or nullptr.
-const HingeStyle* currentHingeStyle(const HingeSettings& settings);
+const HingeStyle* current_hinge_style(const HingeSettings& settings);
 
 // Derived values.
-double kerfY(const HingeSettings& s);
-bool cutsSlots(const HingeSettings& s);  // slot cut style, or honeycomb (always slots)
-double cutWidth(const HingeSettings& s);
-double barWidth(const HingeSettings& s);  // torsion bar (honeycomb: cell wall) width
+double kerf_y(const HingeSettings& s);
+bool cuts_slots(const HingeSettings& s);  // slot cut style, or honeycomb (always slots)
+double cut_width(const HingeSettings& s);
+double bar_width(const HingeSettings& s);  // torsion bar (honeycomb: cell wall) width
 // Half the cut width seen along the unit direction (dx, dy) when X and Y kerf differ.
-double halfKerfAlong(const HingeSettings& s, double dx, double dy);
+double half_kerf_along(const HingeSettings& s, double dx, double dy);
 // Honeycomb derives slit and bridge from the cell width and spacing; other patterns pass unchanged.
-HingeSettings honeyLattice(HingeSettings s);
-bool mergesEdgeCuts(const HingeSettings& s);  // edge-crossing slots become notches of the outline (slot cuts)
+HingeSettings honey_lattice(HingeSettings s);
+bool merges_edge_cuts(const HingeSettings& s);  // edge-crossing slots become notches of the outline (slot cuts)
 
 struct WaveParams {
   double amplitude;
   double wavelength;
 };
-WaveParams waveParams(const HingeSettings& s);
+WaveParams wave_params(const HingeSettings& s);
 // The wave's sideways offset at a position along the column.
-double waveOffset(const WaveParams& wave, double y);
-double reliefRadius(const HingeSettings& s);
+double wave_offset(const WaveParams& wave, double y);
+double relief_radius(const HingeSettings& s);
 
 // The allowable shear strain of the settings' material: the built-in table's by id, else the
 // settings' own, else the generic value. A value that is not above 0 (or not a number) would make the
@@ -109,18 +109,18 @@ struct MaterialStrain {
   double gamma;
   bool fallback;  // the material's own gamma was unusable
 };
-MaterialStrain materialStrain(const HingeSettings& s);
+MaterialStrain material_strain(const HingeSettings& s);
 
 // Settings checks, each the first failing sentence or nothing. A box runs them among its own
 // checks in this order: numbers, kerf, dimensions, lattice, then the serpentine wall once its height
 // is known.
-std::optional<std::string> checkHingeNumbers(const HingeSettings& s);
-std::optional<std::string> checkHingeKerf(const HingeSettings& s);
-std::optional<std::string> checkHingeDimensions(const HingeSettings& s);
-std::optional<std::string> checkHingeLattice(const HingeSettings& s);
-std::optional<std::string> checkSerpentineWall(const HingeSettings& s, double hBody);
+std::optional<std::string> check_hinge_numbers(const HingeSettings& s);
+std::optional<std::string> check_hinge_kerf(const HingeSettings& s);
+std::optional<std::string> check_hinge_dimensions(const HingeSettings& s);
+std::optional<std::string> check_hinge_lattice(const HingeSettings& s);
+std::optional<std::string> check_serpentine_wall(const HingeSettings& s, double h_body);
 // All of the above in order; the wall check only with a wall height.
-std::optional<std::string> checkHinge(const HingeSettings& s, std::optional<double> hBody = std::nullopt);
+std::optional<std::string> check_hinge(const HingeSettings& s, std::optional<double> h_body = std::nullopt);
 
 enum class NoteLevel { Info, Warn };
 
@@ -129,6 +129,6 @@ struct HingeNote {
   std::string text;
 };
 
-std::string_view noteLevelId(NoteLevel level);
+std::string_view note_level_id(NoteLevel level);
 
 }  // namespace corvane::hinges

@@ -18,10 +18,10 @@ struct PatternDiagram {
 // A close-up of the first wall (not the bend test strip) that has at least two columns: the outline
 // and cuts with dimension arrows for spacing, bridge and slit and a note on the torsion bar. Nothing
 // when no wall qualifies.
-std::optional<PatternDiagram> inspectorSVG(const std::vector<WallPart>& walls, const HingeDivision& division,
+std::optional<PatternDiagram> inspector_svg(const std::vector<WallPart>& walls, const HingeDivision& division,
                                            const HingeSettings& settings);
 
 // One wall piece as a standalone SVG in millimetres: outline in red, hinge cuts in blue, its label.
-std::string wallPartSVG(const WallPart& wall, const HingeSettings& settings, const HingeDivision& division);
+std::string wall_part_svg(const WallPart& wall, const HingeSettings& settings, const HingeDivision& division);
 
 }  // namespace corvane::hinges

@@ -21,7 +21,7 @@ struct HingeDivision {
   int n = 1;                     // slits in a closed column
 };
 
-HingeDivision hingeSegments(double L, double slit, double bridge);
+HingeDivision hinge_segments(double L, double slit, double bridge);
 
 enum class ColumnKind { Closed, Open, Top, Bottom };
 
@@ -31,14 +31,14 @@ struct HingeColumn {
   friend bool operator==(const HingeColumn&, const HingeColumn&) = default;
 };
 
-std::string_view columnKindId(ColumnKind kind);
+std::string_view column_kind_id(ColumnKind kind);
 
 // An odd number of columns, `pitch` apart and centred in [x0, x1]; both outer columns are closed
 // ("top" for serpentine).
-std::vector<HingeColumn> makeCols(double x0, double x1, const HingeSettings& settings);
+std::vector<HingeColumn> make_cols(double x0, double x1, const HingeSettings& settings);
 
 // The slits of one column of the given kind; serpentine columns are cut from one edge, leaving one
 // bridge at the far edge.
-std::vector<SlitSpan> colSegments(ColumnKind kind, const HingeDivision& division, double L, double bridge);
+std::vector<SlitSpan> col_segments(ColumnKind kind, const HingeDivision& division, double L, double bridge);
 
 }  // namespace corvane::hinges

@@ -11,23 +11,23 @@ class PathData {
  public:
   PathData(double ox, double oy) : ox_(ox), oy_(oy) {}
 
-  void moveTo(double x, double y) { point('M', x, y); }
-  void lineTo(double x, double y) { point('L', x, y); }
-  void arcTo(double r, bool largeArc, bool sweep, double x, double y) {
+  void move_to(double x, double y) { point('M', x, y); }
+  void line_to(double x, double y) { point('L', x, y); }
+  void arc_to(double r, bool large_arc, bool sweep, double x, double y) {
     command('A');
     d_ += ' ';
     append_number(d_, r);
     d_ += ',';
     append_number(d_, r);
-    d_ += largeArc ? " 0 1," : " 0 0,";
+    d_ += large_arc ? " 0 1," : " 0 0,";
     d_ += sweep ? "1 " : "0 ";
     coordinates(x, y);
   }
   // A full circle as two half-circle arcs.
   void circle(double cx, double cy, double r) {
-    moveTo(cx - r, cy);
-    arcTo(r, false, true, cx + r, cy);
-    arcTo(r, false, true, cx - r, cy);
+    move_to(cx - r, cy);
+    arc_to(r, false, true, cx + r, cy);
+    arc_to(r, false, true, cx - r, cy);
     close();
   }
   void close() { command('Z'); }

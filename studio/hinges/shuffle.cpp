@@ -11,18 +11,18 @@ std::size_t pick(double draw, std::size_t count) {
   return std::min(static_cast<std::size_t>(index), count - 1);
 }
 
-bool sameHinge(const HingeSettings& a, const HingeSettings& b) {
+bool same_hinge(const HingeSettings& a, const HingeSettings& b) {
   return a.pattern == b.pattern && a.slit == b.slit && a.bridge == b.bridge && a.pitch == b.pitch &&
          a.overrun == b.overrun && a.stretch == b.stretch && a.cutStyle == b.cutStyle && a.slotW == b.slotW;
 }
 
 }  // namespace
 
-HingeSettings shuffleHinge(const HingeSettings& settings, const std::vector<HingePattern>& allowed,
+HingeSettings shuffle_hinge(const HingeSettings& settings, const std::vector<HingePattern>& allowed,
                            const std::function<double()>& random) {
   std::vector<HingePattern> patterns = allowed;
   if (patterns.empty()) {
-    for (const auto& info : HINGE_PATTERNS) patterns.push_back(info.pattern);
+    for (const auto& info : kHingePatterns) patterns.push_back(info.pattern);
   }
   const HingeSettings defaults;
   constexpr std::size_t kSlottedStyles = 4;  // every style but "Single line"
@@ -37,9 +37,9 @@ HingeSettings shuffleHinge(const HingeSettings& settings, const std::vector<Hing
     drawn.cutStyle = defaults.cutStyle;
     drawn.slotW = defaults.slotW;
     drawn.pattern = patterns[pick(random(), patterns.size())];
-    drawn = applyHingeStyle(drawn, hingeStyles[pick(random(), kSlottedStyles)]);
+    drawn = apply_hinge_style(drawn, kHingeStyles[pick(random(), kSlottedStyles)]);
     if (random() < 0.25) drawn.cutStyle = CutStyle::Line;
-    if (!sameHinge(drawn, settings)) break;
+    if (!same_hinge(drawn, settings)) break;
   }
   return drawn;
 }

@@ -2,7 +2,7 @@
 // The bending wall strip: hinge zones at the corners of a core outline, columns in the zones, the
 // strip outline with tabs, seam fingers and edge notches, its kerf compensation, and the bend test
 // strip. Strip coordinates: x along the strip from its start, y down from the top edge (0) to the
-// bottom edge (hBody).
+// bottom edge (h_body).
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -32,7 +32,7 @@ struct StripEdge {
 
 // The number of tabs on a side: none on a side shorter than tabW + 3, and an even count on a side that
 // carries a seam so the seam falls between two tabs. Tab k sits at len·(k + ½)/n.
-int tabCount(double len, double tabW, bool seam);
+int tab_count(double len, double tabW, bool seam);
 
 // How the box builds its wall from the strip.
 struct WallOptions {
@@ -51,10 +51,10 @@ struct Interval {
 struct StripZones {
   double length = 0;
   std::vector<Interval> zones;
-  std::vector<double> edgeStart;  // strip position of each side's start (side 0: its start near the end)
+  std::vector<double> edge_start;  // strip position of each side's start (side 0: its start near the end)
 };
-StripZones hingeZones(const HingeSettings& settings, const WallOptions& options, const std::vector<StripEdge>& edges,
-                      double rN);
+StripZones hinge_zones(const HingeSettings& settings, const WallOptions& options, const std::vector<StripEdge>& edges,
+                      double r_n);
 
 // Interlocking ends of a wall piece: `count` segments over the height, the odd ones `depth` deep.
 struct SeamFingers {
@@ -70,39 +70,39 @@ struct WallOutline {
   std::vector<std::size_t> caps;
 };
 
-WallOutline wallOutline(double length, double hBody, const std::vector<Interval>& topTabs,
-                        const std::vector<Interval>& bottomTabs, const std::vector<HingeColumn>& columns,
+WallOutline wall_outline(double length, double h_body, const std::vector<Interval>& top_tabs,
+                        const std::vector<Interval>& bottom_tabs, const std::vector<HingeColumn>& columns,
                         const HingeSettings& settings, const HingeDivision& division,
                         std::optional<SeamFingers> seamFingers);
 
-// Grows a closed outline outwards by half the kerf: K/2 across X, kerfY/2 across Y; honeycomb walls
+// Grows a closed outline outwards by half the kerf: K/2 across X, kerf_y/2 across Y; honeycomb walls
 // with the exact construction (each edge moved by its own half kerf, vertices where moved edges meet).
-std::vector<geometry::Point> growByHalfKerf(const std::vector<geometry::Point>& points, const HingeSettings& settings);
+std::vector<geometry::Point> grow_by_half_kerf(const std::vector<geometry::Point>& points, const HingeSettings& settings);
 
 struct WallPart {
   std::string name;
   std::vector<geometry::Point> outline;
   std::vector<std::size_t> caps;
   std::vector<HingeColumn> cols;
-  double hBody = 0;
+  double h_body = 0;
   double w = 0;  // length of the piece
   std::optional<geometry::Point> label;
-  bool labelVertical = false;
+  bool label_vertical = false;
   geometry::Box bbox;
   bool test = false;
   bool divider = false;
 };
 
 // The outline as SVG path data, each cap drawn as a half-circle arc.
-std::string outlinePath(const WallPart& wall, double ox, double oy);
+std::string outline_path(const WallPart& wall, double ox, double oy);
 
-// The cuts of one wall column (settings through honeyLattice). Slots that run out through an edge are
+// The cuts of one wall column (settings through honey_lattice). Slots that run out through an edge are
 // the outline's notches; single lines that run out through an edge end on it.
-std::vector<std::string> wallColumnCuts(const HingeColumn& column, double hBody, const HingeSettings& s,
+std::vector<std::string> wall_column_cuts(const HingeColumn& column, double h_body, const HingeSettings& s,
                                         const HingeDivision& division, double ox, double oy);
 
 // Every hinge cut of the wall in the settings' cut style.
-std::vector<std::string> wallCutPaths(const WallPart& wall, const HingeSettings& settings,
+std::vector<std::string> wall_cut_paths(const WallPart& wall, const HingeSettings& settings,
                                       const HingeDivision& division, double ox, double oy);
 
 struct WallBuild {
@@ -111,16 +111,16 @@ struct WallBuild {
   std::vector<HingeColumn> cols;  // every column, in strip coordinates
   HingeDivision hs;
   double L = 0;        // strip length
-  double zoneLen = 0;  // longest merged zone, sizes the bend test strip
+  double zone_len = 0;  // longest merged zone, sizes the bend test strip
   bool ok() const { return error.empty(); }
 };
 
 // The hinge box's wall strip around its core outline. Honeycomb settings are passed through
-// honeyLattice here.
-WallBuild buildWalls(const HingeSettings& settings, const WallOptions& options, const std::vector<StripEdge>& edges,
-                     double rN, double hBody);
+// honey_lattice here.
+WallBuild build_walls(const HingeSettings& settings, const WallOptions& options, const std::vector<StripEdge>& edges,
+                     double r_n, double h_body);
 
-// The "BEND TEST" piece: zoneLen + 30 long, columns in the zone from 15 to 15 + zoneLen.
-WallPart buildTestStrip(const HingeSettings& settings, double zoneLen, double hBody, const HingeDivision& division);
+// The "BEND TEST" piece: zone_len + 30 long, columns in the zone from 15 to 15 + zone_len.
+WallPart build_test_strip(const HingeSettings& settings, double zone_len, double h_body, const HingeDivision& division);
 
 }  // namespace corvane::hinges

@@ -16,7 +16,7 @@ namespace {
 using model::Part;
 
 // The order parts are listed in: box walls, plates, dividers, cap walls, cap plates, test strip.
-int rankOf(const Part& part) {
+int rank_of(const Part& part) {
   const std::string kind = part.preview.value("kind", "");
   const bool cap = part.name.rfind("CAP ", 0) == 0;
   if (kind == "test") return 5;
@@ -25,11 +25,11 @@ int rankOf(const Part& part) {
   return cap ? 4 : 1;
 }
 
-void appendContours(const std::string& d, std::vector<model::Polyline>& cuts, std::vector<Polygon>* closedInto) {
+void append_contours(const std::string& d, std::vector<model::Polyline>& cuts, std::vector<Polygon>* closed_into) {
   const geometry::PathDataResult parsed = geometry::parse_path_data(d);
   for (const geometry::Contour& contour : parsed.contours) {
-    if (contour.closed && closedInto) {
-      closedInto->push_back(contour.points);
+    if (contour.closed && closed_into) {
+      closed_into->push_back(contour.points);
       continue;
     }
     model::Polyline line = contour.points;
@@ -38,7 +38,7 @@ void appendContours(const std::string& d, std::vector<model::Polyline>& cuts, st
   }
 }
 
-Part wallPart(const WallPiece& piece) {
+Part wall_part(const WallPiece& piece) {
   const hinges::WallPart& w = piece.part;
   Part part;
   part.name = w.name;
@@ -46,37 +46,37 @@ Part wallPart(const WallPiece& piece) {
   if (w.caps.empty()) {
     part.outer = w.outline;
   } else {
-    const geometry::PathDataResult parsed = geometry::parse_path_data(hinges::outlinePath(w, 0, 0));
+    const geometry::PathDataResult parsed = geometry::parse_path_data(hinges::outline_path(w, 0, 0));
     if (!parsed.contours.empty()) part.outer = parsed.contours.front().points;
   }
-  for (const std::string& d : hinges::wallCutPaths(w, piece.settings, piece.division, 0, 0))
-    appendContours(d, part.cuts, nullptr);
+  for (const std::string& d : hinges::wall_cut_paths(w, piece.settings, piece.division, 0, 0))
+    append_contours(d, part.cuts, nullptr);
   const char* kind = w.test ? "test" : (w.divider ? "divider" : "wall");
-  part.preview = Json{{"kind", kind}, {"hBody", w.hBody}, {"w", w.w}, {"columns", w.cols.size()}};
-  if (w.label) part.preview["label"] = Json{{"x", w.label->x}, {"y", w.label->y}, {"vertical", w.labelVertical}};
+  part.preview = Json{{"kind", kind}, {"hBody", w.h_body}, {"w", w.w}, {"columns", w.cols.size()}};
+  if (w.label) part.preview["label"] = Json{{"x", w.label->x}, {"y", w.label->y}, {"vertical", w.label_vertical}};
   return part;
 }
 
-Part platePart(const Plate& plate) {
+Part plate_part(const Plate& plate) {
   Part part;
   part.name = plate.name;
   part.id = geometry::make_slug(plate.name);
   part.outer = plate.outline;
   part.holes = plate.slots;
   part.holes.insert(part.holes.end(), plate.openings.begin(), plate.openings.end());
-  for (const Polygon& slot : plate.bandSlots) {
+  for (const Polygon& slot : plate.band_slots) {
     model::Polyline line = slot;
     line.push_back(slot.front());
     part.cuts.push_back(std::move(line));
   }
-  part.cuts.insert(part.cuts.end(), plate.bandLines.begin(), plate.bandLines.end());
+  part.cuts.insert(part.cuts.end(), plate.band_lines.begin(), plate.band_lines.end());
   part.score = plate.score;
   part.engrave = plate.engrave;
   part.preview = Json{{"kind", "plate"}, {"r", plate.r}, {"slots", plate.slots.size()}};
-  if (plate.labelAt) part.preview["label"] = Json{{"x", plate.labelAt->x}, {"y", plate.labelAt->y}};
+  if (plate.label_at) part.preview["label"] = Json{{"x", plate.label_at->x}, {"y", plate.label_at->y}};
   if (plate.rim) part.preview["rim"] = *plate.rim;
   if (plate.hole) part.preview["hole"] = *plate.hole;
-  if (plate.scoreR) part.preview["scoreR"] = *plate.scoreR;
+  if (plate.score_r) part.preview["scoreR"] = *plate.score_r;
   if (plate.clear) part.preview["clear"] = true;
   return part;
 }
@@ -87,14 +87,14 @@ struct Row {
   double top = 0, bottom = 0;
 };
 
-std::string sizeText(const BoxParams& p) {
+std::string size_text(const BoxParams& p) {
   auto whole = [](double v) { return format_number(round_half_up(v)); };
   if (p.shape == Shape::Cyl) return "cyl" + whole(p.dia) + "x" + whole(p.H);
   if (p.shape == Shape::Poly) return whole(p.W) + "x" + std::to_string(p.sides) + "gonx" + whole(p.H);
   return whole(p.W) + "x" + whole(p.D) + "x" + whole(p.H);
 }
 
-bool partFitsSheet(const model::LayoutItem& item, const BoxParams& p) {
+bool part_fits_sheet(const model::LayoutItem& item, const BoxParams& p) {
   return item.w <= p.bedW - 10 + 1e-9 && item.h <= p.bedH - 10 + 1e-9;
 }
 
@@ -103,7 +103,7 @@ void place(Arranged& a, bool sheets) {
   std::vector<model::CutPart> parts;
   // The box compensates each feature itself, so parts are laid out as they are (no kerf here).
   for (const Part& part : a.result.parts) parts.push_back(arrange::cut_part(part, 0));
-  model::Layout lay = layoutParts(parts, a.params.bedW, a.params.gap, false);
+  model::Layout lay = layout_parts(parts, a.params.bedW, a.params.gap, false);
   if (!sheets) {
     a.sheets = 1;
     a.fits = lay.width <= a.params.bedW + 1e-9 && lay.height <= a.params.bedH + 1e-9;
@@ -119,7 +119,7 @@ void place(Arranged& a, bool sheets) {
     rows.back().items.push_back(i);
     rows.back().bottom = std::max(rows.back().bottom, top + item.h);
   }
-  const double sheetStep = a.params.bedW + 20;
+  const double sheet_step = a.params.bedW + 20;
   int sheet = 0;
   double shift = 0;  // how far the current sheet's rows move up
   bool fits = true;
@@ -129,23 +129,23 @@ void place(Arranged& a, bool sheets) {
       shift = row.top - 5;
     }
     for (std::size_t i : row.items) {
-      lay.items[i].ox += sheet * sheetStep;
+      lay.items[i].ox += sheet * sheet_step;
       lay.items[i].oy -= shift;
-      if (!partFitsSheet(lay.items[i], a.params)) fits = false;
+      if (!part_fits_sheet(lay.items[i], a.params)) fits = false;
     }
   }
   a.sheets = sheet + 1;
   for (int s = 0; s < a.sheets; ++s)
-    lay.sheets.push_back({s * sheetStep, 0, a.params.bedW, a.params.bedH,
+    lay.sheets.push_back({s * sheet_step, 0, a.params.bedW, a.params.bedH,
                           "Sheet " + std::to_string(s + 1) + " of " + std::to_string(a.sheets)});
-  lay.width = a.sheets * sheetStep - 20;
+  lay.width = a.sheets * sheet_step - 20;
   lay.height = a.params.bedH;
   a.fits = fits && a.sheets <= (a.params.fit.mode == "sheets" ? a.params.fit.sheets : 1000);
   a.lay = std::move(lay);
 }
 
 // The area of the parts' boxes, from which the fit search guesses its first scale.
-double boxArea(const model::BuildResult& result) {
+double box_area(const model::BuildResult& result) {
   double area = 0;
   for (const Part& part : result.parts) {
     const model::BoundingBox box = model::bounding_box({part.outer});
@@ -154,11 +154,11 @@ double boxArea(const model::BuildResult& result) {
   return area;
 }
 
-Arranged buildAndPlace(const BoxParams& p, bool sheets, const BuildContext& context) {
+Arranged build_and_place(const BoxParams& p, bool sheets, const BuildContext& context) {
   Arranged a;
   a.params = p;
-  a.model = computeModel(p, context);
-  a.result = toBuildResult(p, a.model);
+  a.model = compute_model(p, context);
+  a.result = to_build_result(p, a.model);
   if (!a.model.ok()) return a;
   place(a, sheets);
   return a;
@@ -166,42 +166,42 @@ Arranged buildAndPlace(const BoxParams& p, bool sheets, const BuildContext& cont
 
 }  // namespace
 
-model::BuildResult toBuildResult(const BoxParams& p, const Model& m) {
+model::BuildResult to_build_result(const BoxParams& p, const Model& m) {
   if (!m.ok()) return model::failed_build(m.error);
   model::BuildResult result;
-  for (const WallPiece& piece : m.walls) result.parts.push_back(wallPart(piece));
-  for (const Plate& plate : m.plates) result.parts.push_back(platePart(plate));
+  for (const WallPiece& piece : m.walls) result.parts.push_back(wall_part(piece));
+  for (const Plate& plate : m.plates) result.parts.push_back(plate_part(plate));
   std::stable_sort(result.parts.begin(), result.parts.end(),
-                   [](const Part& a, const Part& b) { return rankOf(a) < rankOf(b); });
-  result.stats = {{"Wall strip", format_number(m.L) + " × " + format_number(m.hBody) + " mm"},
+                   [](const Part& a, const Part& b) { return rank_of(a) < rank_of(b); });
+  result.stats = {{"Wall strip", format_number(m.L) + " × " + format_number(m.h_body) + " mm"},
                   {"Hinge columns", std::to_string(m.cols.size())},
-                  {"Bend", std::string(hinges::verdictId(m.analysis.verdict)) + ": corners need R " +
-                               format_number(m.rN) + " mm, hinge reaches about R " + format_number(m.analysis.rMin) +
+                  {"Bend", std::string(hinges::verdict_id(m.analysis.verdict)) + ": corners need R " +
+                               format_number(m.r_n) + " mm, hinge reaches about R " + format_number(m.analysis.r_min) +
                                " mm"},
                   {"Parts", std::to_string(result.parts.size())}};
   result.materials = model::MaterialNames{p.hinge.material, "", std::nullopt};
   return result;
 }
 
-model::Layout layoutParts(const std::vector<model::CutPart>& parts, double bedW, double gap, bool keepOrder) {
+model::Layout layout_parts(const std::vector<model::CutPart>& parts, double bedW, double gap, bool keep_order) {
   std::vector<std::size_t> order(parts.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  if (!keepOrder) {
-    auto isWall = [&](std::size_t i) { return parts[i].src.preview.value("kind", "") == "wall"; };
+  if (!keep_order) {
+    auto is_wall = [&](std::size_t i) { return parts[i].src.preview.value("kind", "") == "wall"; };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      if (isWall(a) != isWall(b)) return isWall(a);
+      if (is_wall(a) != is_wall(b)) return is_wall(a);
       return parts[a].bbox.y1 - parts[a].bbox.y0 > parts[b].bbox.y1 - parts[b].bbox.y0;
     });
   }
   model::Layout lay;
-  double x = 5, y = 5, rowH = 0, widest = 0;
+  double x = 5, y = 5, row_h = 0, widest = 0;
   for (std::size_t i : order) {
     const model::CutPart& part = parts[i];
     const double w = part.bbox.x1 - part.bbox.x0, h = part.bbox.y1 - part.bbox.y0;
     if (x > 5 && x + w > bedW - 5) {
-      y += rowH + gap;
+      y += row_h + gap;
       x = 5;
-      rowH = 0;
+      row_h = 0;
     }
     model::LayoutItem item;
     item.pt = part;
@@ -212,15 +212,15 @@ model::Layout layoutParts(const std::vector<model::CutPart>& parts, double bedW,
     item.oy = y - part.bbox.y0;
     lay.items.push_back(std::move(item));
     widest = std::max(widest, x + w);
-    rowH = std::max(rowH, h);
+    row_h = std::max(row_h, h);
     x += w + gap;
   }
   lay.width = widest + 5;
-  lay.height = y + rowH + 5;
+  lay.height = y + row_h + 5;
   return lay;
 }
 
-BoxParams scaleHinge(const BoxParams& p, double factor) {
+BoxParams scale_hinge(const BoxParams& p, double factor) {
   if (factor == 1) return p;
   BoxParams q = p;
   q.W = round_to_micron(p.W * factor);
@@ -231,10 +231,10 @@ BoxParams scaleHinge(const BoxParams& p, double factor) {
   return q;
 }
 
-Arranged arrangeHinge(const BoxParams& p, const BuildContext& context) {
+Arranged arrange_hinge(const BoxParams& p, const BuildContext& context) {
   try {
-    if (p.fit.mode == "off") return buildAndPlace(p, false, context);
-    Arranged full = buildAndPlace(p, true, context);
+    if (p.fit.mode == "off") return build_and_place(p, false, context);
+    Arranged full = build_and_place(p, true, context);
     if (p.fit.mode == "auto" || !full.model.ok() || full.fits) return full;
     // Fit to n sheets: the largest scale at which the rows fit, each scale built once.
     std::map<double, Arranged> tried;
@@ -242,7 +242,7 @@ Arranged arrangeHinge(const BoxParams& p, const BuildContext& context) {
     auto at = [&](double scale) -> const Arranged& {
       auto found = tried.find(scale);
       if (found == tried.end()) {
-        found = tried.emplace(scale, buildAndPlace(scaleHinge(p, scale), true, context)).first;
+        found = tried.emplace(scale, build_and_place(scale_hinge(p, scale), true, context)).first;
         found->second.scale = scale;
       }
       return found->second;
@@ -250,7 +250,7 @@ Arranged arrangeHinge(const BoxParams& p, const BuildContext& context) {
     const auto evaluate = [&](double scale) {
       const Arranged& a = at(scale);
       arrange::FitTry fit{a.model.ok() && a.fits, std::nullopt};
-      if (a.model.ok()) fit.box_area = boxArea(a.result);
+      if (a.model.ok()) fit.box_area = box_area(a.result);
       return fit;
     };
     const arrange::PackSheet sheet{p.bedW, p.bedH, 5, p.gap};
@@ -265,12 +265,12 @@ Arranged arrangeHinge(const BoxParams& p, const BuildContext& context) {
   }
 }
 
-std::string fileBaseName(const BoxParams& p) {
+std::string file_base_name(const BoxParams& p) {
   if (p.name != "Untitled box" && !p.name.empty()) return p.name;
-  return "hingebox-" + sizeText(p) + "-" + format_number(p.hinge.T) + "mm";
+  return "hingebox-" + size_text(p) + "-" + format_number(p.hinge.T) + "mm";
 }
 
-Json projectRecord(const BoxParams& p) {
+Json project_record(const BoxParams& p) {
   return Json{{"app", "Corvane"}, {"product", "hinge-box"}, {"version", 1}, {"params", to_json(p)}};
 }
 

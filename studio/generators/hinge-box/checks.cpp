@@ -19,14 +19,14 @@ constexpr std::string_view kRadiusTooLarge =
     "Corner radius is larger than half the width or depth. Lower the radius or enlarge the box.";
 
 std::string num(double v) { return format_number(v); }
-double ceilTo(double v, double step) { return std::ceil(v / step - 1e-9) * step; }
-double oneDecimal(double v) { return round_half_up(v * 10) / 10; }
+double ceil_to(double v, double step) { return std::ceil(v / step - 1e-9) * step; }
+double one_decimal(double v) { return round_half_up(v * 10) / 10; }
 
 IssueFix fix(std::string id, std::string label, bool safe, Edit edit) {
   return {std::move(id), std::move(label), safe, [edit](const model::DesignParams& params) {
-            BoxParams p = fromDesignParams(params);
+            BoxParams p = from_design_params(params);
             edit(p);
-            return toDesignParams(p);
+            return to_design_params(p);
           }};
 }
 
@@ -36,35 +36,33 @@ BoxParams edited(const BoxParams& p, const Edit& edit) {
   return q;
 }
 
-bool builds(const BoxParams& p) { return computeModel(p).ok(); }
-bool bendsSafely(const BoxParams& p) {
-  const Model m = computeModel(p);
+bool builds(const BoxParams& p) { return compute_model(p).ok(); }
+bool bends_safely(const BoxParams& p) {
+  const Model m = compute_model(p);
   return m.ok() && m.analysis.verdict == hinges::Verdict::Ok;
 }
 
-bool startsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
-
-Edit autoFitEdit(const Model& m) {
-  return [rN = m.rN, hBody = m.hBody](BoxParams& q) {
-    const hinges::LatticeFit fit = hinges::autoFit(q.hinge, hBody, rN);
-    if (fit.ok) q.hinge = hinges::withFittedLattice(q.hinge, fit.q);
+Edit auto_fit_edit(const Model& m) {
+  return [r_n = m.r_n, h_body = m.h_body](BoxParams& q) {
+    const hinges::LatticeFit fit = hinges::auto_fit(q.hinge, h_body, r_n);
+    if (fit.ok) q.hinge = hinges::with_fitted_lattice(q.hinge, fit.q);
   };
 }
 
-Issue buildIssue(const BoxParams& p, const std::string& error) {
-  Issue issue{"BUILD", IssueLevel::error, buildErrorText(p, error), {}, {}, {}};
+Issue build_issue(const BoxParams& p, const std::string& error) {
+  Issue issue{"BUILD", IssueLevel::error, build_error_text(p, error), {}, {}, {}};
   auto& fixes = issue.fixes;
   const hinges::HingeSettings& h = p.hinge;
-  if (startsWith(error, "Slit spacing is too tight")) {
-    const double pitch = ceilTo(hinges::cutWidth(h) + 1, 0.05);
+  if (error.starts_with("Slit spacing is too tight")) {
+    const double pitch = ceil_to(hinges::cut_width(h) + 1, 0.05);
     fixes.push_back(fix("spacing", "Spacing " + num(pitch) + " mm", true, [pitch](BoxParams& q) { q.hinge.pitch = pitch; }));
-  } else if (startsWith(error, "Honeycomb walls are too thin")) {
+  } else if (error.starts_with("Honeycomb walls are too thin")) {
     const double cell = std::max(h.K + 0.6, 2 * h.pitch - 1);
     fixes.push_back(fix("cell-width", "Cell width " + num(cell) + " mm", true, [cell](BoxParams& q) { q.hinge.slotW = cell; }));
-  } else if (startsWith(error, "Corner radius must be at least")) {
-    const double r = ceilTo(h.T + 1, 0.5);
+  } else if (error.starts_with("Corner radius must be at least")) {
+    const double r = ceil_to(h.T + 1, 0.5);
     fixes.push_back(fix("radius", "Radius " + num(r) + " mm", true, [r](BoxParams& q) { q.R = r; }));
-  } else if (startsWith(error, "The lid is too narrow for a flip hinge")) {
+  } else if (error.starts_with("The lid is too narrow for a flip hinge")) {
     if (p.flipBand || p.flipFixed)
       fixes.push_back(fix("auto-band", "Automatic hinge band", true, [](BoxParams& q) {
         q.flipBand.reset();
@@ -73,8 +71,8 @@ Issue buildIssue(const BoxParams& p, const std::string& error) {
     const Side other = (p.flipSide == Side::Back || p.flipSide == Side::Front) ? Side::Left : Side::Back;
     const Edit side = [other](BoxParams& q) { q.flipSide = other; };
     if (builds(edited(p, side)))
-      fixes.push_back(fix("hinge-side", std::string("Hinge on the ") + std::string(sideId(other)), false, side));
-  } else if (startsWith(error, "The cap lid is taller than the box")) {
+      fixes.push_back(fix("hinge-side", std::string("Hinge on the ") + std::string(side_id(other)), false, side));
+  } else if (error.starts_with("The cap lid is taller than the box")) {
     fixes.push_back(fix("auto-cap", "Automatic cap height", true, [](BoxParams& q) { q.capH.reset(); }));
   } else if (error == kRadiusTooLarge) {
     const double r = std::floor(std::min(p.W, p.D) / 2 * 2) / 2;
@@ -90,44 +88,44 @@ Issue buildIssue(const BoxParams& p, const std::string& error) {
   return issue;
 }
 
-void bendIssues(const BoxParams& p, const Model& m, std::vector<Issue>& out) {
+void bend_issues(const BoxParams& p, const Model& m, std::vector<Issue>& out) {
   const hinges::BendEstimate& a = m.analysis;
   if (a.verdict != hinges::Verdict::Ok) {
     const bool err = a.verdict == hinges::Verdict::Err;
     Issue issue{"BEND", err ? IssueLevel::error : IssueLevel::warn,
-                err ? "Likely to crack: the corners need R " + num(oneDecimal(m.rN)) + " mm but this hinge reaches about R " +
-                          num(oneDecimal(a.rMin)) + " mm."
-                    : "Tight bend: the corners need R " + num(oneDecimal(m.rN)) + " mm, close to the hinge limit of about R " +
-                          num(oneDecimal(a.rMin)) + " mm.",
+                err ? "Likely to crack: the corners need R " + num(one_decimal(m.r_n)) + " mm but this hinge reaches about R " +
+                          num(one_decimal(a.r_min)) + " mm."
+                    : "Tight bend: the corners need R " + num(one_decimal(m.r_n)) + " mm, close to the hinge limit of about R " +
+                          num(one_decimal(a.r_min)) + " mm.",
                 {}, {}, {}};
-    const hinges::LatticeFit fit = hinges::autoFit(p.hinge, m.hBody, m.rN);
-    if (fit.ok) issue.fixes.push_back(fix("auto-fit", "Auto-fit the hinge", true, autoFitEdit(m)));
+    const hinges::LatticeFit fit = hinges::auto_fit(p.hinge, m.h_body, m.r_n);
+    if (fit.ok) issue.fixes.push_back(fix("auto-fit", "Auto-fit the hinge", true, auto_fit_edit(m)));
     const Edit serpentine = [](BoxParams& q) { q.hinge.pattern = hinges::HingePattern::Serpentine; };
-    if (p.hinge.pattern != hinges::HingePattern::Serpentine && bendsSafely(edited(p, serpentine)))
+    if (p.hinge.pattern != hinges::HingePattern::Serpentine && bends_safely(edited(p, serpentine)))
       issue.fixes.push_back(fix("serpentine", "Use Serpentine", false, serpentine));
     if (!fit.ok && (p.shape == Shape::Rect || p.shape == Shape::Poly)) {
-      const double r = ceilTo(1.3 * a.rMin + p.hinge.T / 2, 0.5);
+      const double r = ceil_to(1.3 * a.r_min + p.hinge.T / 2, 0.5);
       const Edit radius = [r](BoxParams& q) { q.R = r; };
-      if (bendsSafely(edited(p, radius))) issue.fixes.push_back(fix("bend-radius", "Radius " + num(r) + " mm", false, radius));
+      if (bends_safely(edited(p, radius))) issue.fixes.push_back(fix("bend-radius", "Radius " + num(r) + " mm", false, radius));
     }
     out.push_back(std::move(issue));
   }
   if (a.ratio > 3)
     out.push_back({"FLEXIBLE", IssueLevel::info,
                    "The hinge is far more flexible than these corners need, so the wall is weaker than it could be.",
-                   {fix("stiffer", "Make it stiffer (Auto-fit)", false, autoFitEdit(m))}, {}, {}});
-  if (a.barW < 0.9)
+                   {fix("stiffer", "Make it stiffer (Auto-fit)", false, auto_fit_edit(m))}, {}, {}});
+  if (a.bar_w < 0.9)
     out.push_back({"WEAK_BARS", IssueLevel::warn, "Torsion bars are under 0.9 mm wide and may char or snap.",
-                   {fix("auto-fit", "Auto-fit the hinge", true, autoFitEdit(m))}, {}, {}});
+                   {fix("auto-fit", "Auto-fit the hinge", true, auto_fit_edit(m))}, {}, {}});
 }
 
-bool hasTag(const Model& m, NoteTag tag) {
+bool has_tag(const Model& m, NoteTag tag) {
   return std::any_of(m.issues.begin(), m.issues.end(), [tag](const ModelNote& n) { return n.tag == tag; });
 }
 
-void modelIssues(const BoxParams& p, const Model& m, std::vector<Issue>& out) {
-  if (hasTag(m, NoteTag::NoLip) && (p.shape == Shape::Rect || p.shape == Shape::Poly)) {
-    const double r = ceilTo(p.hinge.T + p.lidGap + 1, 0.5);
+void model_issues(const BoxParams& p, const Model& m, std::vector<Issue>& out) {
+  if (has_tag(m, NoteTag::NoLip) && (p.shape == Shape::Rect || p.shape == Shape::Poly)) {
+    const double r = ceil_to(p.hinge.T + p.lidGap + 1, 0.5);
     out.push_back({"NO_LIP", IssueLevel::warn, "The corner radius is too small for a lid lip, so the lip was left out.",
                    {fix("lip-radius", "Radius " + num(r) + " mm", true, [r](BoxParams& q) { q.R = r; })}, {}, {}});
   }
@@ -136,24 +134,24 @@ void modelIssues(const BoxParams& p, const Model& m, std::vector<Issue>& out) {
                 "The flip lid opens only about " + num(round_half_up(m.flip->angle)) +
                     "° before its hinge band is bent to its limit.",
                 {}, {}, {}};
-    if (m.flip->bandSet) issue.fixes.push_back(fix("auto-band", "Automatic hinge band", true, [](BoxParams& q) { q.flipBand.reset(); }));
+    if (m.flip->band_set) issue.fixes.push_back(fix("auto-band", "Automatic hinge band", true, [](BoxParams& q) { q.flipBand.reset(); }));
     const Edit flexible = [](BoxParams& q) {
       q.hinge.slit = 40;
       q.hinge.bridge = 2;
       q.hinge.pitch = 2.5;
     };
-    const Model tried = computeModel(edited(p, flexible));
+    const Model tried = compute_model(edited(p, flexible));
     if (tried.ok() && tried.flip && tried.flip->angle >= 90 && tried.analysis.verdict != hinges::Verdict::Err)
       issue.fixes.push_back(fix("flexible-style", "Flexible hinge style", false, flexible));
     out.push_back(std::move(issue));
   }
-  if (hasTag(m, NoteTag::NoTabs)) {
+  if (has_tag(m, NoteTag::NoTabs)) {
     Issue issue{"NO_TABS", IssueLevel::warn, "No flat side is long enough for a tab, so the wall must be glued in place.",
                 {}, {}, {}};
     for (double f : {0.7, 0.5, 0.35}) {
       const double w = std::max(4.0, round_to_micron(f * p.tabW));
       const bool some = std::any_of(m.core.edges.begin(), m.core.edges.end(),
-                                    [&](const CoreEdge& e) { return hinges::tabCount(e.len, w, e.seam) > 0; });
+                                    [&](const CoreEdge& e) { return hinges::tab_count(e.len, w, e.seam) > 0; });
       if (some) {
         issue.fixes.push_back(fix("tabs", "Tabs " + num(w) + " mm wide", true, [w](BoxParams& q) { q.tabW = w; }));
         break;
@@ -169,7 +167,7 @@ void modelIssues(const BoxParams& p, const Model& m, std::vector<Issue>& out) {
 
 }  // namespace
 
-std::string buildErrorText(const BoxParams& p, const std::string& error) {
+std::string build_error_text(const BoxParams& p, const std::string& error) {
   if (error != kRadiusTooLarge) return error;
   const bool w = p.W < 2 * p.R, d = p.D < 2 * p.R;
   std::string subject;
@@ -183,7 +181,7 @@ std::string buildErrorText(const BoxParams& p, const std::string& error) {
   return text + ".";
 }
 
-std::optional<Issue> tooBigIssue(const Arranged& a) {
+std::optional<Issue> too_big_issue(const Arranged& a) {
   if (!a.model.ok() || a.fits) return std::nullopt;
   const BoxParams& p = a.params;
   const bool bed = p.fit.mode == "off";
@@ -223,35 +221,35 @@ std::optional<Issue> tooBigIssue(const Arranged& a) {
   // The record as the user holds it: a fitted box's params are scaled copies.
   for (const Candidate& c : candidates) {
     if (issue.fixes.size() == 2) break;
-    const Arranged tried = arrangeHinge(edited(p, c.edit));
+    const Arranged tried = arrange_hinge(edited(p, c.edit));
     if (tried.model.ok() && tried.fits) issue.fixes.push_back(fix(c.id, c.label, c.safe, c.edit));
   }
   return issue;
 }
 
-std::vector<Issue> boxChecks(const Arranged& a) {
+std::vector<Issue> box_checks(const Arranged& a) {
   std::vector<Issue> out;
   const BoxParams& p = a.params;
   if (!a.model.ok()) {
-    out.push_back(buildIssue(p, a.model.error));
+    out.push_back(build_issue(p, a.model.error));
     return out;
   }
-  bendIssues(p, a.model, out);
-  modelIssues(p, a.model, out);
-  if (auto missing = text::missing_glyphs_issue(a.model.baseTextMissing, p.baseTextFont, "baseTextFont"))
+  bend_issues(p, a.model, out);
+  model_issues(p, a.model, out);
+  if (auto missing = text::missing_glyphs_issue(a.model.base_text_missing, p.baseTextFont, "baseTextFont"))
     out.push_back(std::move(*missing));
   if (p.fit.mode == "auto" && a.sheets > 1)
     out.push_back({"TOO_MANY_SHEETS", IssueLevel::info,
                    "At full size the parts need " + std::to_string(a.sheets) + " sheets.",
                    {fix("shrink-1", "Shrink to fit 1 sheet", false, [](BoxParams& q) { q.fit = {"sheets", 1}; })}, {}, {}});
-  if (auto big = tooBigIssue(a)) out.push_back(std::move(*big));
+  if (auto big = too_big_issue(a)) out.push_back(std::move(*big));
   return model::sorted_by_level(std::move(out));
 }
 
-std::vector<Issue> checkParams(const model::DesignParams& params) { return paramsChecker({})(params); }
+std::vector<Issue> check_params(const model::DesignParams& params) { return params_checker({})(params); }
 
-model::Checker paramsChecker(const BuildContext& context) {
-  return [context](const model::DesignParams& params) { return boxChecks(arrangeHinge(fromDesignParams(params), context)); };
+model::Checker params_checker(const BuildContext& context) {
+  return [context](const model::DesignParams& params) { return box_checks(arrange_hinge(from_design_params(params), context)); };
 }
 
 }  // namespace corvane::hingebox

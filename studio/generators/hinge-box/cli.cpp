@@ -22,12 +22,12 @@ constexpr std::size_t kMaxParamsFile = 20 * 1024 * 1024;
 struct Options {
   BoxParams params;
   bool json = false;
-  bool allPresets = false;
+  bool all_presets = false;
   std::string format, output;
   bool split = false;
 };
 
-std::optional<std::string> readFile(const std::string& path, std::string& error) {
+std::optional<std::string> read_file(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "Could not read " + path + ".";
@@ -62,7 +62,7 @@ std::optional<Options> parse(const std::vector<std::string>& args, bool exportin
     if (a == "--json" && !exporting) {
       o.json = true;
     } else if (a == "--all-presets" && !exporting) {
-      o.allPresets = true;
+      o.all_presets = true;
     } else if (a == "--split" && exporting) {
       o.split = true;
     } else if (a == "--preset" || a == "--size") {
@@ -74,24 +74,24 @@ std::optional<Options> parse(const std::vector<std::string>& args, bool exportin
       }
       chosen = true;
       if (a == "--preset") {
-        const HingePreset* preset = findPreset(*v);
+        const HingePreset* preset = find_preset(*v);
         if (!preset) {
           error = "There is no hinge box preset \"" + *v + "\".";
           return std::nullopt;
         }
-        o.params = presetParams(*preset);
+        o.params = preset_params(*preset);
       } else {
-        const StandardSize* size = findSize(*v);
+        const StandardSize* size = find_size(*v);
         if (!size) {
           error = "There is no standard size \"" + *v + "\".";
           return std::nullopt;
         }
-        o.params = applySize(o.params, *size);
+        o.params = apply_size(o.params, *size);
       }
     } else if (a == "--params") {
       auto v = value();
       if (!v) return std::nullopt;
-      auto text = readFile(*v, error);
+      auto text = read_file(*v, error);
       if (!text) return std::nullopt;
       Json stored = Json::parse(*text, nullptr, false);
       if (stored.is_discarded() || !stored.is_object()) {
@@ -100,7 +100,7 @@ std::optional<Options> parse(const std::vector<std::string>& args, bool exportin
       }
       // A project file keeps its parameters under "params".
       if (stored.contains("params") && stored["params"].is_object()) stored = stored["params"];
-      o.params = mergeParams(stored);
+      o.params = merge_params(stored);
     } else if (a == "--set") {
       auto v = value();
       if (!v) return std::nullopt;
@@ -133,14 +133,14 @@ std::optional<Options> parse(const std::vector<std::string>& args, bool exportin
   return o;
 }
 
-void printIssues(const std::vector<model::Issue>& issues, std::ostream& out) {
+void print_issues(const std::vector<model::Issue>& issues, std::ostream& out) {
   for (const model::Issue& issue : issues) {
     out << issue.code << " " << model::issue_level_name(issue.level) << ": " << issue.message << "\n";
     for (const model::IssueFix& fix : issue.fixes) out << "  fix: " << fix.label << (fix.safe ? " (safe)" : "") << "\n";
   }
 }
 
-bool hasError(const std::vector<model::Issue>& issues) {
+bool has_error(const std::vector<model::Issue>& issues) {
   for (const model::Issue& issue : issues)
     if (issue.level == model::IssueLevel::error) return true;
   return false;
@@ -158,39 +158,39 @@ int run_build_hinge_cli(const std::vector<std::string>& args, std::ostream& out,
   }
   text::FontLibrary fonts(builtin_fonts, nullptr);
   const BuildContext context{&fonts};
-  if (options->allPresets) {
+  if (options->all_presets) {
     int failed = 0;
-    for (const HingePreset& preset : hingePresets()) {
-      const Arranged a = arrangeHinge(presetParams(preset), context);
-      const std::vector<model::Issue> issues = boxChecks(a);
+    for (const HingePreset& preset : hinge_presets()) {
+      const Arranged a = arrange_hinge(preset_params(preset), context);
+      const std::vector<model::Issue> issues = box_checks(a);
       out << preset.id << ": ";
       if (!a.model.ok()) {
         ++failed;
         out << "error: " << a.model.error << "\n";
         continue;
       }
-      out << a.result.parts.size() << " parts, " << hinges::verdictId(a.model.analysis.verdict) << ", " << a.sheets
+      out << a.result.parts.size() << " parts, " << hinges::verdict_id(a.model.analysis.verdict) << ", " << a.sheets
           << (a.sheets == 1 ? " sheet" : " sheets") << (a.fits ? "" : ", does not fit") << ", " << issues.size()
           << (issues.size() == 1 ? " issue" : " issues") << "\n";
     }
     return failed == 0 ? 0 : 1;
   }
-  const Arranged a = arrangeHinge(options->params, context);
-  const std::vector<model::Issue> issues = boxChecks(a);
+  const Arranged a = arrange_hinge(options->params, context);
+  const std::vector<model::Issue> issues = box_checks(a);
   if (options->json) {
     out << Json{{"result", model::to_json(a.result)}, {"issues", model::to_json(issues)}}.dump(2) << "\n";
     return a.model.ok() ? 0 : 1;
   }
   if (a.model.ok()) {
-    out << "Box " << fileBaseName(a.params) << "\n";
+    out << "Box " << file_base_name(a.params) << "\n";
     out << "Parts:";
     for (const model::Part& part : a.result.parts) out << " " << part.name << ";";
     out << "\n";
     for (const model::StatLine& stat : a.result.stats) out << stat.label << ": " << stat.value << "\n";
     out << "Sheets: " << a.sheets << (a.fits ? "" : " (the parts do not fit)") << "\n";
   }
-  printIssues(issues, out);
-  return hasError(issues) && !a.model.ok() ? 1 : 0;
+  print_issues(issues, out);
+  return has_error(issues) && !a.model.ok() ? 1 : 0;
 }
 
 int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -206,15 +206,15 @@ int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out
     return 2;
   }
   text::FontLibrary fonts(builtin_fonts, nullptr);
-  const Arranged a = arrangeHinge(options->params, {&fonts});
+  const Arranged a = arrange_hinge(options->params, {&fonts});
   if (!a.model.ok()) {
-    err << buildErrorText(a.params, a.model.error) << "\n";
+    err << build_error_text(a.params, a.model.error) << "\n";
     return 1;
   }
   ExportRequest request;
   request.format = options->format;
   request.split = options->split;
-  const writers::ExportBundle bundle = exportBox(a, request);
+  const writers::ExportBundle bundle = export_box(a, request);
   if (bundle.error) {
     err << *bundle.error << "\n";
     return 1;

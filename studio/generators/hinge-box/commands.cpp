@@ -35,18 +35,18 @@ using commands::Args;
 using commands::CommandError;
 using commands::CommandOutcome;
 
-BoxParams paramsArg(const Args& args) {
+BoxParams params_arg(const Args& args) {
   return args.has("params") ? overlay(defaults(), args.object("params")) : defaults();
 }
 
-Json presetJson(const HingePreset& preset) {
-  const BoxParams p = presetParams(preset);
-  return Json{{"id", preset.id}, {"name", preset.name}, {"note", preset.note}, {"group", presetGroup(p)},
+Json preset_json(const HingePreset& preset) {
+  const BoxParams p = preset_params(preset);
+  return Json{{"id", preset.id}, {"name", preset.name}, {"note", preset.note}, {"group", preset_group(p)},
               {"thumbnail", "/presets/hinge/" + std::string(preset.id) + ".svg"}, {"params", to_json(p)}};
 }
 
 // The export's format and options; an unknown format or resolution is refused, not replaced.
-std::optional<ExportRequest> exportRequestArg(const Args& args) {
+std::optional<ExportRequest> export_request_arg(const Args& args) {
   ExportRequest request;
   if (args.has("format")) request.format = args.text("format");
   if (request.format != "svg" && request.format != "png" && request.format != "jpg") return std::nullopt;
@@ -69,28 +69,28 @@ Json micron(double value) { return Json(round_to_micron(value)); }
 
 // Every ring of one layer as one path-data text in part coordinates. Outlines and holes are closed;
 // a cut or score polyline is closed when its ends meet.
-std::string layerPath(const std::vector<Polygon>& rings, bool closed) {
+std::string layer_path(const std::vector<Polygon>& rings, bool closed) {
   std::string d;
   for (const Polygon& ring : rings) {
     if (ring.size() < 2) continue;
-    const bool endsMeet = ring.size() > 2 && ring.front().x == ring.back().x && ring.front().y == ring.back().y;
-    const std::span<const Point> points = endsMeet ? std::span<const Point>(ring).first(ring.size() - 1)
+    const bool ends_meet = ring.size() > 2 && ring.front().x == ring.back().x && ring.front().y == ring.back().y;
+    const std::span<const Point> points = ends_meet ? std::span<const Point>(ring).first(ring.size() - 1)
                                                    : std::span<const Point>(ring);
     if (!d.empty()) d += ' ';
-    writers::append_path_data(d, points, closed || endsMeet);
+    writers::append_path_data(d, points, closed || ends_meet);
   }
   return d;
 }
 
 // One part as the canvas draws it: a path per layer that has shapes, and its box.
-Json leanPart(const model::CutPart& part) {
+Json lean_part(const model::CutPart& part) {
   Json out{{"name", part.name},
            {"box", Json::array({micron(part.bbox.x0), micron(part.bbox.y0), micron(part.bbox.x1), micron(part.bbox.y1)})}};
-  const std::pair<const char*, std::string> layers[] = {{"outline", layerPath(part.outline, true)},
-                                                        {"inner", layerPath(part.inner, true)},
-                                                        {"cuts", layerPath(part.cuts, false)},
-                                                        {"score", layerPath(part.score, false)},
-                                                        {"engrave", layerPath(part.engrave, true)}};
+  const std::pair<const char*, std::string> layers[] = {{"outline", layer_path(part.outline, true)},
+                                                        {"inner", layer_path(part.inner, true)},
+                                                        {"cuts", layer_path(part.cuts, false)},
+                                                        {"score", layer_path(part.score, false)},
+                                                        {"engrave", layer_path(part.engrave, true)}};
   for (const auto& [key, d] : layers)
     if (!d.empty()) out[key] = d;
   return out;
@@ -98,10 +98,10 @@ Json leanPart(const model::CutPart& part) {
 
 // A wall as the cut file draws it: the round ends of its edge notches as arcs and its hinge cuts in
 // their own cut style, a fraction of the text of the same shapes as points.
-void drawWallAsCut(Json& part, const WallPiece& wall) {
-  part["outline"] = hinges::outlinePath(wall.part, 0, 0);
+void draw_wall_as_cut(Json& part, const WallPiece& wall) {
+  part["outline"] = hinges::outline_path(wall.part, 0, 0);
   std::string cuts;
-  for (const std::string& d : hinges::wallCutPaths(wall.part, wall.settings, wall.division, 0, 0)) {
+  for (const std::string& d : hinges::wall_cut_paths(wall.part, wall.settings, wall.division, 0, 0)) {
     if (!cuts.empty()) cuts += ' ';
     cuts += d;
   }
@@ -110,14 +110,14 @@ void drawWallAsCut(Json& part, const WallPiece& wall) {
 }
 
 // The sheets the parts lie on; a layout on the bed, or a box that did not build, has the bed.
-std::vector<model::SheetRect> sheetsOf(const Arranged& a) {
+std::vector<model::SheetRect> sheets_of(const Arranged& a) {
   if (a.lay && !a.lay->sheets.empty()) return a.lay->sheets;
   return {{0, 0, a.params.bedW, a.params.bedH,
            "Laser bed " + format_number(a.params.bedW) + " × " + format_number(a.params.bedH)}};
 }
 
 // The sheet whose rectangle holds the part's top left corner (the first one when none does).
-std::size_t sheetOf(const std::vector<model::SheetRect>& sheets, const model::LayoutItem& item) {
+std::size_t sheet_of(const std::vector<model::SheetRect>& sheets, const model::LayoutItem& item) {
   const double left = item.ox + item.pt.bbox.x0, top = item.oy + item.pt.bbox.y0;
   for (std::size_t s = 0; s < sheets.size(); ++s) {
     const model::SheetRect& r = sheets[s];
@@ -128,46 +128,46 @@ std::size_t sheetOf(const std::vector<model::SheetRect>& sheets, const model::La
 
 // Parts once each, and placements that name their part and sheet, with offsets from that sheet. A
 // box that did not build has its sheets and nothing on them.
-Json leanLayout(const Arranged& a) {
-  const std::vector<model::SheetRect> sheets = sheetsOf(a);
-  Json sheetList = Json::array(), parts = Json::array(), items = Json::array();
+Json lean_layout(const Arranged& a) {
+  const std::vector<model::SheetRect> sheets = sheets_of(a);
+  Json sheet_list = Json::array(), parts = Json::array(), items = Json::array();
   for (const model::SheetRect& r : sheets)
-    sheetList.push_back(Json{{"w", micron(r.w)}, {"h", micron(r.h)}, {"label", r.label}});
-  if (!a.lay) return Json{{"sheets", std::move(sheetList)}, {"parts", std::move(parts)}, {"items", std::move(items)}};
+    sheet_list.push_back(Json{{"w", micron(r.w)}, {"h", micron(r.h)}, {"label", r.label}});
+  if (!a.lay) return Json{{"sheets", std::move(sheet_list)}, {"parts", std::move(parts)}, {"items", std::move(items)}};
   for (const model::LayoutItem& item : a.lay->items) {
-    const std::size_t s = sheetOf(sheets, item);
+    const std::size_t s = sheet_of(sheets, item);
     items.push_back(Json{{"part", parts.size()}, {"sheet", s}, {"x", micron(item.ox - sheets[s].x)},
                          {"y", micron(item.oy - sheets[s].y)}});
-    Json part = leanPart(item.pt);
+    Json part = lean_part(item.pt);
     const auto wall = std::find_if(a.model.walls.begin(), a.model.walls.end(),
                                    [&](const WallPiece& w) { return w.part.name == item.pt.name; });
-    if (wall != a.model.walls.end()) drawWallAsCut(part, *wall);
+    if (wall != a.model.walls.end()) draw_wall_as_cut(part, *wall);
     parts.push_back(std::move(part));
   }
-  return Json{{"width", micron(a.lay->width)}, {"height", micron(a.lay->height)}, {"sheets", std::move(sheetList)},
+  return Json{{"width", micron(a.lay->width)}, {"height", micron(a.lay->height)}, {"sheets", std::move(sheet_list)},
               {"parts", std::move(parts)}, {"items", std::move(items)}};
 }
 
 // The figures of the bend analysis panel.
-Json bendJson(const Model& m) {
+Json bend_json(const Model& m) {
   const hinges::BendEstimate& e = m.analysis;
-  Json out{{"verdict", hinges::verdictId(e.verdict)},
-           {"rN", micron(m.rN)},
-           {"rMin", micron(e.rMin)},
+  Json out{{"verdict", hinges::verdict_id(e.verdict)},
+           {"rN", micron(m.r_n)},
+           {"rMin", micron(e.r_min)},
            {"wallLength", micron(m.L)},
-           {"wallHeight", micron(m.hBody)},
+           {"wallHeight", micron(m.h_body)},
            {"slitLength", micron(e.Lp)},
-           {"slitsPerColumn", e.nSeg},
-           {"barLength", micron(e.barLen)},
-           {"barWidth", micron(e.barW)},
+           {"slitsPerColumn", e.n_seg},
+           {"barLength", micron(e.bar_len)},
+           {"barWidth", micron(e.bar_w)},
            {"columns", m.cols.size()}};
   if (!e.note.empty()) out["note"] = e.note;
   if (m.flip) out["flipAngle"] = round_half_up(m.flip->angle);
   return out;
 }
 
-const hinges::HingeStyle* findStyle(std::string_view id) {
-  for (const hinges::HingeStyle& style : hinges::hingeStyles)
+const hinges::HingeStyle* find_style(std::string_view id) {
+  for (const hinges::HingeStyle& style : hinges::kHingeStyles)
     if (style.id == id) return &style;
   return nullptr;
 }
@@ -175,11 +175,11 @@ const hinges::HingeStyle* findStyle(std::string_view id) {
 // ---- What the panels show for a record ---------------------------------------------------------
 
 // Fields that mean nothing for this record, and labels that depend on it.
-Json formJson(const BoxParams& p) {
+Json form_json(const BoxParams& p) {
   const hinges::HingeSettings& h = p.hinge;
   std::vector<std::string_view> hidden;
   const auto hide = [&](std::initializer_list<std::string_view> keys) { hidden.insert(hidden.end(), keys); };
-  const auto hideUnless = [&](bool shown, std::initializer_list<std::string_view> keys) {
+  const auto hide_unless = [&](bool shown, std::initializer_list<std::string_view> keys) {
     if (!shown) hide(keys);
   };
   switch (p.shape) {
@@ -189,34 +189,34 @@ Json formJson(const BoxParams& p) {
     case Shape::Cyl: hide({"W", "D", "R", "sides"}); break;
   }
   const bool honeycomb = h.pattern == hinges::HingePattern::Honeycomb;
-  hideUnless(hinges::cutsSlots(h), {"slotW"});
-  hideUnless(!honeycomb && h.pattern != hinges::HingePattern::Serpentine, {"slit"});
-  hideUnless(!honeycomb, {"bridge", "cutStyle"});
-  hideUnless(h.Ky.has_value(), {"Ky"});
-  hideUnless(p.baseRing, {"baseRingW"});
+  hide_unless(hinges::cuts_slots(h), {"slotW"});
+  hide_unless(!honeycomb && h.pattern != hinges::HingePattern::Serpentine, {"slit"});
+  hide_unless(!honeycomb, {"bridge", "cutStyle"});
+  hide_unless(h.Ky.has_value(), {"Ky"});
+  hide_unless(p.baseRing, {"baseRingW"});
   const bool open = p.lid == LidKind::Open, flip = p.lid == LidKind::Flip, cap = p.lid == LidKind::Cap;
   const bool removable = p.lid == LidKind::Removable;
-  hideUnless(!open && !cap, {"lidOver"});
-  hideUnless(removable, {"lidLip"});
-  hideUnless(removable && p.lidLip, {"lidLipScore"});
-  hideUnless(!open, {"lidHole"});
+  hide_unless(!open && !cap, {"lidOver"});
+  hide_unless(removable, {"lidLip"});
+  hide_unless(removable && p.lidLip, {"lidLipScore"});
+  hide_unless(!open, {"lidHole"});
   const bool slot = p.lidHole == LidHole::Tissue || p.lidHole == LidHole::Coin;
-  hideUnless(!open && p.lidHole != LidHole::None && p.lidHole != LidHole::Rim, {"lidHoleD"});
-  hideUnless(!open && (slot || p.lidHole == LidHole::Rim), {"lidHoleW"});
-  hideUnless(p.lidHole == LidHole::Rim && (removable || flip || p.lid == LidKind::Fixed), {"lidWindow"});
-  hideUnless(!open && !flip, {"lidSteps"});
-  hideUnless(!open && !flip && p.lidSteps > 0, {"lidStepIn"});
-  hideUnless(flip, {"flipSide", "flipBand", "flipFixed"});
-  hideUnless(cap, {"capH"});
-  hideUnless(p.baseHole == BaseHole::Hole, {"baseHoleD"});
-  hideUnless(p.baseHole == BaseHole::Rim, {"baseHoleW"});
-  hideUnless(p.divX > 0 || p.divY > 0, {"divH"});
+  hide_unless(!open && p.lidHole != LidHole::None && p.lidHole != LidHole::Rim, {"lidHoleD"});
+  hide_unless(!open && (slot || p.lidHole == LidHole::Rim), {"lidHoleW"});
+  hide_unless(p.lidHole == LidHole::Rim && (removable || flip || p.lid == LidKind::Fixed), {"lidWindow"});
+  hide_unless(!open && !flip, {"lidSteps"});
+  hide_unless(!open && !flip && p.lidSteps > 0, {"lidStepIn"});
+  hide_unless(flip, {"flipSide", "flipBand", "flipFixed"});
+  hide_unless(cap, {"capH"});
+  hide_unless(p.baseHole == BaseHole::Hole, {"baseHoleD"});
+  hide_unless(p.baseHole == BaseHole::Rim, {"baseHoleW"});
+  hide_unless(p.divX > 0 || p.divY > 0, {"divH"});
   const bool fret = p.fret != "none";
-  hideUnless(fret, {"fretOn", "fretCell", "fretBar", "fretShape", "fretMark"});
-  hideUnless(fret && p.fret == "motif", {"fretMotif"});
-  hideUnless(fret && p.fretShape != "full", {"fretSize"});
-  hideUnless(!p.baseText.empty(), {"baseTextFont", "baseTextSize", "baseTextMark"});
-  hideUnless(p.fit.mode == "sheets", {"fit.sheets"});
+  hide_unless(fret, {"fretOn", "fretCell", "fretBar", "fretShape", "fretMark"});
+  hide_unless(fret && p.fret == "motif", {"fretMotif"});
+  hide_unless(fret && p.fretShape != "full", {"fretSize"});
+  hide_unless(!p.baseText.empty(), {"baseTextFont", "baseTextSize", "baseTextMark"});
+  hide_unless(p.fit.mode == "sheets", {"fit.sheets"});
 
   Json labels = Json::object();
   if (p.shape == Shape::Poly) labels["W"] = "Across";
@@ -227,12 +227,12 @@ Json formJson(const BoxParams& p) {
   return Json{{"hidden", hidden}, {"labels", std::move(labels)}};
 }
 
-std::string sheetCount(int n) { return std::to_string(n) + (n == 1 ? " sheet" : " sheets"); }
+std::string sheet_count(int n) { return std::to_string(n) + (n == 1 ? " sheet" : " sheets"); }
 
-std::string percentOf(double scale) { return format_number(round_half_up(scale * 1000) / 10) + " %"; }
+std::string percent_of(double scale) { return format_number(round_half_up(scale * 1000) / 10) + " %"; }
 
 // The design's outside size, as the sheet controls name it.
-std::string designSize(const BoxParams& p) {
+std::string design_size(const BoxParams& p) {
   if (p.shape == Shape::Cyl) return "Ø" + format_number(p.dia) + " × " + format_number(p.H) + " mm";
   if (p.shape == Shape::Poly) return format_number(p.W) + " × " + format_number(p.H) + " mm";
   return format_number(p.W) + " × " + format_number(p.D) + " × " + format_number(p.H) + " mm";
@@ -240,52 +240,52 @@ std::string designSize(const BoxParams& p) {
 
 // The sheet controls' status line, and the resize card while the design is resized to fit sheets.
 // `design` is the record as the user made it; the arrangement may carry it scaled.
-void addSheetStatus(Json& out, const Arranged& a, const BoxParams& design) {
+void add_sheet_status(Json& out, const Arranged& a, const BoxParams& design) {
   const std::string& mode = design.fit.mode;
   const int target = std::clamp(design.fit.sheets, 1, 20);
   std::string status;
   if (mode == "off" || !a.lay) {
     status = "Design size, parts in rows on one sheet.";
   } else if (mode == "auto") {
-    status = "Design size, nested on " + sheetCount(a.sheets) + "." + (a.fits ? "" : " A part is larger than the sheet.");
+    status = "Design size, nested on " + sheet_count(a.sheets) + "." + (a.fits ? "" : " A part is larger than the sheet.");
   } else if (!a.fits) {
-    status = "Does not fit " + sheetCount(target) +
+    status = "Does not fit " + sheet_count(target) +
              " at any size this design can be built at. Use a larger sheet or more sheets.";
   } else {
-    status = (a.scale < 1 ? "Resized to " + percentOf(a.scale) : std::string("Design size")) + " · " +
-             designSize(a.params) + " · " + sheetCount(a.sheets);
+    status = (a.scale < 1 ? "Resized to " + percent_of(a.scale) : std::string("Design size")) + " · " +
+             design_size(a.params) + " · " + sheet_count(a.sheets);
   }
   out["sheetStatus"] = status;
   if (mode == "sheets") {
-    std::string card = "Resized to fit " + sheetCount(target);
-    if (a.fits) card += ": " + percentOf(a.scale) + " of the design size (" + designSize(design) + ")";
+    std::string card = "Resized to fit " + sheet_count(target);
+    if (a.fits) card += ": " + percent_of(a.scale) + " of the design size (" + design_size(design) + ")";
     out["resizeCard"] = card + ".";
   }
 }
 
 // What the editor shows for one arranged record: the layout, the checks, the bend figures, the
 // file name and the hinge style the record matches. Nothing else: the page only draws.
-Json editorJson(const Arranged& a, const BoxParams& design) {
-  Json out{{"fileName", fileBaseName(a.params)},
+Json editor_json(const Arranged& a, const BoxParams& design) {
+  Json out{{"fileName", file_base_name(a.params)},
            {"T", micron(a.params.hinge.T)},
-           {"issues", model::to_json(boxChecks(a))},
-           {"form", formJson(design)}};
-  const hinges::HingeStyle* style = hinges::currentHingeStyle(hingeOf(a.params));
+           {"issues", model::to_json(box_checks(a))},
+           {"form", form_json(design)}};
+  const hinges::HingeStyle* style = hinges::current_hinge_style(hinge_of(a.params));
   out["hingeStyle"] = style ? Json(style->id) : Json(nullptr);
-  if (a.model.ok()) out["bend"] = bendJson(a.model);
-  else out["error"] = buildErrorText(a.params, a.model.error);
-  out["layout"] = leanLayout(a);
+  if (a.model.ok()) out["bend"] = bend_json(a.model);
+  else out["error"] = build_error_text(a.params, a.model.error);
+  out["layout"] = lean_layout(a);
   out["sheetCount"] = a.sheets;
   out["fits"] = a.fits;
   out["scale"] = a.scale;
-  addSheetStatus(out, a, design);
+  add_sheet_status(out, a, design);
   return out;
 }
 
 // A picked material's fields over a change that names the material: nothing of the previous
 // material stays (kerf Y, strain, smallest feature); thickness and kerf come from the material, kerf Y
 // only when it differs, the strain only for the user's own materials, the smallest feature when set.
-Json withMaterial(Json change, const Json& material) {
+Json with_material(Json change, const Json& material) {
   const auto number = [&](std::string_view key) { return model::finite_number(model::member(material, key)); };
   change["Ky"] = nullptr;
   change["gamma"] = nullptr;
@@ -308,15 +308,15 @@ constexpr std::string_view kCut = "#b4532a";
 constexpr std::string_view kWood = "#ecdcc0";
 
 // The fields a hinge style sets, as a change of the record.
-Json styleChange(const hinges::HingeStyle& style) {
-  Json change{{"cutStyle", hinges::cutStyleId(style.cutStyle)}};
+Json style_change(const hinges::HingeStyle& style) {
+  Json change{{"cutStyle", hinges::cut_style_id(style.cutStyle)}};
   if (style.slit) change["slit"] = *style.slit;
   if (style.bridge) change["bridge"] = *style.bridge;
   if (style.pitch) change["pitch"] = *style.pitch;
   return change;
 }
 
-std::string svgOpen(const geometry::Box& view, double stroke) {
+std::string svg_open(const geometry::Box& view, double stroke) {
   std::string out = "<svg xmlns=\"";
   out += writers::SVG_NAMESPACE;
   out += "\" viewBox=\"" + format_number(view.min_x) + " " + format_number(view.min_y) + " " +
@@ -326,10 +326,10 @@ std::string svgOpen(const geometry::Box& view, double stroke) {
   return out;
 }
 
-std::string fillAttribute(std::string_view colour) { return "fill=\"" + std::string(colour) + "\""; }
-std::string strokeAttribute(std::string_view colour) { return "stroke=\"" + std::string(colour) + "\""; }
+std::string fill_attribute(std::string_view colour) { return "fill=\"" + std::string(colour) + "\""; }
+std::string stroke_attribute(std::string_view colour) { return "stroke=\"" + std::string(colour) + "\""; }
 
-void appendShape(std::string& out, const std::vector<Point>& points, bool closed, const std::string& attributes,
+void append_shape(std::string& out, const std::vector<Point>& points, bool closed, const std::string& attributes,
                  geometry::Box* bounds = nullptr) {
   std::string d;
   writers::append_path_data(d, points, closed);
@@ -340,62 +340,62 @@ void appendShape(std::string& out, const std::vector<Point>& points, bool closed
 
 std::vector<Point> rectangle(double x, double y, double w, double h) { return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}; }
 
-std::string emptyDrawing() { return "<svg xmlns=\"" + std::string(writers::SVG_NAMESPACE) + "\" viewBox=\"0 0 1 1\"/>\n"; }
+std::string empty_drawing() { return "<svg xmlns=\"" + std::string(writers::SVG_NAMESPACE) + "\" viewBox=\"0 0 1 1\"/>\n"; }
 
 // The base plate seen from above: the outline the shape gives the box, with its tab slots.
-std::string shapeRail(const BoxParams& p) {
-  const Model m = computeModel(p);
-  if (!m.ok() || m.plates.empty()) return emptyDrawing();
+std::string shape_rail(const BoxParams& p) {
+  const Model m = compute_model(p);
+  if (!m.ok() || m.plates.empty()) return empty_drawing();
   const Plate& base = m.plates.front();
   geometry::Box box = geometry::box_of(base.outline);
   const double margin = std::max(box.width(), box.height()) * 0.04;
   std::string body;
-  appendShape(body, base.outline, true, fillAttribute(kWood));
-  for (const Polygon& slot : base.slots) appendShape(body, slot, true, strokeAttribute(kCut));
+  append_shape(body, base.outline, true, fill_attribute(kWood));
+  for (const Polygon& slot : base.slots) append_shape(body, slot, true, stroke_attribute(kCut));
   box.add(Point{box.min_x - margin, box.min_y - margin});
   box.add(Point{box.max_x + margin, box.max_y + margin});
-  return svgOpen(box, std::max(box.width(), box.height()) / 60) + body + "</svg>\n";
+  return svg_open(box, std::max(box.width(), box.height()) / 60) + body + "</svg>\n";
 }
 
 // The box seen from the front with its lid: base plate, the wall with its hinge at both corners, and
 // the lid as this kind puts it on (a flip lid is seen from the side, opening about its hinge band).
-std::string lidRail(const BoxParams& p) {
-  const Model m = computeModel(p);
-  if (!m.ok()) return emptyDrawing();
+std::string lid_rail(const BoxParams& p) {
+  const Model m = compute_model(p);
+  if (!m.ok()) return empty_drawing();
   const double T = p.hinge.T, H = p.H, gap = std::max(0.0, p.lidGap), over = std::max(0.0, p.lidOver);
   const bool side = p.lid == LidKind::Flip;
   const double S = p.shape == Shape::Cyl ? p.dia : (side && p.shape != Shape::Poly ? p.D : p.W);
   const double lift = 0.22 * H;
   geometry::Box bounds;
   std::string body;
-  const std::string wood = fillAttribute(kWood);
-  double wallTop = T;
+  const std::string wood = fill_attribute(kWood);
+  double wall_top = T;
   switch (p.lid) {
     case LidKind::Open:
-      wallTop = 0;
+      wall_top = 0;
       break;
     case LidKind::Fixed:
-      appendShape(body, rectangle(-over, 0, S + 2 * over, T), true, wood, &bounds);
+      append_shape(body, rectangle(-over, 0, S + 2 * over, T), true, wood, &bounds);
       break;
     case LidKind::Removable: {
-      appendShape(body, rectangle(-over, -lift, S + 2 * over, T), true, wood, &bounds);
+      append_shape(body, rectangle(-over, -lift, S + 2 * over, T), true, wood, &bounds);
       const bool lip = std::any_of(m.plates.begin(), m.plates.end(), [](const Plate& pl) { return pl.name == "LID LIP"; });
-      if (lip) appendShape(body, rectangle(T + gap, T - lift, S - 2 * (T + gap), T), true, wood, &bounds);
+      if (lip) append_shape(body, rectangle(T + gap, T - lift, S - 2 * (T + gap), T), true, wood, &bounds);
       break;
     }
     case LidKind::Cap: {
       const double e = T + gap;
       const double capH = m.cap ? m.cap->H : 0.4 * H;
-      wallTop = 0;
-      appendShape(body, rectangle(-e, -lift, S + 2 * e, capH), true, wood, &bounds);
-      appendShape(body, {{-e, -lift + T}, {S + e, -lift + T}}, false, {}, &bounds);
+      wall_top = 0;
+      append_shape(body, rectangle(-e, -lift, S + 2 * e, capH), true, wood, &bounds);
+      append_shape(body, {{-e, -lift + T}, {S + e, -lift + T}}, false, {}, &bounds);
       break;
     }
     case LidKind::Flip: {
       const double band = m.flip ? m.flip->band : 4 * p.hinge.pitch;
       const double fixed = std::min(S / 3, p.flipFixed.value_or(over + 2 * T + 3));
       const Point pivot{S - fixed, 0};
-      appendShape(body, rectangle(S - fixed, 0, fixed, T), true, wood, &bounds);
+      append_shape(body, rectangle(S - fixed, 0, fixed, T), true, wood, &bounds);
       const double turn = 28 * 3.14159265358979323846 / 180;  // y runs down: the free end rises
       const double c = std::cos(turn), s = std::sin(turn);
       const auto turned = [&](Point q) {
@@ -404,84 +404,84 @@ std::string lidRail(const BoxParams& p) {
       };
       std::vector<Point> plate;
       for (const Point& q : rectangle(-over, 0, S - fixed + over, T)) plate.push_back(turned(q));
-      appendShape(body, plate, true, wood, &bounds);
+      append_shape(body, plate, true, wood, &bounds);
       const int lines = 5;
       for (int k = 1; k <= lines; ++k) {
         const double x = pivot.x - std::min(band, S / 3) * k / (lines + 1);
-        appendShape(body, {turned({x, 0.15 * T}), turned({x, 0.85 * T})}, false, strokeAttribute(kCut));
+        append_shape(body, {turned({x, 0.15 * T}), turned({x, 0.85 * T})}, false, stroke_attribute(kCut));
       }
       break;
     }
   }
-  appendShape(body, rectangle(0, wallTop, S, H - T - wallTop), true, {}, &bounds);
-  appendShape(body, rectangle(0, H - T, S, T), true, wood, &bounds);
+  append_shape(body, rectangle(0, wall_top, S, H - T - wall_top), true, {}, &bounds);
+  append_shape(body, rectangle(0, H - T, S, T), true, wood, &bounds);
   // The hinge zones at both corners of the wall.
   const double R = std::clamp(m.R, 2.0, S / 2 - 1);
   const double step = std::max(R / 5, 1.5);
   for (double x = 0.25 * step; x < R; x += step)
     for (double at : {x, S - x})
-      appendShape(body, {{at, wallTop + 0.12 * H}, {at, H - T - 0.12 * H}}, false, strokeAttribute(kCut));
+      append_shape(body, {{at, wall_top + 0.12 * H}, {at, H - T - 0.12 * H}}, false, stroke_attribute(kCut));
   const double margin = 0.04 * std::max(S, H);
   bounds.add(Point{bounds.min_x - margin, bounds.min_y - margin});
   bounds.add(Point{bounds.max_x + margin, bounds.max_y + margin});
-  return svgOpen(bounds, std::max(S, H) / 70) + body + "</svg>\n";
+  return svg_open(bounds, std::max(S, H) / 70) + body + "</svg>\n";
 }
 
 // A close-up of the record's bend test strip: a few millimetres of flat wall, then the hinge pattern
 // running to the strip's top edge.
-std::string stripRail(BoxParams p) {
+std::string strip_rail(BoxParams p) {
   p.testStrip = true;
-  const Model m = computeModel(p);
+  const Model m = compute_model(p);
   const auto test = std::find_if(m.walls.begin(), m.walls.end(), [](const WallPiece& w) { return w.part.test; });
-  if (!m.ok() || test == m.walls.end()) return emptyDrawing();
+  if (!m.ok() || test == m.walls.end()) return empty_drawing();
   std::string body;
-  writers::append_path_line(body, hinges::outlinePath(test->part, 0, 0), fillAttribute(kWood));
-  const std::string cut = strokeAttribute(kCut);
-  for (const std::string& d : hinges::wallCutPaths(test->part, test->settings, test->division, 0, 0))
+  writers::append_path_line(body, hinges::outline_path(test->part, 0, 0), fill_attribute(kWood));
+  const std::string cut = stroke_attribute(kCut);
+  for (const std::string& d : hinges::wall_cut_paths(test->part, test->settings, test->division, 0, 0))
     writers::append_path_line(body, d, cut);
   geometry::Box view;
   view.add(Point{9, -1.5});
   view.add(Point{43, 22.5});
-  return svgOpen(view, 0.25) + body + "</svg>\n";
+  return svg_open(view, 0.25) + body + "</svg>\n";
 }
 
 // The record a picker option shows: the defaults with that choice made as the editor makes it.
-std::optional<BoxParams> railRecord(std::string_view rail, std::string_view value) {
+std::optional<BoxParams> rail_record(std::string_view rail, std::string_view value) {
   Json change;
   if (rail == "shape" && (value == "rect" || value == "cyl" || value == "pill" || value == "poly")) change["shape"] = value;
   else if (rail == "lid" && (value == "removable" || value == "flip" || value == "cap" || value == "fixed" || value == "open"))
     change["lid"] = value;
-  else if (rail == "pattern" && hinges::parsePattern(value) && value != "bone") change["pattern"] = value;
-  else if (const hinges::HingeStyle* style = rail == "variant" ? findStyle(value) : nullptr) change = styleChange(*style);
+  else if (rail == "pattern" && hinges::parse_pattern(value) && value != "bone") change["pattern"] = value;
+  else if (const hinges::HingeStyle* style = rail == "variant" ? find_style(value) : nullptr) change = style_change(*style);
   else return std::nullopt;
-  return editParams(defaults(), change);
+  return edit_params(defaults(), change);
 }
 
-std::string railDrawing(std::string_view rail, const BoxParams& p) {
-  if (rail == "shape") return shapeRail(p);
-  if (rail == "lid") return lidRail(p);
-  return stripRail(p);
+std::string rail_drawing(std::string_view rail, const BoxParams& p) {
+  if (rail == "shape") return shape_rail(p);
+  if (rail == "lid") return lid_rail(p);
+  return strip_rail(p);
 }
 
 // "Wave pattern, fine style. Ctrl+Z undoes it.": the pattern, the slotted style the lattice matches,
 // and whether the cuts are single lines.
-std::string shuffleMessage(const hinges::HingeSettings& h) {
+std::string shuffle_message(const hinges::HingeSettings& h) {
   std::string text;
-  for (const hinges::PatternInfo& info : hinges::HINGE_PATTERNS)
+  for (const hinges::PatternInfo& info : hinges::kHingePatterns)
     if (info.pattern == h.pattern) text = std::string(info.button) + " pattern";
   hinges::HingeSettings slotted = h;
   slotted.cutStyle = hinges::CutStyle::Slot;
-  if (const hinges::HingeStyle* style = hinges::currentHingeStyle(slotted); style && style->id != "line") {
+  if (const hinges::HingeStyle* style = hinges::current_hinge_style(slotted); style && style->id != "line") {
     std::string name(style->name);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
     text += ", " + name + " style";
   }
-  if (!hinges::cutsSlots(h)) text += ", single-line cuts";
+  if (!hinges::cuts_slots(h)) text += ", single-line cuts";
   return text + ". Ctrl+Z undoes it.";
 }
 
-// The locks a randomise request names; randomiseBox ignores any that name no lockable field.
-std::vector<std::string> lockedArg(const Args& args) {
+// The locks a randomise request names; randomise_box ignores any that name no lockable field.
+std::vector<std::string> locked_arg(const Args& args) {
   std::vector<std::string> locked;
   if (!args.has("locked") || !args.value("locked").is_array()) return locked;
   for (const Json& key : args.value("locked"))
@@ -489,7 +489,7 @@ std::vector<std::string> lockedArg(const Args& args) {
   return locked;
 }
 
-Json machinesJson() {
+Json machines_json() {
   Json machines = Json::array();
   for (const fabrication::MachineProfile& m : fabrication::MACHINE_PROFILES)
     machines.push_back(Json{{"id", m.id}, {"name", m.name}, {"bedW", m.bedW}, {"bedH", m.bedH}, {"format", m.exportFormat}});
@@ -498,23 +498,23 @@ Json machinesJson() {
 
 }  // namespace
 
-Json arrangedJson(const Arranged& a) {
-  Json out{{"params", to_json(a.params)}, {"result", model::to_json(a.result)}, {"fileName", fileBaseName(a.params)}};
+Json arranged_json(const Arranged& a) {
+  Json out{{"params", to_json(a.params)}, {"result", model::to_json(a.result)}, {"fileName", file_base_name(a.params)}};
   if (a.model.ok()) {
     const Model& m = a.model;
     out["model"] = Json{{"R", m.R},
-                        {"rN", m.rN},
+                        {"rN", m.r_n},
                         {"L", m.L},
-                        {"hBody", m.hBody},
-                        {"zoneLen", m.zoneLen},
+                        {"hBody", m.h_body},
+                        {"zoneLen", m.zone_len},
                         {"columns", m.cols.size()},
-                        {"verdict", hinges::verdictId(m.analysis.verdict)},
-                        {"rMin", m.analysis.rMin},
+                        {"verdict", hinges::verdict_id(m.analysis.verdict)},
+                        {"rMin", m.analysis.r_min},
                         {"ratio", m.analysis.ratio},
-                        {"barW", m.analysis.barW}};
+                        {"barW", m.analysis.bar_w}};
     if (m.flip) out["model"]["flip"] = Json{{"angle", m.flip->angle}, {"band", m.flip->band}, {"from", m.flip->from}, {"to", m.flip->to}};
   }
-  out["issues"] = model::to_json(boxChecks(a));
+  out["issues"] = model::to_json(box_checks(a));
   if (a.lay) out["layout"] = model::to_json(*a.lay);
   out["sheets"] = a.sheets;
   out["fits"] = a.fits;
@@ -526,34 +526,34 @@ void register_hingebox_commands(commands::CommandTable& table, std::shared_ptr<t
   // The library outlives every call: each handler that builds holds it.
   const auto context = [fonts] { return BuildContext{fonts.get()}; };
   table.add("hingebox_merge", [](const Args& args) -> CommandOutcome {
-    return to_json(mergeParams(args.has("stored") ? args.value("stored") : Json::object()));
+    return to_json(merge_params(args.has("stored") ? args.value("stored") : Json::object()));
   });
-  table.add("hingebox_build", [context](const Args& args) -> CommandOutcome { return arrangedJson(arrangeHinge(paramsArg(args), context())); });
-  table.add("hingebox_arrange", [context](const Args& args) -> CommandOutcome { return arrangedJson(arrangeHinge(paramsArg(args), context())); });
+  table.add("hingebox_build", [context](const Args& args) -> CommandOutcome { return arranged_json(arrange_hinge(params_arg(args), context())); });
+  table.add("hingebox_arrange", [context](const Args& args) -> CommandOutcome { return arranged_json(arrange_hinge(params_arg(args), context())); });
   table.add("hingebox_check", [context](const Args& args) -> CommandOutcome {
-    return model::to_json(boxChecks(arrangeHinge(paramsArg(args), context())));
+    return model::to_json(box_checks(arrange_hinge(params_arg(args), context())));
   });
   table.add("hingebox_fix", [context](const Args& args) -> CommandOutcome {
-    const model::DesignParams params = toDesignParams(paramsArg(args));
-    const auto fixed = model::apply_fix(params, paramsChecker(context())(params), args.text("code"), args.text("fix"));
+    const model::DesignParams params = to_design_params(params_arg(args));
+    const auto fixed = model::apply_fix(params, params_checker(context())(params), args.text("code"), args.text("fix"));
     if (!fixed) return CommandError{"invalid", "That fix no longer applies to this box.", {}, {}, {}};
-    return to_json(fromDesignParams(*fixed));
+    return to_json(from_design_params(*fixed));
   });
   table.add("hingebox_autofix", [context](const Args& args) -> CommandOutcome {
-    const model::AutoFixResult fixed = model::auto_fix_all(toDesignParams(paramsArg(args)), paramsChecker(context()));
-    return Json{{"params", to_json(fromDesignParams(fixed.params))}, {"applied", fixed.applied}};
+    const model::AutoFixResult fixed = model::auto_fix_all(to_design_params(params_arg(args)), params_checker(context()));
+    return Json{{"params", to_json(from_design_params(fixed.params))}, {"applied", fixed.applied}};
   });
   table.add("hingebox_randomise", [context](const Args& args) -> CommandOutcome {
-    const std::vector<std::string> locked = lockedArg(args);
+    const std::vector<std::string> locked = locked_arg(args);
     const auto seed = static_cast<std::uint32_t>(args.has("seed") ? args.integer("seed") : 1);
-    const RandomiseResult r = randomiseBox(paramsArg(args), locked, seed, context());
-    return Json{{"params", to_json(r.params)}, {"message", r.message}, {"newIdea", r.newIdea}};
+    const RandomiseResult r = randomise_box(params_arg(args), locked, seed, context());
+    return Json{{"params", to_json(r.params)}, {"message", r.message}, {"newIdea", r.new_idea}};
   });
   table.add("hingebox_export", [context](const Args& args) -> CommandOutcome {
-    const std::optional<ExportRequest> request = exportRequestArg(args);
+    const std::optional<ExportRequest> request = export_request_arg(args);
     if (!request)
       return CommandError{"invalid", "Choose SVG, PNG or JPG, at 72, 150, 300 or 600 dpi.", {}, {}, {}};
-    const writers::ExportBundle bundle = exportBox(arrangeHinge(paramsArg(args), context()), *request);
+    const writers::ExportBundle bundle = export_box(arrange_hinge(params_arg(args), context()), *request);
     if (bundle.error) return CommandError{"export", *bundle.error, {}, {}, {}};
     return Json{{"name", bundle.file.name},
                 {"data", model::base64_encode(bundle.file.data)},
@@ -562,28 +562,28 @@ void register_hingebox_commands(commands::CommandTable& table, std::shared_ptr<t
                 {"notes", bundle.notes}};
   });
   table.add("hingebox_edit", [](const Args& args) -> CommandOutcome {
-    return to_json(editParams(paramsArg(args), args.object("change")));
+    return to_json(edit_params(params_arg(args), args.object("change")));
   });
   // One round trip per change: the change (with a picked material's fields) applied to the record,
   // then the record arranged. The edited record comes back only when there was a change.
   table.add("hingebox_update", [context](const Args& args) -> CommandOutcome {
-    BoxParams p = paramsArg(args);
+    BoxParams p = params_arg(args);
     const bool changed = args.has("change");
     if (changed) {
       Json change = args.object("change");
-      if (args.has("material") && change.contains("material")) change = withMaterial(change, args.object("material"));
-      p = editParams(p, change);
+      if (args.has("material") && change.contains("material")) change = with_material(change, args.object("material"));
+      p = edit_params(p, change);
     }
-    Json out = editorJson(arrangeHinge(p, context()), p);
+    Json out = editor_json(arrange_hinge(p, context()), p);
     if (changed) out["params"] = to_json(p);
     return out;
   });
   table.add("hingebox_choices", [](const Args&) -> CommandOutcome {
     Json patterns = Json::array(), styles = Json::array(), layers = Json::array(), materials = Json::array();
-    for (const hinges::PatternInfo& info : hinges::HINGE_PATTERNS)
+    for (const hinges::PatternInfo& info : hinges::kHingePatterns)
       patterns.push_back(Json{{"id", info.id}, {"name", info.button}, {"title", info.tooltip}});
-    for (const hinges::HingeStyle& style : hinges::hingeStyles)
-      styles.push_back(Json{{"id", style.id}, {"name", style.name}, {"title", style.title}, {"change", styleChange(style)}});
+    for (const hinges::HingeStyle& style : hinges::kHingeStyles)
+      styles.push_back(Json{{"id", style.id}, {"name", style.name}, {"title", style.title}, {"change", style_change(style)}});
     for (const model::OutputLayer& layer : model::EXPORT_LAYERS)
       layers.push_back(Json{{"key", layer.key}, {"name", layer.name}, {"color", layer.color}});
     for (const fabrication::SheetMaterial& material : fabrication::MATERIALS)
@@ -601,31 +601,31 @@ void register_hingebox_commands(commands::CommandTable& table, std::shared_ptr<t
     }
     return Json{{"patterns", std::move(patterns)}, {"styles", std::move(styles)}, {"layers", std::move(layers)},
                 {"materials", std::move(materials)}, {"sheets", std::move(sheets)}, {"autoFitHelp", hinges::kAutoFitHelp},
-                {"lockable", lockableFields()}, {"machines", machinesJson()}};
+                {"lockable", lockable_fields()}, {"machines", machines_json()}};
   });
   // "Auto-fit pattern to this corner": the lattice found is applied even when it is not safe.
   table.add("hingebox_fit_hinge", [](const Args& args) -> CommandOutcome {
-    BoxParams p = paramsArg(args);
-    const Model m = computeModel(p);
-    if (!m.ok()) return CommandError{"invalid", buildErrorText(p, m.error), {}, {}, {}};
-    const hinges::LatticeFit fit = hinges::autoFit(p.hinge, m.hBody, m.rN);
-    p.hinge = hinges::withFittedLattice(p.hinge, fit.q);
-    return Json{{"params", to_json(p)}, {"message", hinges::autoFitMessage(fit)}, {"ok", fit.ok}};
+    BoxParams p = params_arg(args);
+    const Model m = compute_model(p);
+    if (!m.ok()) return CommandError{"invalid", build_error_text(p, m.error), {}, {}, {}};
+    const hinges::LatticeFit fit = hinges::auto_fit(p.hinge, m.h_body, m.r_n);
+    p.hinge = hinges::with_fitted_lattice(p.hinge, fit.q);
+    return Json{{"params", to_json(p)}, {"message", hinges::auto_fit_message(fit)}, {"ok", fit.ok}};
   });
   // "Randomise hinge pattern".
   table.add("hingebox_shuffle_hinge", [](const Args& args) -> CommandOutcome {
-    BoxParams p = paramsArg(args);
+    BoxParams p = params_arg(args);
     model::Mulberry32 random(static_cast<std::uint32_t>(args.has("seed") ? args.integer("seed") : 1));
-    p.hinge = hinges::shuffleHinge(p.hinge, {}, [&random] { return random.next(); });
-    return Json{{"params", to_json(p)}, {"message", shuffleMessage(p.hinge)}};
+    p.hinge = hinges::shuffle_hinge(p.hinge, {}, [&random] { return random.next(); });
+    return Json{{"params", to_json(p)}, {"message", shuffle_message(p.hinge)}};
   });
   // The hinge panel's close-up of the pattern with its dimensions; null when no wall has two columns.
   table.add("hingebox_pattern_diagram", [](const Args& args) -> CommandOutcome {
-    const Model m = computeModel(paramsArg(args));
+    const Model m = compute_model(params_arg(args));
     if (!m.ok() || m.walls.empty()) return Json(nullptr);
     std::vector<hinges::WallPart> walls;
     for (const WallPiece& piece : m.walls) walls.push_back(piece.part);
-    const auto diagram = hinges::inspectorSVG(walls, m.walls.front().division, m.walls.front().settings);
+    const auto diagram = hinges::inspector_svg(walls, m.walls.front().division, m.walls.front().settings);
     if (!diagram) return Json(nullptr);
     return Json{{"svg", diagram->svg}, {"width", micron(diagram->width)}};
   });
@@ -636,48 +636,48 @@ void register_hingebox_commands(commands::CommandTable& table, std::shared_ptr<t
   };
   table.add("hingebox_rail", [cache = std::make_shared<ThumbnailCache>()](const Args& args) -> CommandOutcome {
     const std::string rail = args.text("rail"), value = args.text("value");
-    const std::optional<BoxParams> record = railRecord(rail, value);
+    const std::optional<BoxParams> record = rail_record(rail, value);
     if (!record) return CommandError{"invalid", "There is no such choice on the pickers above the canvas.", {}, {}, {}};
     const std::string key = rail + "-" + value;
     {
       const std::lock_guard<std::mutex> hold(cache->lock);
       if (auto found = cache->svg.find(key); found != cache->svg.end()) return Json(found->second);
     }
-    std::string svg = railDrawing(rail, *record);  // drawn outside the lock
+    std::string svg = rail_drawing(rail, *record);  // drawn outside the lock
     const std::lock_guard<std::mutex> hold(cache->lock);
     return Json(cache->svg.try_emplace(key, std::move(svg)).first->second);
   });
   table.add("hingebox_preset_thumbnail", [cache = std::make_shared<ThumbnailCache>()](const Args& args) -> CommandOutcome {
     const std::string id = args.text("id");
-    const HingePreset* preset = findPreset(id);
+    const HingePreset* preset = find_preset(id);
     if (preset == nullptr) return CommandError{"invalid", "There is no hinge box preset with that name.", {}, {}, {}};
     {
       const std::lock_guard<std::mutex> hold(cache->lock);
       if (auto found = cache->svg.find(id); found != cache->svg.end()) return Json(found->second);
     }
-    std::string svg = presetThumbnail(*preset);  // drawn outside the lock
+    std::string svg = preset_thumbnail(*preset);  // drawn outside the lock
     const std::lock_guard<std::mutex> hold(cache->lock);
     return Json(cache->svg.try_emplace(id, std::move(svg)).first->second);
   });
   // A stored record's drawing, for the project files screen.
   table.add("hingebox_thumbnail", [](const Args& args) -> CommandOutcome {
-    return boxThumbnail(mergeParams(args.has("params") ? args.value("params") : Json::object()));
+    return box_thumbnail(merge_params(args.has("params") ? args.value("params") : Json::object()));
   });
   table.add("hingebox_presets", [](const Args&) -> CommandOutcome {
     Json list = Json::array();
-    for (const HingePreset& preset : hingePresets()) list.push_back(presetJson(preset));
+    for (const HingePreset& preset : hinge_presets()) list.push_back(preset_json(preset));
     return list;
   });
   table.add("hingebox_sizes", [](const Args&) -> CommandOutcome {
     Json list = Json::array();
-    for (const StandardSize& s : standardSizes())
-      list.push_back(Json{{"group", s.group}, {"id", s.id}, {"name", s.name}, {"label", sizeLabel(s)}});
+    for (const StandardSize& s : standard_sizes())
+      list.push_back(Json{{"group", s.group}, {"id", s.id}, {"name", s.name}, {"label", size_label(s)}});
     return list;
   });
   table.add("hingebox_apply_size", [](const Args& args) -> CommandOutcome {
-    const StandardSize* size = findSize(args.text("id"));
+    const StandardSize* size = find_size(args.text("id"));
     if (size == nullptr) return CommandError{"invalid", "There is no standard size with that name.", {}, {}, {}};
-    return to_json(applySize(paramsArg(args), *size));
+    return to_json(apply_size(params_arg(args), *size));
   });
 }
 

@@ -17,6 +17,6 @@ namespace corvane::hingebox {
 void register_hingebox_commands(commands::CommandTable& table, std::shared_ptr<text::FontLibrary> fonts = nullptr);
 
 // The arranged box as the page reads it: params, result, model figures, issues, layout, file name.
-Json arrangedJson(const struct Arranged& arranged);
+Json arranged_json(const struct Arranged& arranged);
 
 }  // namespace corvane::hingebox

@@ -14,10 +14,10 @@ namespace corvane::hingebox {
 // Every shape of the arranged box in file coordinates: rounded rectangular plates as arcs, wall strips
 // with their round slot ends, hinge slits from the hinge engine, every other shape as polygons.
 // Empty when the box did not build.
-writers::HingeBoxDrawing boxDrawing(const Arranged& arranged);
+writers::HingeBoxDrawing box_drawing(const Arranged& arranged);
 
 // The box's layered SVG; nothing when the box did not build.
-std::optional<std::string> exportSVG(const Arranged& arranged);
+std::optional<std::string> export_svg(const Arranged& arranged);
 
 struct ExportRequest {
   std::string format = "svg";  // "svg", "png" or "jpg"
@@ -28,8 +28,8 @@ struct ExportRequest {
   bool merge = true;           // a cut line that touching parts share is cut once
 };
 
-// The file named after the box (fileBaseName), or one sentence in `error`: the build error as the
+// The file named after the box (file_base_name), or one sentence in `error`: the build error as the
 // BUILD check words it, or the writer's.
-writers::ExportBundle exportBox(const Arranged& arranged, const ExportRequest& request);
+writers::ExportBundle export_box(const Arranged& arranged, const ExportRequest& request);
 
 }  // namespace corvane::hingebox

@@ -39,7 +39,7 @@ struct CoreResult {
   std::string error;
 };
 
-CoreResult buildCore(const BoxParams& p);
+CoreResult build_core(const BoxParams& p);
 
 // What a note is about, so checks and Randomise read it without matching its words.
 enum class NoteTag { None, NoLip, WeakBars, NoTabs, Flexible, FlipAngle };
@@ -48,7 +48,7 @@ struct ModelNote {
   model::IssueLevel level = model::IssueLevel::info;
   std::string text;
   NoteTag tag = NoteTag::None;
-  bool leftOut = false;  // something the settings asked for is not in the parts
+  bool left_out = false;  // something the settings asked for is not in the parts
 };
 
 struct Plate {
@@ -57,12 +57,12 @@ struct Plate {
   Polygon outline;                    // cut path, kerf-compensated
   std::vector<Polygon> slots;         // tab slots, kerf-compensated
   std::vector<Polygon> openings;      // holes, rims, slots for tissue or coins, keyholes
-  std::vector<Polygon> bandSlots;     // a flip lid's hinge band cut as slots
-  std::vector<Polygon> bandLines;     // ... or as single lines (open polylines)
+  std::vector<Polygon> band_slots;     // a flip lid's hinge band cut as slots
+  std::vector<Polygon> band_lines;     // ... or as single lines (open polylines)
   std::vector<Polygon> score;         // scored outlines (open polylines, first point repeated)
   std::vector<Polygon> engrave;       // engraved areas, outer outlines and holes alike (filled even-odd)
-  std::optional<Point> labelAt;
-  std::optional<double> hole, rim, scoreR;
+  std::optional<Point> label_at;
+  std::optional<double> hole, rim, score_r;
   bool clear = false;
 };
 
@@ -75,7 +75,7 @@ struct WallPiece {
 
 struct DividerPlacement {
   std::string name;
-  bool acrossWidth = false;  // stands at an x position, runs front to back
+  bool across_width = false;  // stands at an x position, runs front to back
   double at = 0;             // its line
   double from = 0, to = 0;   // its extent along the line
 };
@@ -83,18 +83,18 @@ struct DividerPlacement {
 struct FlipInfo {
   Point a;
   double from = 0, to = 0, angle = 0, band = 0;
-  bool bandSet = false;
+  bool band_set = false;
 };
 
 struct CapInfo {
-  double R = 0, hBody = 0, H = 0;
+  double R = 0, h_body = 0, H = 0;
   std::optional<hinges::HingeSettings> refit;
 };
 
 struct Model {
   std::string error;  // when set, nothing else is meaningful
   Core core;
-  double R = 0, rN = 0, L = 0, hBody = 0, zoneLen = 0;
+  double R = 0, r_n = 0, L = 0, h_body = 0, zone_len = 0;
   std::vector<WallPiece> walls;  // box walls first, then dividers, cap walls, the test strip
   std::vector<Plate> plates;
   std::vector<hinges::HingeColumn> cols;
@@ -104,9 +104,9 @@ struct Model {
   std::vector<DividerPlacement> dividers;
   std::optional<FlipInfo> flip;
   std::optional<CapInfo> cap;
-  std::vector<std::string> baseTextMissing;  // characters the font of the text under the box cannot draw
+  std::vector<std::string> base_text_missing;  // characters the font of the text under the box cannot draw
   bool ok() const { return error.empty(); }
-  bool leftOut() const;
+  bool left_out() const;
 };
 
 // Limits that keep a crafted record from running away.
@@ -120,15 +120,15 @@ struct BuildContext {
   text::FontLibrary* fonts = nullptr;
 };
 
-Model computeModel(const BoxParams& p, const BuildContext& context = {});
+Model compute_model(const BoxParams& p, const BuildContext& context = {});
 
 // The first validation failure of the record before any geometry, or nothing.
-std::optional<std::string> validateNumbers(const BoxParams& p);
+std::optional<std::string> validate_numbers(const BoxParams& p);
 
 // Distance from a point to the core polygon (0 inside).
-double coreDistance(const Core& core, Point p);
+double core_distance(const Core& core, Point p);
 // The core grown by r (arcs every 5°), each point moved out further by `kerf` (+1) or in (−1) by
 // the half kerf seen along its normal; 0 leaves it uncompensated.
-Polygon grownCore(const Core& core, double r, const hinges::HingeSettings& s, int kerf);
+Polygon grown_core(const Core& core, double r, const hinges::HingeSettings& s, int kerf);
 
 }  // namespace corvane::hingebox

@@ -14,14 +14,14 @@ namespace {
 using model::member;
 
 template <class E, std::size_t N>
-std::string_view idOf(E value, const std::array<std::pair<E, std::string_view>, N>& table) {
+std::string_view id_of(E value, const std::array<std::pair<E, std::string_view>, N>& table) {
   for (const auto& [e, id] : table)
     if (e == value) return id;
   return table[0].second;
 }
 
 template <class E, std::size_t N>
-std::optional<E> parseId(const Json* value, const std::array<std::pair<E, std::string_view>, N>& table) {
+std::optional<E> parse_id(const Json* value, const std::array<std::pair<E, std::string_view>, N>& table) {
   if (value == nullptr || !value->is_string()) return std::nullopt;
   const std::string& text = value->get_ref<const std::string&>();
   for (const auto& [e, id] : table)
@@ -76,17 +76,17 @@ class Reader {
   void flag(std::string_view key, bool& target) const {
     if (const Json* v = member(partial_, key); v != nullptr && v->is_boolean()) target = v->get<bool>();
   }
-  // At most `maxCharacters` characters (code points), so a text in any script keeps its full length.
-  void text(std::string_view key, std::string& target, std::size_t maxCharacters) const {
+  // At most `max_characters` characters (code points), so a text in any script keeps its full length.
+  void text(std::string_view key, std::string& target, std::size_t max_characters) const {
     if (const Json* v = member(partial_, key); v != nullptr && v->is_string())
-      target = std::string(model::first_characters(v->get_ref<const std::string&>(), maxCharacters));
+      target = std::string(model::first_characters(v->get_ref<const std::string&>(), max_characters));
   }
   void choice(std::string_view key, std::string& target, std::initializer_list<std::string_view> allowed) const {
     target = model::choice_or(member(partial_, key), allowed, target);
   }
   template <class E, std::size_t N>
   void choice(std::string_view key, E& target, const std::array<std::pair<E, std::string_view>, N>& table) const {
-    if (auto v = parseId(member(partial_, key), table)) target = *v;
+    if (auto v = parse_id(member(partial_, key), table)) target = *v;
   }
   const Json* raw(std::string_view key) const { return member(partial_, key); }
 
@@ -94,11 +94,11 @@ class Reader {
   const Json& partial_;
 };
 
-void readHinge(const Reader& in, hinges::HingeSettings& h) {
+void read_hinge(const Reader& in, hinges::HingeSettings& h) {
   if (const Json* v = in.raw("pattern"); v != nullptr && v->is_string())
-    if (auto p = hinges::parsePattern(v->get<std::string>())) h.pattern = *p;
+    if (auto p = hinges::parse_pattern(v->get<std::string>())) h.pattern = *p;
   if (const Json* v = in.raw("cutStyle"); v != nullptr && v->is_string())
-    if (auto c = hinges::parseCutStyle(v->get<std::string>())) h.cutStyle = *c;
+    if (auto c = hinges::parse_cut_style(v->get<std::string>())) h.cutStyle = *c;
   in.number("slotW", h.slotW, 0.05, 20);
   in.number("slit", h.slit, 1, kMaxSize);
   in.number("bridge", h.bridge, 0.2, 100);
@@ -124,21 +124,21 @@ void readHinge(const Reader& in, hinges::HingeSettings& h) {
 
 }  // namespace
 
-std::string_view shapeId(Shape shape) { return idOf(shape, kShapes); }
-std::string_view lidKindId(LidKind lid) { return idOf(lid, kLids); }
-std::string_view lidHoleId(LidHole hole) { return idOf(hole, kLidHoles); }
-std::string_view baseHoleId(BaseHole hole) { return idOf(hole, kBaseHoles); }
-std::string_view sideId(Side side) { return idOf(side, kSides); }
+std::string_view shape_id(Shape shape) { return id_of(shape, kShapes); }
+std::string_view lid_kind_id(LidKind lid) { return id_of(lid, kLids); }
+std::string_view lid_hole_id(LidHole hole) { return id_of(hole, kLidHoles); }
+std::string_view base_hole_id(BaseHole hole) { return id_of(hole, kBaseHoles); }
+std::string_view side_id(Side side) { return id_of(side, kSides); }
 
 BoxParams defaults() { return BoxParams{}; }
 
-std::string BoxParams::toJsonText(const BoxParams& p) { return to_json(p).dump(); }
+std::string BoxParams::to_json_text(const BoxParams& p) { return to_json(p).dump(); }
 
 Json to_json(const BoxParams& p) {
   const hinges::HingeSettings& h = p.hinge;
   Json j = Json::object();
   j["name"] = p.name;
-  j["shape"] = shapeId(p.shape);
+  j["shape"] = shape_id(p.shape);
   j["W"] = p.W;
   j["D"] = p.D;
   j["dia"] = p.dia;
@@ -146,8 +146,8 @@ Json to_json(const BoxParams& p) {
   j["R"] = p.R;
   j["sides"] = p.sides;
   j["cylFlats"] = p.cylFlats;
-  j["pattern"] = hinges::patternId(h.pattern);
-  j["cutStyle"] = hinges::cutStyleId(h.cutStyle);
+  j["pattern"] = hinges::pattern_id(h.pattern);
+  j["cutStyle"] = hinges::cut_style_id(h.cutStyle);
   j["slotW"] = h.slotW;
   j["slit"] = h.slit;
   j["bridge"] = h.bridge;
@@ -167,21 +167,21 @@ Json to_json(const BoxParams& p) {
   j["seamFingers"] = p.seamFingers;
   j["baseRing"] = p.baseRing;
   j["baseRingW"] = p.baseRingW;
-  j["lid"] = lidKindId(p.lid);
+  j["lid"] = lid_kind_id(p.lid);
   j["lidOver"] = p.lidOver;
   j["lidLip"] = p.lidLip;
   j["lidLipScore"] = p.lidLipScore;
-  j["lidHole"] = lidHoleId(p.lidHole);
+  j["lidHole"] = lid_hole_id(p.lidHole);
   if (p.lidHoleD) j["lidHoleD"] = *p.lidHoleD;
   if (p.lidHoleW) j["lidHoleW"] = *p.lidHoleW;
   j["lidWindow"] = p.lidWindow;
   j["lidSteps"] = p.lidSteps;
   j["lidStepIn"] = p.lidStepIn;
-  j["flipSide"] = sideId(p.flipSide);
+  j["flipSide"] = side_id(p.flipSide);
   if (p.flipBand) j["flipBand"] = *p.flipBand;
   if (p.flipFixed) j["flipFixed"] = *p.flipFixed;
   if (p.capH) j["capH"] = *p.capH;
-  j["baseHole"] = baseHoleId(p.baseHole);
+  j["baseHole"] = base_hole_id(p.baseHole);
   j["baseHoleD"] = p.baseHoleD;
   if (p.baseHoleW) j["baseHoleW"] = *p.baseHoleW;
   j["hangHoles"] = p.hangHoles;
@@ -225,7 +225,7 @@ BoxParams overlay(const BoxParams& base, const Json& partial) {
   in.number("R", p.R, 1, kMaxSize);
   in.integer("sides", p.sides, 3, 12);
   in.integer("cylFlats", p.cylFlats, 3, 16);
-  readHinge(in, p.hinge);
+  read_hinge(in, p.hinge);
   in.number("tabW", p.tabW, 3, 500);
   in.number("slotClr", p.slotClr, -0.5, 5);
   in.number("lidGap", p.lidGap, 0, 10);
@@ -287,7 +287,7 @@ BoxParams overlay(const BoxParams& base, const Json& partial) {
   return p;
 }
 
-BoxParams mergeParams(const Json& stored) {
+BoxParams merge_params(const Json& stored) {
   if (!stored.is_object()) return defaults();
   Json migrated = stored;
   if (!migrated.contains("cutStyle")) migrated["cutStyle"] = "line";
@@ -297,10 +297,10 @@ BoxParams mergeParams(const Json& stored) {
   return overlay(defaults(), migrated);
 }
 
-model::DesignParams toDesignParams(const BoxParams& p) { return model::DesignParams(to_json(p)); }
+model::DesignParams to_design_params(const BoxParams& p) { return model::DesignParams(to_json(p)); }
 
-BoxParams fromDesignParams(const model::DesignParams& params) { return overlay(defaults(), params.json()); }
+BoxParams from_design_params(const model::DesignParams& params) { return overlay(defaults(), params.json()); }
 
-const hinges::HingeSettings& hingeOf(const BoxParams& p) { return p.hinge; }
+const hinges::HingeSettings& hinge_of(const BoxParams& p) { return p.hinge; }
 
 }  // namespace corvane::hingebox

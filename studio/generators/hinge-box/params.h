@@ -17,11 +17,11 @@ enum class LidHole { None, Finger, Knob, Tissue, Coin, Rim, Lamp };
 enum class BaseHole { None, Hole, Rim };
 enum class Side { Back, Left, Right, Front };
 
-std::string_view shapeId(Shape shape);
-std::string_view lidKindId(LidKind lid);
-std::string_view lidHoleId(LidHole hole);
-std::string_view baseHoleId(BaseHole hole);
-std::string_view sideId(Side side);
+std::string_view shape_id(Shape shape);
+std::string_view lid_kind_id(LidKind lid);
+std::string_view lid_hole_id(LidHole hole);
+std::string_view base_hole_id(BaseHole hole);
+std::string_view side_id(Side side);
 
 // Upper bound of every size, so a crafted record cannot make a build run away.
 inline constexpr double kMaxSize = 3000;
@@ -74,8 +74,8 @@ struct BoxParams {
   model::LayerSwitches layers;
   hinges::HingeSettings hinge;  // pattern, cutStyle, slotW, slit, bridge, pitch, overrun, stretch, T, K, Ky, ...
 
-  friend bool operator==(const BoxParams& a, const BoxParams& b) { return toJsonText(a) == toJsonText(b); }
-  static std::string toJsonText(const BoxParams& p);
+  friend bool operator==(const BoxParams& a, const BoxParams& b) { return to_json_text(a) == to_json_text(b); }
+  static std::string to_json_text(const BoxParams& p);
 };
 
 // The defaults as a record.
@@ -91,12 +91,12 @@ BoxParams overlay(const BoxParams& base, const Json& partial);
 // A stored record (project file, autosave): migrated from older shapes, then laid over the defaults.
 // Old records: "bone" reads as relief; a record without `cutStyle` was cut as single lines; missing
 // `stretch` 0, `slotW` 0.8, `testStrip` false.
-BoxParams mergeParams(const Json& stored);
+BoxParams merge_params(const Json& stored);
 
-model::DesignParams toDesignParams(const BoxParams& p);
-BoxParams fromDesignParams(const model::DesignParams& params);
+model::DesignParams to_design_params(const BoxParams& p);
+BoxParams from_design_params(const model::DesignParams& params);
 
 // The hinge settings as the engine sees them.
-const hinges::HingeSettings& hingeOf(const BoxParams& p);
+const hinges::HingeSettings& hinge_of(const BoxParams& p);
 
 }  // namespace corvane::hingebox

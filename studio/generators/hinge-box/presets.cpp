@@ -119,19 +119,19 @@ constexpr std::array<HingePreset, 58> kPresets{{
 
 }  // namespace
 
-std::span<const HingePreset> hingePresets() { return kPresets; }
+std::span<const HingePreset> hinge_presets() { return kPresets; }
 
-const HingePreset* findPreset(std::string_view id) {
+const HingePreset* find_preset(std::string_view id) {
   for (const HingePreset& p : kPresets)
     if (p.id == id) return &p;
   return nullptr;
 }
 
-BoxParams presetParams(const HingePreset& preset) {
+BoxParams preset_params(const HingePreset& preset) {
   return overlay(defaults(), Json::parse(preset.params, nullptr, false));
 }
 
-std::string_view presetGroup(const BoxParams& params) {
+std::string_view preset_group(const BoxParams& params) {
   switch (params.shape) {
     case Shape::Rect: return "Rounded boxes";
     case Shape::Cyl: return "Cylinders";

@@ -78,7 +78,7 @@ double draw(model::Mulberry32& rnd, Range r) {
   return r.lo + r.step * std::min(steps, static_cast<int>(rnd.next() * (steps + 1)));
 }
 
-BoxParams fromRecipe(const Recipe& r, model::Mulberry32& rnd) {
+BoxParams from_recipe(const Recipe& r, model::Mulberry32& rnd) {
   BoxParams q;
   q.name = r.name;
   q.shape = r.shape;
@@ -106,14 +106,14 @@ BoxParams fromRecipe(const Recipe& r, model::Mulberry32& rnd) {
   return q;
 }
 
-std::string lockedSuffix(const std::vector<std::string>& locked) { return locked.empty() ? "" : ", locked settings kept"; }
+std::string locked_suffix(const std::vector<std::string>& locked) { return locked.empty() ? "" : ", locked settings kept"; }
 
-bool isKept(std::string_view key) {
+bool is_kept(std::string_view key) {
   return key == "name" || std::find(kKeptFields.begin(), kKeptFields.end(), key) != kKeptFields.end();
 }
 
 // Whether `p` differs from the current record in a locked field.
-bool changesLocked(const BoxParams& p, const Json& now, const std::vector<std::string>& locked) {
+bool changes_locked(const BoxParams& p, const Json& now, const std::vector<std::string>& locked) {
   const Json record = to_json(p);
   for (const std::string& key : locked)
     if (record.value(key, Json()) != now.value(key, Json())) return true;
@@ -122,32 +122,32 @@ bool changesLocked(const BoxParams& p, const Json& now, const std::vector<std::s
 
 }  // namespace
 
-std::vector<std::string> lockableFields() {
+std::vector<std::string> lockable_fields() {
   std::vector<std::string> keys;
   const Json record = to_json(defaults());
   for (auto field = record.begin(); field != record.end(); ++field)
-    if (!isKept(field.key())) keys.push_back(field.key());
+    if (!is_kept(field.key())) keys.push_back(field.key());
   return keys;
 }
 
-RandomiseResult randomiseBox(const BoxParams& current, const std::vector<std::string>& requestedLocks,
+RandomiseResult randomise_box(const BoxParams& current, const std::vector<std::string>& requested_locks,
                              std::uint32_t seed, const BuildContext& context) {
   model::Mulberry32 rnd(seed);
   auto random = [&rnd] { return rnd.next(); };
   const Json now = to_json(current);
   std::vector<std::string> locked;
-  for (const std::string& key : requestedLocks)
-    if (now.contains(key) && !isKept(key) && std::find(locked.begin(), locked.end(), key) == locked.end())
+  for (const std::string& key : requested_locks)
+    if (now.contains(key) && !is_kept(key) && std::find(locked.begin(), locked.end(), key) == locked.end())
       locked.push_back(key);
   for (int attempt = 0; attempt < kRandomiseTries; ++attempt) {
     std::vector<const Recipe*> choices;
     for (const Recipe& r : kRecipes)
       if (current.name != r.name) choices.push_back(&r);
     const Recipe& recipe = *choices[std::min(choices.size() - 1, static_cast<std::size_t>(rnd.next() * static_cast<double>(choices.size())))];
-    BoxParams drawn = fromRecipe(recipe, rnd);
+    BoxParams drawn = from_recipe(recipe, rnd);
     const std::vector<hinges::HingePattern> allowed =
         recipe.pattern ? std::vector<hinges::HingePattern>{*recipe.pattern} : std::vector<hinges::HingePattern>{};
-    drawn.hinge = hinges::shuffleHinge(drawn.hinge, allowed, random);
+    drawn.hinge = hinges::shuffle_hinge(drawn.hinge, allowed, random);
     if (recipe.pattern == P::Honeycomb) {
       drawn.hinge.slotW = 9.3;
       drawn.hinge.pitch = 5.4;
@@ -164,22 +164,22 @@ RandomiseResult randomiseBox(const BoxParams& current, const std::vector<std::st
     BoxParams candidate = overlay(defaults(), record);
     if (!now.contains("Ky")) candidate.hinge.Ky.reset();
     if (!now.contains("gamma")) candidate.hinge.gamma.reset();
-    Model m = computeModel(candidate, context);
+    Model m = compute_model(candidate, context);
     if (!m.ok()) continue;
     if (m.analysis.verdict == hinges::Verdict::Err) {
-      const std::optional<hinges::HingeSettings> fitted = fittedHinge(candidate, m);
+      const std::optional<hinges::HingeSettings> fitted = fitted_hinge(candidate, m);
       if (!fitted) continue;
       candidate.hinge = *fitted;
-      if (changesLocked(candidate, now, locked)) continue;  // the fit would move a locked lattice setting
-      m = computeModel(candidate, context);
+      if (changes_locked(candidate, now, locked)) continue;  // the fit would move a locked lattice setting
+      m = compute_model(candidate, context);
       if (!m.ok() || m.analysis.verdict == hinges::Verdict::Err) continue;
     }
-    if (m.leftOut()) continue;
-    return {candidate, candidate.name + ": a new box idea" + lockedSuffix(locked) + ". Ctrl+Z undoes it.", true};
+    if (m.left_out()) continue;
+    return {candidate, candidate.name + ": a new box idea" + locked_suffix(locked) + ". Ctrl+Z undoes it.", true};
   }
   BoxParams kept = current;
-  kept.hinge = hinges::shuffleHinge(current.hinge, {}, random);
-  if (changesLocked(kept, now, locked))
+  kept.hinge = hinges::shuffle_hinge(current.hinge, {}, random);
+  if (changes_locked(kept, now, locked))
     return {current, "No new box idea built cleanly with these settings in 30 tries, so the box was kept as it was.", false};
   return {kept,
           "No new box idea built cleanly with these settings in 30 tries, so the box was kept and only its hinge "

@@ -75,22 +75,22 @@ constexpr std::array<StandardSize, 50> kSizes{{
 
 }  // namespace
 
-std::span<const StandardSize> standardSizes() { return kSizes; }
+std::span<const StandardSize> standard_sizes() { return kSizes; }
 
-const StandardSize* findSize(std::string_view id) {
+const StandardSize* find_size(std::string_view id) {
   for (const StandardSize& s : kSizes)
     if (s.id == id) return &s;
   return nullptr;
 }
 
-std::string sizeLabel(const StandardSize& size) {
+std::string size_label(const StandardSize& size) {
   if (size.shape == Shape::Cyl)
     return std::string(size.name) + " (Ø " + format_number(size.w) + " × " + format_number(size.h) + " mm inside)";
   return std::string(size.name) + " (" + format_number(size.w) + " × " + format_number(size.d) + " × " +
          format_number(size.h) + " mm inside)";
 }
 
-BoxParams applySize(const BoxParams& p, const StandardSize& size) {
+BoxParams apply_size(const BoxParams& p, const StandardSize& size) {
   BoxParams q = p;
   const double T = p.hinge.T;
   q.shape = size.shape;
@@ -117,9 +117,9 @@ BoxParams applySize(const BoxParams& p, const StandardSize& size) {
   return q;
 }
 
-const StandardSize* matchingSize(const BoxParams& p) {
+const StandardSize* matching_size(const BoxParams& p) {
   for (const StandardSize& s : kSizes) {
-    const BoxParams q = applySize(p, s);
+    const BoxParams q = apply_size(p, s);
     if (q.shape != p.shape || q.lid != p.lid || std::abs(q.H - p.H) > 0.05) continue;
     const bool same = p.shape == Shape::Cyl ? std::abs(q.dia - p.dia) <= 0.05
                                             : std::abs(q.W - p.W) <= 0.05 && std::abs(q.D - p.D) <= 0.05;

@@ -18,17 +18,17 @@ struct StandardSize {
   double R = 0;  // 0: from the size
 };
 
-std::span<const StandardSize> standardSizes();
-const StandardSize* findSize(std::string_view id);
+std::span<const StandardSize> standard_sizes();
+const StandardSize* find_size(std::string_view id);
 
 // "<name> (<w> × <d> × <h> mm inside)", or "(Ø <w> × <h> mm inside)" for cylinders.
-std::string sizeLabel(const StandardSize& size);
+std::string size_label(const StandardSize& size);
 
 // Keeps the material and converts inside to outside: one thickness under the base, one over the lid
 // unless open, one more for a removable lid's lip.
-BoxParams applySize(const BoxParams& p, const StandardSize& size);
+BoxParams apply_size(const BoxParams& p, const StandardSize& size);
 
 // The entry whose conversion matches the record's shape, lid, height and size within 0.05 mm.
-const StandardSize* matchingSize(const BoxParams& p);
+const StandardSize* matching_size(const BoxParams& p);
 
 }  // namespace corvane::hingebox

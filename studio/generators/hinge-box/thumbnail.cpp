@@ -11,7 +11,7 @@ namespace corvane::hingebox {
 namespace {
 
 // Each group in its layer's palette colour, as the cut file has it.
-void appendGroup(std::string& out, std::string_view key, const std::vector<std::string>& paths) {
+void append_group(std::string& out, std::string_view key, const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   std::string_view colour = model::SCORE_LAYER.color;
   for (const model::OutputLayer& layer : model::EXPORT_LAYERS)
@@ -25,27 +25,27 @@ void appendGroup(std::string& out, std::string_view key, const std::vector<std::
 
 }  // namespace
 
-std::string boxThumbnail(const BoxParams& p) {
+std::string box_thumbnail(const BoxParams& p) {
   BoxParams shown = p;
   shown.fit = {};  // one bed of rows, whatever sheets the box is cut on
   shown.labels = false;
   shown.layers = {};
-  const Arranged a = arrangeHinge(shown);
-  const writers::HingeBoxDrawing drawing = boxDrawing(a);
+  const Arranged a = arrange_hinge(shown);
+  const writers::HingeBoxDrawing drawing = box_drawing(a);
   const double w = drawing.width > 0 ? drawing.width : 1, h = drawing.height > 0 ? drawing.height : 1;
   std::string out = "<svg xmlns=\"";
   out += writers::SVG_NAMESPACE;
   out += "\" viewBox=\"0 0 " + format_number(w) + " " + format_number(h) +
          "\" fill=\"none\" stroke-linejoin=\"round\" stroke-width=\"" +
          format_number(std::max(0.3, std::max(w, h) / 250)) + "\">\n";
-  appendGroup(out, "hinge", drawing.hinge);
-  appendGroup(out, "score", drawing.score);
-  appendGroup(out, "slots", drawing.slots);
-  appendGroup(out, "outline", drawing.outline);
+  append_group(out, "hinge", drawing.hinge);
+  append_group(out, "score", drawing.score);
+  append_group(out, "slots", drawing.slots);
+  append_group(out, "outline", drawing.outline);
   out += "</svg>\n";
   return out;
 }
 
-std::string presetThumbnail(const HingePreset& preset) { return boxThumbnail(presetParams(preset)); }
+std::string preset_thumbnail(const HingePreset& preset) { return box_thumbnail(preset_params(preset)); }
 
 }  // namespace corvane::hingebox

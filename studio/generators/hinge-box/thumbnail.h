@@ -8,8 +8,8 @@
 namespace corvane::hingebox {
 
 // The thumbnail of the box; an empty drawing (view box 0 0 1 1) when it does not build.
-std::string boxThumbnail(const BoxParams& p);
+std::string box_thumbnail(const BoxParams& p);
 
-std::string presetThumbnail(const HingePreset& preset);
+std::string preset_thumbnail(const HingePreset& preset);
 
 }  // namespace corvane::hingebox

@@ -19,7 +19,7 @@ double micron(double v) { return round_to_micron(v); }
 TEST(BendAnalysis, DefaultsOnBirch) {
   struct Case {
     CutStyle style;
-    double barW, barLen, rMin, ratio;
+    double bar_w, bar_len, r_min, ratio;
     Verdict verdict;
   };
   const Case cases[] = {
@@ -27,43 +27,43 @@ TEST(BendAnalysis, DefaultsOnBirch) {
       {CutStyle::Line, 2.35, 9.75, 25.107, 0.797, Verdict::Err},
   };
   for (const Case& c : cases) {
-    const BendEstimate a = bendAnalysis(withPattern(HingePattern::Straight, c.style), 54, 20);
-    EXPECT_EQ(micron(a.barW), c.barW);
-    EXPECT_EQ(micron(a.barLen), c.barLen);
-    EXPECT_EQ(micron(a.rMin), c.rMin);
+    const BendEstimate a = bend_analysis(with_pattern(HingePattern::Straight, c.style), 54, 20);
+    EXPECT_EQ(micron(a.bar_w), c.bar_w);
+    EXPECT_EQ(micron(a.bar_len), c.bar_len);
+    EXPECT_EQ(micron(a.r_min), c.r_min);
     EXPECT_EQ(micron(a.ratio), c.ratio);
     EXPECT_EQ(a.verdict, c.verdict);
     EXPECT_EQ(a.Lp, 22.5);
-    EXPECT_EQ(a.nSeg, 2);
+    EXPECT_EQ(a.n_seg, 2);
     EXPECT_EQ(a.gamma, 0.02);
     EXPECT_TRUE(a.note.empty());
   }
 }
 
 TEST(BendAnalysis, PatternsChangeBarLengthAndStrain) {
-  const double straight = bendAnalysis(HingeSettings{}, 54, 20).rMin;
-  EXPECT_NEAR(bendAnalysis(withPattern(HingePattern::Wave), 54, 20).rMin, straight / 1.12, 1e-9);
-  EXPECT_NEAR(bendAnalysis(withPattern(HingePattern::Relief), 54, 20).rMin, straight / 1.1, 1e-9);
+  const double straight = bend_analysis(HingeSettings{}, 54, 20).r_min;
+  EXPECT_NEAR(bend_analysis(with_pattern(HingePattern::Wave), 54, 20).r_min, straight / 1.12, 1e-9);
+  EXPECT_NEAR(bend_analysis(with_pattern(HingePattern::Relief), 54, 20).r_min, straight / 1.1, 1e-9);
 
-  const BendEstimate serpentine = bendAnalysis(withPattern(HingePattern::Serpentine), 54, 20);
-  EXPECT_EQ(serpentine.barLen, 24);  // (54 - 2·3) / 2
+  const BendEstimate serpentine = bend_analysis(with_pattern(HingePattern::Serpentine), 54, 20);
+  EXPECT_EQ(serpentine.bar_len, 24);  // (54 - 2·3) / 2
   EXPECT_EQ(serpentine.Lp, 51);
-  EXPECT_EQ(serpentine.nSeg, 1);
+  EXPECT_EQ(serpentine.n_seg, 1);
 
-  const BendEstimate honeycomb = bendAnalysis(withPattern(HingePattern::Honeycomb), 54, 20);
-  EXPECT_EQ(honeycomb.barW, 3);  // the 4.2 mm wall is capped by the thickness
-  EXPECT_NEAR(honeycomb.barLen, hingeSegments(54, 0.924, 7.736).Lp / 2, 1e-12);
+  const BendEstimate honeycomb = bend_analysis(with_pattern(HingePattern::Honeycomb), 54, 20);
+  EXPECT_EQ(honeycomb.bar_w, 3);  // the 4.2 mm wall is capped by the thickness
+  EXPECT_NEAR(honeycomb.bar_len, hinge_segments(54, 0.924, 7.736).Lp / 2, 1e-12);
 }
 
 TEST(BendAnalysis, VerdictThresholds) {
-  const double rMin = bendAnalysis(HingeSettings{}, 54, 20).rMin;
+  const double r_min = bend_analysis(HingeSettings{}, 54, 20).r_min;
   struct Case {
     double ratio;
     Verdict verdict;
   };
   for (const Case& c : {Case{3, Verdict::Ok}, Case{1.25, Verdict::Ok}, Case{1.2499, Verdict::Warn},
                         Case{1, Verdict::Warn}, Case{0.9999, Verdict::Err}}) {
-    EXPECT_EQ(bendAnalysis(HingeSettings{}, 54, rMin * c.ratio).verdict, c.verdict) << c.ratio;
+    EXPECT_EQ(bend_analysis(HingeSettings{}, 54, r_min * c.ratio).verdict, c.verdict) << c.ratio;
   }
 }
 
@@ -71,14 +71,14 @@ TEST(BendAnalysis, UnusableMaterialStrainFallsBackAndSaysSo) {
   HingeSettings s;
   s.material = "my-oak";
   s.gamma = 0;
-  const BendEstimate a = bendAnalysis(s, 54, 20);
-  EXPECT_TRUE(std::isfinite(a.rMin));
-  EXPECT_GT(a.rMin, 0);
+  const BendEstimate a = bend_analysis(s, 54, 20);
+  EXPECT_TRUE(std::isfinite(a.r_min));
+  EXPECT_GT(a.r_min, 0);
   EXPECT_EQ(a.gamma, 0.018);
   EXPECT_EQ(a.note, "The material's bend strain (gamma) must be above 0, so the estimate uses the generic 0.018.");
   s.gamma = -0.01;
-  EXPECT_NEAR(bendAnalysis(s, 54, 20).rMin, a.rMin, 1e-12);
-  const auto notes = hingeNotes(s, a);
+  EXPECT_NEAR(bend_analysis(s, 54, 20).r_min, a.r_min, 1e-12);
+  const auto notes = hinge_notes(s, a);
   ASSERT_FALSE(notes.empty());
   EXPECT_EQ(notes.back().text, a.note);
   EXPECT_EQ(notes.back().level, NoteLevel::Warn);
@@ -87,7 +87,7 @@ TEST(BendAnalysis, UnusableMaterialStrainFallsBackAndSaysSo) {
 TEST(BendAnalysis, ABarOfNoWidthIsAFailureNotAnEndlessBend) {
   HingeSettings s;
   s.pitch = 0.8;  // bars as wide as nothing; the settings checks refuse this, the estimate must too
-  const BendEstimate a = bendAnalysis(s, 54, 20);
+  const BendEstimate a = bend_analysis(s, 54, 20);
   EXPECT_EQ(a.verdict, Verdict::Err);
   EXPECT_EQ(a.ratio, 0);
 }
@@ -107,16 +107,16 @@ TEST(AutoFit, FittedLatticeReachesTheRadiusWithMargin) {
       {HingePattern::Straight, CutStyle::Slot, 120, 40},  {HingePattern::Straight, CutStyle::Slot, 30, 12},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << patternId(c.pattern) << " Lc " << c.Lc << " r " << c.r);
-    const HingeSettings s = withPattern(c.pattern, c.style);
-    const LatticeFit fit = autoFit(s, c.Lc, c.r);
+    SCOPED_TRACE(testing::Message() << pattern_id(c.pattern) << " Lc " << c.Lc << " r " << c.r);
+    const HingeSettings s = with_pattern(c.pattern, c.style);
+    const LatticeFit fit = auto_fit(s, c.Lc, c.r);
     ASSERT_TRUE(fit.ok);
-    EXPECT_LE(fit.a.rMin * kFitMargin, c.r + 1e-9);
-    const HingeSettings applied = honeyLattice(withFittedLattice(s, fit.q));
-    const BendEstimate again = bendAnalysis(applied, c.Lc, c.r);
-    EXPECT_NEAR(again.rMin, fit.a.rMin, 1e-9);
+    EXPECT_LE(fit.a.r_min * kFitMargin, c.r + 1e-9);
+    const HingeSettings applied = honey_lattice(with_fitted_lattice(s, fit.q));
+    const BendEstimate again = bend_analysis(applied, c.Lc, c.r);
+    EXPECT_NEAR(again.r_min, fit.a.r_min, 1e-9);
     EXPECT_EQ(again.verdict, Verdict::Ok);
-    EXPECT_FALSE(checkHinge(applied, c.Lc)) << *checkHinge(applied, c.Lc);
+    EXPECT_FALSE(check_hinge(applied, c.Lc)) << *check_hinge(applied, c.Lc);
   }
 }
 
@@ -125,7 +125,7 @@ TEST(AutoFit, PicksTheStiffestSafeLatticeWithTheWiderSpacingOnTies) {
     HingePattern pattern;
     CutStyle style;
     double Lc, r;
-    double pitch, bridge, slit, slotW, rMin;
+    double pitch, bridge, slit, slotW, r_min;
   };
   // Candidates rise through pitch, then bridge, then slit; within 0.3 mm of the stiffest the wider
   // spacing wins.
@@ -139,32 +139,32 @@ TEST(AutoFit, PicksTheStiffestSafeLatticeWithTheWiderSpacingOnTies) {
       {HingePattern::Straight, CutStyle::Slot, 54, 20, 2.3, 3, 18, 0.8, 14.744},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << patternId(c.pattern) << " Lc " << c.Lc << " r " << c.r);
-    const LatticeFit fit = autoFit(withPattern(c.pattern, c.style), c.Lc, c.r);
+    SCOPED_TRACE(testing::Message() << pattern_id(c.pattern) << " Lc " << c.Lc << " r " << c.r);
+    const LatticeFit fit = auto_fit(with_pattern(c.pattern, c.style), c.Lc, c.r);
     ASSERT_TRUE(fit.ok);
     EXPECT_EQ(fit.q.pitch, c.pitch);
     EXPECT_EQ(fit.q.bridge, c.bridge);
     EXPECT_EQ(fit.q.slit, c.slit);
     EXPECT_EQ(fit.q.slotW, c.slotW);
-    EXPECT_EQ(micron(fit.a.rMin), c.rMin);
+    EXPECT_EQ(micron(fit.a.r_min), c.r_min);
   }
 }
 
 TEST(AutoFit, WithoutASafeLatticeGivesTheMostFlexibleOne) {
-  const LatticeFit fit = autoFit(HingeSettings{}, 64, 1);
+  const LatticeFit fit = auto_fit(HingeSettings{}, 64, 1);
   EXPECT_FALSE(fit.ok);
-  EXPECT_GT(fit.a.rMin * kFitMargin, 1);
+  EXPECT_GT(fit.a.r_min * kFitMargin, 1);
   EXPECT_EQ(fit.q.pitch, 1.85);  // the narrowest spacing of the grid
-  EXPECT_EQ(micron(fit.a.rMin), 2.828);
+  EXPECT_EQ(micron(fit.a.r_min), 2.828);
 }
 
 TEST(AutoFit, AnEmptyGridChangesNothing) {
   const HingeSettings s;
-  const LatticeFit fit = autoFit(s, 8, 22.5);  // too low for a 10 mm slit
+  const LatticeFit fit = auto_fit(s, 8, 22.5);  // too low for a 10 mm slit
   EXPECT_FALSE(fit.ok);
   EXPECT_EQ(fit.q, s);
-  EXPECT_EQ(fit.a.rMin, bendAnalysis(s, 8, 22.5).rMin);
-  EXPECT_EQ(withFittedLattice(s, fit.q), s);
+  EXPECT_EQ(fit.a.r_min, bend_analysis(s, 8, 22.5).r_min);
+  EXPECT_EQ(with_fitted_lattice(s, fit.q), s);
 }
 
 TEST(WithFittedLattice, CopiesOnlyTheFieldsThePatternFits) {
@@ -180,7 +180,7 @@ TEST(WithFittedLattice, CopiesOnlyTheFieldsThePatternFits) {
   };
   for (const Case& c : {Case{HingePattern::Straight, 3.1, 2.6, 17, 0.8}, Case{HingePattern::Serpentine, 3.1, 2.6, 28, 0.8},
                         Case{HingePattern::Honeycomb, 3.1, 3, 28, 1.4}}) {
-    const HingeSettings out = withFittedLattice(withPattern(c.pattern), q);
+    const HingeSettings out = with_fitted_lattice(with_pattern(c.pattern), q);
     EXPECT_EQ(out.pitch, c.pitch);
     EXPECT_EQ(out.bridge, c.bridge);
     EXPECT_EQ(out.slit, c.slit);
@@ -196,28 +196,28 @@ struct FakeModel {
 
 TEST(RefitForWall, RebuildsOnlyWhenTheFittedModelBendsSafely) {
   const HingeSettings s;
-  auto verdictOf = [](const FakeModel& m) { return m.verdict; };
+  auto verdict_of = [](const FakeModel& m) { return m.verdict; };
   int rebuilds = 0;
-  auto rebuildOk = [&](const HingeSettings& q) {
+  auto rebuild_ok = [&](const HingeSettings& q) {
     ++rebuilds;
     return std::optional<FakeModel>(FakeModel{Verdict::Ok, q.pitch});
   };
-  auto [kept, none] = refitForWall(s, FakeModel{Verdict::Ok, 1}, 40, 15, verdictOf, rebuildOk);
+  auto [kept, none] = refit_for_wall(s, FakeModel{Verdict::Ok, 1}, 40, 15, verdict_of, rebuild_ok);
   EXPECT_EQ(kept.pitch, 1);
   EXPECT_FALSE(none);
   EXPECT_EQ(rebuilds, 0);
 
-  auto [rebuilt, lattice] = refitForWall(s, FakeModel{Verdict::Err, 1}, 40, 15, verdictOf, rebuildOk);
+  auto [rebuilt, lattice] = refit_for_wall(s, FakeModel{Verdict::Err, 1}, 40, 15, verdict_of, rebuild_ok);
   ASSERT_TRUE(lattice);
   EXPECT_EQ(rebuilt.pitch, lattice->pitch);
-  EXPECT_EQ(*lattice, withFittedLattice(s, autoFit(s, 40, 15).q));
+  EXPECT_EQ(*lattice, with_fitted_lattice(s, auto_fit(s, 40, 15).q));
 
-  auto rebuildWarn = [](const HingeSettings&) { return std::optional<FakeModel>(FakeModel{Verdict::Warn, 7}); };
-  auto [unchanged, no] = refitForWall(s, FakeModel{Verdict::Err, 1}, 40, 15, verdictOf, rebuildWarn);
+  auto rebuild_warn = [](const HingeSettings&) { return std::optional<FakeModel>(FakeModel{Verdict::Warn, 7}); };
+  auto [unchanged, no] = refit_for_wall(s, FakeModel{Verdict::Err, 1}, 40, 15, verdict_of, rebuild_warn);
   EXPECT_EQ(unchanged.pitch, 1);
   EXPECT_FALSE(no);
-  auto rebuildFails = [](const HingeSettings&) { return std::optional<FakeModel>(); };
-  EXPECT_EQ(refitForWall(s, FakeModel{Verdict::Warn, 1}, 40, 15, verdictOf, rebuildFails).first.pitch, 1);
+  auto rebuild_fails = [](const HingeSettings&) { return std::optional<FakeModel>(); };
+  EXPECT_EQ(refit_for_wall(s, FakeModel{Verdict::Warn, 1}, 40, 15, verdict_of, rebuild_fails).first.pitch, 1);
 }
 
 TEST(HingeNotes, WarningsAndInfosInOrder) {
@@ -235,7 +235,7 @@ TEST(HingeNotes, WarningsAndInfosInOrder) {
   const std::string acrylic =
       "Acrylic living hinges can crack, especially with repeated opening. Test a coupon; the bend estimate is not a "
       "fatigue rating.";
-  const std::string shortSlits =
+  const std::string short_slits =
       "Slits are short compared with the bridges, so the hinge will be stiff. Lengthen the slits or shrink the "
       "bridges.";
   const Case cases[] = {
@@ -246,14 +246,14 @@ TEST(HingeNotes, WarningsAndInfosInOrder) {
        {"Torsion bars are under 2 mm wide, the narrowest your material holds, and may char or snap. Widen the slit "
         "spacing or narrow the slots."}},
       {"acrylic", [](HingeSettings& s) { s.material = "mirror3"; }, 20, {acrylic}},
-      {"short slits", [](HingeSettings& s) { s.bridge = 15; }, 20, {shortSlits}},
+      {"short slits", [](HingeSettings& s) { s.bridge = 15; }, 20, {short_slits}},
       {"serpentine, very flexible", [](HingeSettings& s) { s.pattern = HingePattern::Serpentine; }, 200,
        {serpentine, flexible}},
   };
   for (const Case& c : cases) {
     HingeSettings s;
     c.change(s);
-    const auto notes = hingeNotes(s, bendAnalysis(s, 54, c.r));
+    const auto notes = hinge_notes(s, bend_analysis(s, 54, c.r));
     std::vector<std::string> texts;
     for (const auto& note : notes) texts.push_back(note.text);
     EXPECT_EQ(texts, c.texts) << c.what;
@@ -261,18 +261,18 @@ TEST(HingeNotes, WarningsAndInfosInOrder) {
 }
 
 TEST(HingeMessages, VerdictSentencesAndFitToasts) {
-  EXPECT_EQ(bendVerdictText(Verdict::Ok, "22.5 mm", "17 mm"),
+  EXPECT_EQ(bend_verdict_text(Verdict::Ok, "22.5 mm", "17 mm"),
             "Bends safely. The corners need a 22.5 mm radius and this pattern should reach about 17 mm.");
-  EXPECT_EQ(bendVerdictText(Verdict::Warn, "20 mm", "18.2 mm"),
+  EXPECT_EQ(bend_verdict_text(Verdict::Warn, "20 mm", "18.2 mm"),
             "Tight bend. The corners need 20 mm, close to the estimated limit of 18.2 mm. Cut a test strip first.");
-  EXPECT_EQ(bendVerdictText(Verdict::Err, "5 mm", "18.2 mm"),
+  EXPECT_EQ(bend_verdict_text(Verdict::Err, "5 mm", "18.2 mm"),
             "Likely to crack. The corners need 5 mm but the pattern only reaches about 18.2 mm. Lengthen the slits, "
             "tighten the spacing, or enlarge the corner radius.");
-  EXPECT_EQ(autoFitMessage(autoFit(HingeSettings{}, 64, 22.5)), "Fitted: spacing 2.75, bridge 2.25, slit 23");
-  EXPECT_EQ(autoFitMessage(autoFit(withPattern(HingePattern::Serpentine), 64, 22.5)),
+  EXPECT_EQ(auto_fit_message(auto_fit(HingeSettings{}, 64, 22.5)), "Fitted: spacing 2.75, bridge 2.25, slit 23");
+  EXPECT_EQ(auto_fit_message(auto_fit(with_pattern(HingePattern::Serpentine), 64, 22.5)),
             "Fitted: spacing 3.05, bridge 3.75");
-  EXPECT_EQ(autoFitMessage(autoFit(withPattern(HingePattern::Honeycomb), 64, 60)), "Fitted: spacing 5.25, cell width 9.3");
-  EXPECT_EQ(autoFitMessage(autoFit(HingeSettings{}, 64, 1)),
+  EXPECT_EQ(auto_fit_message(auto_fit(with_pattern(HingePattern::Honeycomb), 64, 60)), "Fitted: spacing 5.25, cell width 9.3");
+  EXPECT_EQ(auto_fit_message(auto_fit(HingeSettings{}, 64, 1)),
             "No lattice reaches this radius safely. Try Serpentine or a larger corner radius.");
 }
 

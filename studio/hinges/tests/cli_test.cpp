@@ -110,7 +110,7 @@ TEST_F(HingeCliStrip, WritesAStripThatRenders) {
     const CliRun r = run({"strip", "--pattern", pattern, "--width", "80", "--height", "64", "-o", file.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out.rfind("file " + file.string() + " width 80 height 64 columns ", 0), 0u) << r.out;
-    expectRendersFile(file);
+    expect_renders_file(file);
   }
   // Only the finished file is left in the folder.
   std::size_t entries = 0;

@@ -14,14 +14,14 @@
 
 namespace corvane::hinges {
 
-inline HingeSettings withPattern(HingePattern pattern, CutStyle style = CutStyle::Slot) {
+inline HingeSettings with_pattern(HingePattern pattern, CutStyle style = CutStyle::Slot) {
   HingeSettings s;
   s.pattern = pattern;
   s.cutStyle = style;
   return s;
 }
 
-inline geometry::Box boxOfPaths(const std::vector<std::string>& paths) {
+inline geometry::Box box_of_paths(const std::vector<std::string>& paths) {
   geometry::Box box;
   for (const std::string& d : paths) {
     const geometry::PathDataResult parsed = geometry::parse_path_data(d);
@@ -31,7 +31,7 @@ inline geometry::Box boxOfPaths(const std::vector<std::string>& paths) {
   return box;
 }
 
-inline geometry::Box boxOfPath(const std::string& d) { return boxOfPaths({d}); }
+inline geometry::Box box_of_path(const std::string& d) { return box_of_paths({d}); }
 
 namespace testing_box {
 
@@ -39,13 +39,13 @@ inline constexpr double kRN = 22.5;     // 24 − 3/2
 inline constexpr double kHBody = 64;    // 70 − 2·3
 inline constexpr double kTabW = 10;
 
-inline std::vector<StripEdge> defaultEdges(bool topTabs = false, int split = 1) {
+inline std::vector<StripEdge> default_edges(bool top_tabs = false, int split = 1) {
   const double lengths[] = {92, 42, 92, 42};
   std::vector<StripEdge> edges;
   for (int k = 0; k < 4; ++k) {
     StripEdge edge{lengths[k], std::numbers::pi / 2, k == 0 || (split == 2 && k == 2), {}};
-    const int n = tabCount(edge.len, kTabW, edge.seam);
-    for (int t = 0; t < n; ++t) edge.tabs.push_back({edge.len * (t + 0.5) / n, topTabs});
+    const int n = tab_count(edge.len, kTabW, edge.seam);
+    for (int t = 0; t < n; ++t) edge.tabs.push_back({edge.len * (t + 0.5) / n, top_tabs});
     edges.push_back(edge);
   }
   return edges;

@@ -10,7 +10,7 @@ namespace {
 
 using namespace testing_box;
 
-WallBuild defaultBuild(const HingeSettings& s) { return buildWalls(s, WallOptions{}, defaultEdges(), kRN, kHBody); }
+WallBuild default_build(const HingeSettings& s) { return build_walls(s, WallOptions{}, default_edges(), kRN, kHBody); }
 
 TEST(InspectorSVG, LabelsSpacingBridgeSlitAndTheBar) {
   struct Case {
@@ -25,40 +25,40 @@ TEST(InspectorSVG, LabelsSpacingBridgeSlitAndTheBar) {
       {HingePattern::Honeycomb, CutStyle::Slot, {"gap 7.736", "cell 11.019", "wall 4.2 \u00d7 3 \u00b7 cell 0.8"}},
   };
   for (const Case& c : cases) {
-    const HingeSettings s = withPattern(c.pattern, c.style);
-    const WallBuild build = defaultBuild(s);
-    const auto diagram = inspectorSVG(build.walls, build.hs, s);
-    ASSERT_TRUE(diagram) << patternId(c.pattern);
+    const HingeSettings s = with_pattern(c.pattern, c.style);
+    const WallBuild build = default_build(s);
+    const auto diagram = inspector_svg(build.walls, build.hs, s);
+    ASSERT_TRUE(diagram) << pattern_id(c.pattern);
     EXPECT_EQ(diagram->width, (7 + 3) * 2.5 + 8);
     for (const std::string& text : c.texts)
-      EXPECT_NE(diagram->svg.find(text), std::string::npos) << patternId(c.pattern) << ": " << text;
+      EXPECT_NE(diagram->svg.find(text), std::string::npos) << pattern_id(c.pattern) << ": " << text;
   }
 }
 
 TEST(InspectorSVG, NeedsAWallWithTwoColumns) {
   const HingeSettings s;
-  const HingeDivision d = hingeSegments(kHBody, s.slit, s.bridge);
-  const WallPart testStrip = buildTestStrip(s, 40, kHBody, d);
-  EXPECT_FALSE(inspectorSVG({testStrip}, d, s));
-  WallPart single = defaultBuild(s).walls.at(0);
+  const HingeDivision d = hinge_segments(kHBody, s.slit, s.bridge);
+  const WallPart testStrip = build_test_strip(s, 40, kHBody, d);
+  EXPECT_FALSE(inspector_svg({testStrip}, d, s));
+  WallPart single = default_build(s).walls.at(0);
   single.cols.resize(1);
-  EXPECT_FALSE(inspectorSVG({single}, d, s));
-  EXPECT_FALSE(inspectorSVG({}, d, s));
+  EXPECT_FALSE(inspector_svg({single}, d, s));
+  EXPECT_FALSE(inspector_svg({}, d, s));
   // Small windows keep a 22 mm minimum width.
   HingeSettings fine = s;
   fine.pitch = 1.2;
-  const WallBuild build = defaultBuild(fine);
-  EXPECT_EQ(inspectorSVG(build.walls, build.hs, fine)->width, 22);
+  const WallBuild build = default_build(fine);
+  EXPECT_EQ(inspector_svg(build.walls, build.hs, fine)->width, 22);
 }
 
 TEST(InspectorSVG, RendersWithAnSvgReader) {
   CORVANE_REQUIRE_RSVG();
-  for (const auto& info : HINGE_PATTERNS) {
-    const HingeSettings s = withPattern(info.pattern);
-    const WallBuild build = defaultBuild(s);
-    const auto diagram = inspectorSVG(build.walls, build.hs, s);
+  for (const auto& info : kHingePatterns) {
+    const HingeSettings s = with_pattern(info.pattern);
+    const WallBuild build = default_build(s);
+    const auto diagram = inspector_svg(build.walls, build.hs, s);
     ASSERT_TRUE(diagram);
-    expectRenders(diagram->svg, std::string("inspector-") + std::string(info.id));
+    expect_renders(diagram->svg, std::string("inspector-") + std::string(info.id));
   }
 }
 

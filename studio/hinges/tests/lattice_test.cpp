@@ -9,7 +9,7 @@ namespace {
 
 constexpr double kTol = 1e-9;
 
-void expectSpans(const std::vector<SlitSpan>& actual, const std::vector<SlitSpan>& expected) {
+void expect_spans(const std::vector<SlitSpan>& actual, const std::vector<SlitSpan>& expected) {
   ASSERT_EQ(actual.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_NEAR(actual[i].from, expected[i].from, kTol) << "slit " << i;
@@ -34,11 +34,11 @@ TEST(HingeSegments, DividesColumnsIntoSlitsAndBridges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "L " << c.L << " slit " << c.slit << " bridge " << c.bridge);
-    const HingeDivision division = hingeSegments(c.L, c.slit, c.bridge);
+    const HingeDivision division = hinge_segments(c.L, c.slit, c.bridge);
     EXPECT_EQ(division.n, c.n);
     EXPECT_NEAR(division.Lp, c.Lp, kTol);
-    expectSpans(division.closed, c.closed);
-    expectSpans(division.open, c.open);
+    expect_spans(division.closed, c.closed);
+    expect_spans(division.open, c.open);
   }
 }
 
@@ -46,7 +46,7 @@ TEST(HingeSegments, LeavesExactlyOneBridgeEverywhere) {
   for (double L : {20.0, 33.3, 64.0, 150.0, 411.7}) {
     for (double bridge : {0.5, 2.0, 3.0, 4.5}) {
       SCOPED_TRACE(testing::Message() << "L " << L << " bridge " << bridge);
-      const HingeDivision d = hingeSegments(L, 28, bridge);
+      const HingeDivision d = hinge_segments(L, 28, bridge);
       ASSERT_EQ(d.closed.size(), static_cast<std::size_t>(d.n));
       ASSERT_EQ(d.open.size(), static_cast<std::size_t>(d.n) + 1);
       EXPECT_NEAR(d.closed.front().from, bridge, kTol);
@@ -66,8 +66,8 @@ TEST(HingeSegments, LeavesExactlyOneBridgeEverywhere) {
 }
 
 TEST(HingeSegments, NonsenseInputStaysBounded) {
-  EXPECT_EQ(hingeSegments(50, 0, 0).n, 1);  // 0/0
-  EXPECT_EQ(hingeSegments(1e12, 3, 0.5).n, 100000);
+  EXPECT_EQ(hinge_segments(50, 0, 0).n, 1);  // 0/0
+  EXPECT_EQ(hinge_segments(1e12, 3, 0.5).n, 100000);
 }
 
 TEST(MakeCols, CentresAnOddCountWithClosedOuterColumns) {
@@ -91,7 +91,7 @@ TEST(MakeCols, CentresAnOddCountWithClosedOuterColumns) {
     HingeSettings s;
     s.pitch = c.pitch;
     s.pattern = c.pattern;
-    const std::vector<HingeColumn> columns = makeCols(c.x0, c.x1, s);
+    const std::vector<HingeColumn> columns = make_cols(c.x0, c.x1, s);
     ASSERT_EQ(columns.size(), c.expected.size()) << c.x0 << ".." << c.x1;
     for (std::size_t i = 0; i < columns.size(); ++i) {
       EXPECT_NEAR(columns[i].x, c.expected[i].x, kTol);
@@ -101,11 +101,11 @@ TEST(MakeCols, CentresAnOddCountWithClosedOuterColumns) {
 }
 
 TEST(ColSegments, SerpentineCutsFromAlternateEdges) {
-  const HingeDivision d = hingeSegments(54, 28, 3);
-  expectSpans(colSegments(ColumnKind::Top, d, 54, 3), {{-0.4, 51}});
-  expectSpans(colSegments(ColumnKind::Bottom, d, 54, 3), {{3, 54.4}});
-  expectSpans(colSegments(ColumnKind::Closed, d, 54, 3), d.closed);
-  expectSpans(colSegments(ColumnKind::Open, d, 54, 3), d.open);
+  const HingeDivision d = hinge_segments(54, 28, 3);
+  expect_spans(col_segments(ColumnKind::Top, d, 54, 3), {{-0.4, 51}});
+  expect_spans(col_segments(ColumnKind::Bottom, d, 54, 3), {{3, 54.4}});
+  expect_spans(col_segments(ColumnKind::Closed, d, 54, 3), d.closed);
+  expect_spans(col_segments(ColumnKind::Open, d, 54, 3), d.open);
 }
 
 }  // namespace

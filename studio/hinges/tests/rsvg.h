@@ -11,9 +11,9 @@
 
 namespace corvane::hinges {
 
-inline bool haveRsvgConvert() { return std::system("command -v rsvg-convert >/dev/null 2>&1") == 0; }
+inline bool have_rsvg_convert() { return std::system("command -v rsvg-convert >/dev/null 2>&1") == 0; }
 
-inline void expectRendersFile(const std::filesystem::path& svg) {
+inline void expect_renders_file(const std::filesystem::path& svg) {
   const std::filesystem::path png = svg.string() + ".png";
   const std::string command = "rsvg-convert -o '" + png.string() + "' '" + svg.string() + "' 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << svg;
@@ -22,14 +22,14 @@ inline void expectRendersFile(const std::filesystem::path& svg) {
 }
 
 #define CORVANE_REQUIRE_RSVG()                                                                    \
-  if (!::corvane::hinges::haveRsvgConvert())                                                      \
+  if (!::corvane::hinges::have_rsvg_convert())                                                      \
   GTEST_SKIP() << "rsvg-convert is not installed (Debian librsvg2-bin); cannot check the SVG renders."
 
-inline void expectRenders(const std::string& svg, const std::string& name) {
+inline void expect_renders(const std::string& svg, const std::string& name) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                      ("corvane-hinges-" + std::to_string(::getpid()) + "-" + name + ".svg");
   std::ofstream(file) << svg;
-  expectRendersFile(file);
+  expect_renders_file(file);
   std::filesystem::remove(file);
 }
 

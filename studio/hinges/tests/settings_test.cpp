@@ -13,7 +13,7 @@ TEST(HingeChecks, EachBadSettingGetsItsSentence) {
   struct Case {
     const char* what;
     std::function<void(HingeSettings&)> change;
-    std::optional<double> hBody;
+    std::optional<double> h_body;
     const char* message;  // nullptr: passes
   };
   const Case cases[] = {
@@ -54,7 +54,7 @@ TEST(HingeChecks, EachBadSettingGetsItsSentence) {
   for (const Case& c : cases) {
     HingeSettings s;
     c.change(s);
-    const auto error = checkHinge(s, c.hBody);
+    const auto error = check_hinge(s, c.h_body);
     if (c.message) {
       EXPECT_EQ(error.value_or("(passes)"), c.message) << c.what;
     } else {
@@ -65,45 +65,45 @@ TEST(HingeChecks, EachBadSettingGetsItsSentence) {
 
 TEST(HingeSettings, DerivedValues) {
   HingeSettings s;
-  EXPECT_EQ(kerfY(s), 0.15);
-  EXPECT_EQ(cutWidth(s), 0.8);
-  EXPECT_DOUBLE_EQ(barWidth(s), 1.7);
+  EXPECT_EQ(kerf_y(s), 0.15);
+  EXPECT_EQ(cut_width(s), 0.8);
+  EXPECT_DOUBLE_EQ(bar_width(s), 1.7);
   s.cutStyle = CutStyle::Line;
-  EXPECT_EQ(cutWidth(s), 0.15);
-  EXPECT_DOUBLE_EQ(barWidth(s), 2.35);
+  EXPECT_EQ(cut_width(s), 0.15);
+  EXPECT_DOUBLE_EQ(bar_width(s), 2.35);
   s.pattern = HingePattern::Honeycomb;  // always slots; the cell wall spans two pitches
-  EXPECT_EQ(cutWidth(s), 0.8);
-  EXPECT_DOUBLE_EQ(barWidth(s), 4.2);
+  EXPECT_EQ(cut_width(s), 0.8);
+  EXPECT_DOUBLE_EQ(bar_width(s), 4.2);
 
   HingeSettings kerfs;
   kerfs.K = 0.2;
   kerfs.Ky = 0.4;
-  EXPECT_DOUBLE_EQ(halfKerfAlong(kerfs, 1, 0), 0.1);
-  EXPECT_DOUBLE_EQ(halfKerfAlong(kerfs, 0, 1), 0.2);
-  EXPECT_NEAR(halfKerfAlong(kerfs, std::sqrt(0.5), std::sqrt(0.5)), 0.5 * std::sqrt(0.02 + 0.08), 1e-12);
+  EXPECT_DOUBLE_EQ(half_kerf_along(kerfs, 1, 0), 0.1);
+  EXPECT_DOUBLE_EQ(half_kerf_along(kerfs, 0, 1), 0.2);
+  EXPECT_NEAR(half_kerf_along(kerfs, std::sqrt(0.5), std::sqrt(0.5)), 0.5 * std::sqrt(0.02 + 0.08), 1e-12);
 
   HingeSettings relief;
-  EXPECT_DOUBLE_EQ(reliefRadius(relief), 0.22 * 2.35);
+  EXPECT_DOUBLE_EQ(relief_radius(relief), 0.22 * 2.35);
   relief.pitch = 0.9;
-  EXPECT_EQ(reliefRadius(relief), 0.25);
+  EXPECT_EQ(relief_radius(relief), 0.25);
   relief.pitch = 10;
-  EXPECT_EQ(reliefRadius(relief), 0.6);
+  EXPECT_EQ(relief_radius(relief), 0.6);
 
   HingeSettings wave;
-  EXPECT_EQ(waveParams(wave).amplitude, 0.3 * 2.5);
-  EXPECT_EQ(waveParams(wave).wavelength, 10);
+  EXPECT_EQ(wave_params(wave).amplitude, 0.3 * 2.5);
+  EXPECT_EQ(wave_params(wave).wavelength, 10);
   wave.pitch = 1;
-  EXPECT_EQ(waveParams(wave).wavelength, 8);
+  EXPECT_EQ(wave_params(wave).wavelength, 8);
 }
 
 TEST(HingeSettings, EverySlottedPatternMergesEdgeCuts) {
-  for (const auto& info : HINGE_PATTERNS) {
+  for (const auto& info : kHingePatterns) {
     for (CutStyle style : {CutStyle::Slot, CutStyle::Line}) {
       HingeSettings s;
       s.pattern = info.pattern;
       s.cutStyle = style;
       const bool expected = info.pattern == HingePattern::Honeycomb || style == CutStyle::Slot;
-      EXPECT_EQ(mergesEdgeCuts(s), expected) << info.id << " " << cutStyleId(style);
+      EXPECT_EQ(merges_edge_cuts(s), expected) << info.id << " " << cut_style_id(style);
     }
   }
 }
@@ -111,38 +111,38 @@ TEST(HingeSettings, EverySlottedPatternMergesEdgeCuts) {
 TEST(HoneyLattice, DerivesSlitAndBridgeFromCellAndSpacing) {
   HingeSettings s;
   s.pattern = HingePattern::Honeycomb;
-  const HingeSettings h = honeyLattice(s);
+  const HingeSettings h = honey_lattice(s);
   EXPECT_EQ(h.slit, 0.924);
   EXPECT_EQ(h.bridge, 7.736);
-  EXPECT_DOUBLE_EQ(barWidth(h), 4.2);
-  EXPECT_EQ(honeyLattice(h), h);  // depends only on cell width and spacing
+  EXPECT_DOUBLE_EQ(bar_width(h), 4.2);
+  EXPECT_EQ(honey_lattice(h), h);  // depends only on cell width and spacing
   s.pitch = 0.1;
-  EXPECT_EQ(honeyLattice(s).bridge, 0.5);
+  EXPECT_EQ(honey_lattice(s).bridge, 0.5);
   HingeSettings straight;
-  EXPECT_EQ(honeyLattice(straight), straight);
+  EXPECT_EQ(honey_lattice(straight), straight);
 }
 
 TEST(HingeSettings, PatternNamesAndTheOldBoneName) {
-  for (const auto& info : HINGE_PATTERNS) EXPECT_EQ(parsePattern(patternId(info.pattern)), info.pattern);
-  EXPECT_EQ(parsePattern("bone"), HingePattern::Relief);
-  EXPECT_FALSE(parsePattern("Straight"));
-  EXPECT_EQ(parseCutStyle("line"), CutStyle::Line);
-  EXPECT_FALSE(parseCutStyle("lines"));
+  for (const auto& info : kHingePatterns) EXPECT_EQ(parse_pattern(pattern_id(info.pattern)), info.pattern);
+  EXPECT_EQ(parse_pattern("bone"), HingePattern::Relief);
+  EXPECT_FALSE(parse_pattern("Straight"));
+  EXPECT_EQ(parse_cut_style("line"), CutStyle::Line);
+  EXPECT_FALSE(parse_cut_style("lines"));
 }
 
 TEST(HingeStyles, ThePanelShowsTheStyleWhoseFieldsAllMatch) {
   HingeSettings s;
-  ASSERT_NE(currentHingeStyle(s), nullptr);
-  EXPECT_EQ(currentHingeStyle(s)->id, "standard");
-  for (const HingeStyle& style : hingeStyles) {
-    const HingeSettings styled = applyHingeStyle(s, style);
-    EXPECT_EQ(currentHingeStyle(styled)->id, style.id);
+  ASSERT_NE(current_hinge_style(s), nullptr);
+  EXPECT_EQ(current_hinge_style(s)->id, "standard");
+  for (const HingeStyle& style : kHingeStyles) {
+    const HingeSettings styled = apply_hinge_style(s, style);
+    EXPECT_EQ(current_hinge_style(styled)->id, style.id);
   }
-  const HingeSettings line = applyHingeStyle(applyHingeStyle(s, hingeStyles[3]), hingeStyles[4]);
+  const HingeSettings line = apply_hinge_style(apply_hinge_style(s, kHingeStyles[3]), kHingeStyles[4]);
   EXPECT_EQ(line.slit, 20);  // "Single line" keeps the other fields
   EXPECT_EQ(line.cutStyle, CutStyle::Line);
   s.pitch = 2.55;
-  EXPECT_EQ(currentHingeStyle(s), nullptr);
+  EXPECT_EQ(current_hinge_style(s), nullptr);
 }
 
 TEST(MaterialStrain, BuiltInsWinAndUnusableStrainsFallBack) {
@@ -163,7 +163,7 @@ TEST(MaterialStrain, BuiltInsWinAndUnusableStrainsFallBack) {
     HingeSettings s;
     s.material = c.material;
     s.gamma = c.gamma;
-    const MaterialStrain strain = materialStrain(s);
+    const MaterialStrain strain = material_strain(s);
     EXPECT_EQ(strain.gamma, c.expected) << c.material;
     EXPECT_EQ(strain.fallback, c.fallback) << c.material;
   }

@@ -12,11 +12,11 @@ namespace {
 
 HingeSettings shuffled(const HingeSettings& s, const std::vector<HingePattern>& allowed, std::uint32_t seed) {
   model::Mulberry32 random(seed);
-  return shuffleHinge(s, allowed, [&random] { return random.next(); });
+  return shuffle_hinge(s, allowed, [&random] { return random.next(); });
 }
 
-bool matchesASlottedStyle(const HingeSettings& s) {
-  return std::any_of(hingeStyles.begin(), hingeStyles.begin() + 4, [&](const HingeStyle& style) {
+bool matches_a_slotted_style(const HingeSettings& s) {
+  return std::any_of(kHingeStyles.begin(), kHingeStyles.begin() + 4, [&](const HingeStyle& style) {
     return s.slit == *style.slit && s.bridge == *style.bridge && s.pitch == *style.pitch;
   });
 }
@@ -28,13 +28,13 @@ TEST(ShuffleHinge, DrawsSlottedStylesAndLineCutsAboutOneTimeInFour) {
   std::set<HingePattern> patterns;
   for (std::uint32_t seed = 1; seed <= kDraws; ++seed) {
     const HingeSettings s = shuffled(current, {}, seed);
-    EXPECT_TRUE(matchesASlottedStyle(s)) << "seed " << seed;
+    EXPECT_TRUE(matches_a_slotted_style(s)) << "seed " << seed;
     EXPECT_NE(s, current) << "seed " << seed;
     if (s.cutStyle == CutStyle::Line) ++lines;
     patterns.insert(s.pattern);
   }
   EXPECT_NEAR(static_cast<double>(lines) / kDraws, 0.25, 0.03);
-  EXPECT_EQ(patterns.size(), HINGE_PATTERNS.size());
+  EXPECT_EQ(patterns.size(), kHingePatterns.size());
 }
 
 TEST(ShuffleHinge, KeepsToTheAllowedPatternsAndTheNonHingeFields) {
@@ -66,7 +66,7 @@ TEST(ShuffleHinge, GivesUpAfterTwelveDrawsThatChangeNothing) {
   // Only one pattern allowed and every draw the same: the standard slotted straight hinge.
   int calls = 0;
   const HingeSettings current;
-  const HingeSettings s = shuffleHinge(current, {HingePattern::Straight}, [&calls] {
+  const HingeSettings s = shuffle_hinge(current, {HingePattern::Straight}, [&calls] {
     ++calls;
     return 0.9;  // last pattern, last slotted style ("Stiff"), no line cuts
   });
@@ -75,7 +75,7 @@ TEST(ShuffleHinge, GivesUpAfterTwelveDrawsThatChangeNothing) {
   int same = 0;
   HingeSettings stiff = current;
   stiff.slit = 20, stiff.bridge = 4.5, stiff.pitch = 3.5;
-  shuffleHinge(stiff, {HingePattern::Straight}, [&same] {
+  shuffle_hinge(stiff, {HingePattern::Straight}, [&same] {
     ++same;
     return 0.9;
   });

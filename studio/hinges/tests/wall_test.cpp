@@ -24,21 +24,21 @@ TEST(TabCount, LeavesTheSeamBetweenTwoTabs) {
   };
   const Case cases[] = {{12.9, 10, false, 0}, {13, 10, false, 1}, {92, 10, false, 3}, {92, 10, true, 2},
                         {42, 10, true, 0},    {200, 10, true, 6},  {50, 0, false, 0}};
-  for (const Case& c : cases) EXPECT_EQ(tabCount(c.len, c.tabW, c.seam), c.count) << c.len << " " << c.seam;
+  for (const Case& c : cases) EXPECT_EQ(tab_count(c.len, c.tabW, c.seam), c.count) << c.len << " " << c.seam;
 }
 
 TEST(HingeZones, CoverEachCornerArcPlusItsOverrun) {
   const HingeSettings s;
-  const StripZones strip = hingeZones(s, WallOptions{}, defaultEdges(), kRN);
+  const StripZones strip = hinge_zones(s, WallOptions{}, default_edges(), kRN);
   EXPECT_NEAR(strip.length, kStripLength, 1e-9);
   ASSERT_EQ(strip.zones.size(), 4u);
   const double arc = std::numbers::pi / 2 * kRN;
-  double arcStart = 46;
+  double arc_start = 46;
   const double flats[] = {42, 92, 42};
   for (int k = 0; k < 4; ++k) {
-    EXPECT_NEAR(strip.zones[k].from, arcStart - 3, 1e-9);
-    EXPECT_NEAR(strip.zones[k].to, arcStart + arc + 3, 1e-9);
-    if (k < 3) arcStart += arc + flats[k];
+    EXPECT_NEAR(strip.zones[k].from, arc_start - 3, 1e-9);
+    EXPECT_NEAR(strip.zones[k].to, arc_start + arc + 3, 1e-9);
+    if (k < 3) arc_start += arc + flats[k];
   }
 }
 
@@ -46,40 +46,40 @@ TEST(HingeZones, OverrunStopsShortOfTabsAndStretchShortensArcs) {
   HingeSettings s;
   s.overrun = 30;
   s.stretch = 5;
-  const StripZones strip = hingeZones(s, WallOptions{}, defaultEdges(), kRN);
+  const StripZones strip = hinge_zones(s, WallOptions{}, default_edges(), kRN);
   const double arc = std::numbers::pi / 2 * kRN / 1.05;
   // Back side: its last tab ends 18 mm before the corner; the right side's first tab starts 16 mm after.
   EXPECT_NEAR(strip.zones[0].from, 46 - (18 - 1.5), 1e-9);
   EXPECT_NEAR(strip.zones[0].to, 46 + arc + (16 - 1.5), 1e-9);
 
   // Sides without tabs give half their length; the seam side 2 mm less.
-  std::vector<StripEdge> bare = defaultEdges();
+  std::vector<StripEdge> bare = default_edges();
   for (auto& edge : bare) edge.tabs.clear();
   s.overrun = 50;
-  const StripZones open = hingeZones(s, WallOptions{}, bare, kRN);
+  const StripZones open = hinge_zones(s, WallOptions{}, bare, kRN);
   EXPECT_NEAR(open.zones.front().from, 46 - (44 - 1.5), 1e-9);
 }
 
 TEST(HingeZones, ZonesCloserThanOnePitchMerge) {
   HingeSettings s;
   s.overrun = 10;
-  std::vector<StripEdge> edges = defaultEdges();
+  std::vector<StripEdge> edges = default_edges();
   for (auto& edge : edges) edge.tabs.clear();
   edges[1].len = 1;  // the zones on either side of this short side come within a pitch
-  const StripZones strip = hingeZones(s, WallOptions{}, edges, kRN);
+  const StripZones strip = hinge_zones(s, WallOptions{}, edges, kRN);
   EXPECT_EQ(strip.zones.size(), 3u);
 }
 
 TEST(BuildWalls, DefaultBoxStrip) {
   const HingeSettings s;
-  const WallBuild build = buildWalls(s, WallOptions{}, defaultEdges(), kRN, kHBody);
+  const WallBuild build = build_walls(s, WallOptions{}, default_edges(), kRN, kHBody);
   ASSERT_TRUE(build.ok()) << build.error;
   ASSERT_EQ(build.walls.size(), 1u);
   const WallPart& wall = build.walls[0];
   EXPECT_EQ(wall.name, "WALL");
   EXPECT_NEAR(build.L, kStripLength, 1e-9);
   EXPECT_NEAR(wall.w, kStripLength, 1e-9);
-  EXPECT_NEAR(build.zoneLen, std::numbers::pi / 2 * kRN + 6, 1e-9);
+  EXPECT_NEAR(build.zone_len, std::numbers::pi / 2 * kRN + 6, 1e-9);
   EXPECT_EQ(build.cols.size(), 60u);  // 15 per corner
   EXPECT_EQ(wall.cols.size(), 60u);
   EXPECT_EQ(build.hs.n, 2);
@@ -105,20 +105,20 @@ TEST(BuildWalls, DefaultBoxStrip) {
   EXPECT_NEAR(wall.label->x, 46 + std::numbers::pi * kRN + 42 + 46, 1e-9);  // middle of the front side
   EXPECT_EQ(wall.label->y, 32);
 
-  EXPECT_EQ(wallCutPaths(wall, s, build.hs, 0, 0).size(), 4u * (8 * 2 + 7));
+  EXPECT_EQ(wall_cut_paths(wall, s, build.hs, 0, 0).size(), 4u * (8 * 2 + 7));
 }
 
 TEST(BuildWalls, OptionsChangeTheOutline) {
   const HingeSettings s;
   WallOptions plain;
   plain.seamFingers = false;
-  const WallPart straightEnds = buildWalls(s, plain, defaultEdges(true), kRN, kHBody).walls.at(0);
-  EXPECT_NEAR(straightEnds.bbox.min_x, -s.K / 2, 1e-9);
-  EXPECT_NEAR(straightEnds.bbox.min_y, -s.T - s.K / 2, 1e-9);  // tabs into a fixed lid
+  const WallPart straight_ends = build_walls(s, plain, default_edges(true), kRN, kHBody).walls.at(0);
+  EXPECT_NEAR(straight_ends.bbox.min_x, -s.K / 2, 1e-9);
+  EXPECT_NEAR(straight_ends.bbox.min_y, -s.T - s.K / 2, 1e-9);  // tabs into a fixed lid
 
   WallOptions halves;
   halves.split = 2;
-  const WallBuild build = buildWalls(s, halves, defaultEdges(false, 2), kRN, kHBody);
+  const WallBuild build = build_walls(s, halves, default_edges(false, 2), kRN, kHBody);
   ASSERT_EQ(build.walls.size(), 2u);
   EXPECT_EQ(build.walls[0].name, "WALL A");
   EXPECT_EQ(build.walls[1].name, "WALL B");
@@ -126,9 +126,9 @@ TEST(BuildWalls, OptionsChangeTheOutline) {
   for (const WallPart& half : build.walls) {
     EXPECT_EQ(half.cols.size(), 30u);
     EXPECT_NEAR(half.bbox.min_x, -3 - s.K / 2, 1e-9) << half.name;  // fingers at both ends of each half
-    const auto cutBack = std::count_if(half.outline.begin(), half.outline.end(),
+    const auto cut_back = std::count_if(half.outline.begin(), half.outline.end(),
                                        [&](const Point& p) { return std::abs(p.x - (half.w - 3 + s.K / 2)) < 1e-9; });
-    EXPECT_EQ(cutBack, 16) << half.name;  // 8 of the 17 finger segments, two corners each
+    EXPECT_EQ(cut_back, 16) << half.name;  // 8 of the 17 finger segments, two corners each
   }
 }
 
@@ -143,63 +143,63 @@ TEST(BuildWalls, ColumnsAndSeamFingersKeepClearOfPieceEnds) {
   const Case cases[] = {{HingePattern::Straight, 9.157, 2}, {HingePattern::Straight, 9.857, 0},
                         {HingePattern::Wave, 9.857, 2}};
   for (const Case& c : cases) {
-    HingeSettings s = withPattern(c.pattern);
+    HingeSettings s = with_pattern(c.pattern);
     s.pitch = 1.2;
     s.overrun = c.overrun;
-    std::vector<StripEdge> edges = defaultEdges();
+    std::vector<StripEdge> edges = default_edges();
     for (auto& edge : edges) edge.tabs.clear();
     edges[0].len = 0;  // the strip starts and ends on a corner arc
-    const WallBuild build = buildWalls(s, WallOptions{}, edges, kRN, kHBody);
+    const WallBuild build = build_walls(s, WallOptions{}, edges, kRN, kHBody);
     ASSERT_TRUE(build.ok());
     const WallPart& wall = build.walls[0];
-    EXPECT_EQ(wall.cols.size() + c.dropped, build.cols.size()) << patternId(c.pattern) << " " << c.overrun;
-    const geometry::Box cuts = boxOfPaths(wallCutPaths(wall, s, build.hs, 0, 0));
-    EXPECT_GT(cuts.min_x, 0) << patternId(c.pattern);
-    EXPECT_LT(cuts.max_x, wall.w) << patternId(c.pattern);
+    EXPECT_EQ(wall.cols.size() + c.dropped, build.cols.size()) << pattern_id(c.pattern) << " " << c.overrun;
+    const geometry::Box cuts = box_of_paths(wall_cut_paths(wall, s, build.hs, 0, 0));
+    EXPECT_GT(cuts.min_x, 0) << pattern_id(c.pattern);
+    EXPECT_LT(cuts.max_x, wall.w) << pattern_id(c.pattern);
     // The ends lie in a hinge zone, too near its cuts for seam fingers: the far end's cut-back would
     // cross them.
-    EXPECT_NEAR(wall.bbox.min_x, -s.K / 2, 1e-9) << patternId(c.pattern);
+    EXPECT_NEAR(wall.bbox.min_x, -s.K / 2, 1e-9) << pattern_id(c.pattern);
   }
 }
 
 TEST(BuildWalls, SerpentineNeedsRoomForItsBridges) {
   HingeSettings s;
   s.pattern = HingePattern::Serpentine;
-  const WallBuild low = buildWalls(s, WallOptions{}, defaultEdges(), kRN, 9.9);
+  const WallBuild low = build_walls(s, WallOptions{}, default_edges(), kRN, 9.9);
   EXPECT_EQ(low.error, "The wall is too short for serpentine cuts with this bridge size.");
   EXPECT_TRUE(low.walls.empty());
-  const WallBuild fine = buildWalls(s, WallOptions{}, defaultEdges(), kRN, kHBody);
+  const WallBuild fine = build_walls(s, WallOptions{}, default_edges(), kRN, kHBody);
   ASSERT_TRUE(fine.ok());
   // Every serpentine cut opens through an edge, so with slots all of them are notches.
-  EXPECT_TRUE(wallCutPaths(fine.walls[0], s, fine.hs, 0, 0).empty());
+  EXPECT_TRUE(wall_cut_paths(fine.walls[0], s, fine.hs, 0, 0).empty());
   EXPECT_EQ(fine.walls[0].caps.size(), fine.walls[0].cols.size());
 }
 
 TEST(WallOutline, SingleLinesLeaveTheEdgesStraightAndEndOnThem) {
   for (HingePattern pattern : {HingePattern::Straight, HingePattern::Wave, HingePattern::Relief}) {
-    HingeSettings s = withPattern(pattern, CutStyle::Line);
+    HingeSettings s = with_pattern(pattern, CutStyle::Line);
     s.Ky = 0.3;
-    const HingeDivision d = hingeSegments(kHBody, s.slit, s.bridge);
-    const WallPart strip = buildTestStrip(s, 40, kHBody, d);
-    EXPECT_EQ(strip.outline.size(), 4u) << patternId(pattern);
+    const HingeDivision d = hinge_segments(kHBody, s.slit, s.bridge);
+    const WallPart strip = build_test_strip(s, 40, kHBody, d);
+    EXPECT_EQ(strip.outline.size(), 4u) << pattern_id(pattern);
     EXPECT_TRUE(strip.caps.empty());
     // The outline's cut runs half a kerf outside each edge and reaches it, so lines that end on the
     // edges are cut through without crossing the outline.
-    const geometry::Box lines = boxOfPaths(wallCutPaths(strip, s, d, 0, 0));
-    EXPECT_NEAR(lines.min_y, 0, 1e-9) << patternId(pattern);
-    EXPECT_NEAR(lines.max_y, kHBody, 1e-9) << patternId(pattern);
+    const geometry::Box lines = box_of_paths(wall_cut_paths(strip, s, d, 0, 0));
+    EXPECT_NEAR(lines.min_y, 0, 1e-9) << pattern_id(pattern);
+    EXPECT_NEAR(lines.max_y, kHBody, 1e-9) << pattern_id(pattern);
     EXPECT_NEAR(strip.bbox.min_y, -0.15, 1e-9);
   }
 }
 
 TEST(WallOutline, WaveNotchesFollowTheSlotsTheyReplace) {
   for (const std::optional<double> ky : {std::optional<double>{}, std::optional<double>{0.35}}) {
-    HingeSettings s = withPattern(HingePattern::Wave);
+    HingeSettings s = with_pattern(HingePattern::Wave);
     s.Ky = ky;
-    const HingeDivision d = hingeSegments(kHBody, s.slit, s.bridge);
-    const WallPart strip = buildTestStrip(s, 40, kHBody, d);
-    const WaveParams wave = waveParams(s);
-    const double i = (s.slotW - s.K) / 2, u = kerfY(s) / 2;
+    const HingeDivision d = hinge_segments(kHBody, s.slit, s.bridge);
+    const WallPart strip = build_test_strip(s, 40, kHBody, d);
+    const WaveParams wave = wave_params(s);
+    const double i = (s.slotW - s.K) / 2, u = kerf_y(s) / 2;
     // Seven open columns, a notch at each edge; each ends in a cap as wide as the slot's beam, on its
     // column's wave, and with the cap's half circle and half the kerf reaches the slit's inner end.
     ASSERT_EQ(strip.caps.size(), 14u) << ky.value_or(0);
@@ -210,7 +210,7 @@ TEST(WallOutline, WaveNotchesFollowTheSlotsTheyReplace) {
       EXPECT_NEAR(std::abs(b.x - a.x), 2 * i, 1e-9);
       const double reach = a.y < kHBody / 2 ? a.y + i + u : kHBody - a.y + i + u;
       EXPECT_NEAR(reach, d.open.front().to, 1e-9);
-      const double centre = (a.x + b.x) / 2 - waveOffset(wave, a.y);
+      const double centre = (a.x + b.x) / 2 - wave_offset(wave, a.y);
       EXPECT_TRUE(std::any_of(strip.cols.begin(), strip.cols.end(), [&](const HingeColumn& column) {
         return column.kind == ColumnKind::Open && std::abs(column.x - centre) < 1e-9;
       })) << centre;
@@ -219,7 +219,7 @@ TEST(WallOutline, WaveNotchesFollowTheSlotsTheyReplace) {
     const auto regions = geometry::unite(std::vector<geometry::Polygon>{strip.outline});
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_TRUE(regions[0].holes.empty());
-    const std::vector<std::string> cuts = wallCutPaths(strip, s, d, 0, 0);
+    const std::vector<std::string> cuts = wall_cut_paths(strip, s, d, 0, 0);
     EXPECT_EQ(cuts.size(), 8u * d.closed.size() + 7 * (d.open.size() - 2));
     for (const std::string& cut : cuts)
       for (const auto& contour : geometry::parse_path_data(cut).contours)
@@ -230,7 +230,7 @@ TEST(WallOutline, WaveNotchesFollowTheSlotsTheyReplace) {
 TEST(WallOutline, KerfYMovesEdgesButKeepsCapWidths) {
   HingeSettings s;
   s.Ky = 0.35;
-  const WallPart strip = buildTestStrip(s, 40, kHBody, hingeSegments(kHBody, s.slit, s.bridge));
+  const WallPart strip = build_test_strip(s, 40, kHBody, hinge_segments(kHBody, s.slit, s.bridge));
   EXPECT_NEAR(strip.bbox.min_y, -0.175, 1e-9);
   EXPECT_NEAR(strip.bbox.min_x, -0.075, 1e-9);
   ASSERT_FALSE(strip.caps.empty());
@@ -241,9 +241,9 @@ TEST(WallOutline, KerfYMovesEdgesButKeepsCapWidths) {
 TEST(WallOutline, HoneycombNotchesArePointedAndHaveNoCaps) {
   HingeSettings s;
   s.pattern = HingePattern::Honeycomb;
-  s = honeyLattice(s);
-  const HingeDivision d = hingeSegments(kHBody, s.slit, s.bridge);
-  const WallPart strip = buildTestStrip(s, 20, kHBody, d);
+  s = honey_lattice(s);
+  const HingeDivision d = hinge_segments(kHBody, s.slit, s.bridge);
+  const WallPart strip = build_test_strip(s, 20, kHBody, d);
   EXPECT_TRUE(strip.caps.empty());
   // Three open columns, a five-point notch at each edge, plus the four corners.
   EXPECT_EQ(strip.outline.size(), 4u + 3 * 2 * 5);
@@ -255,7 +255,7 @@ TEST(GrowByHalfKerf, MovesEachSideByItsOwnHalfKerf) {
   s.Ky = 0.4;
   const std::vector<Point> rectangle{{0, 0}, {5, 0}, {10, 0}, {10, 0}, {10, 4}, {0, 4}};
   const std::vector<Point> expected{{-0.1, -0.2}, {10.1, -0.2}, {10.1, 4.2}, {-0.1, 4.2}};
-  std::vector<Point> grown = growByHalfKerf(rectangle, s);
+  std::vector<Point> grown = grow_by_half_kerf(rectangle, s);
   ASSERT_EQ(grown.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_NEAR(grown[i].x, expected[i].x, 1e-12);
@@ -263,7 +263,7 @@ TEST(GrowByHalfKerf, MovesEachSideByItsOwnHalfKerf) {
   }
   // The other winding grows outwards too.
   std::vector<Point> reversed(rectangle.rbegin(), rectangle.rend());
-  const geometry::Box box = geometry::box_of(growByHalfKerf(reversed, s));
+  const geometry::Box box = geometry::box_of(grow_by_half_kerf(reversed, s));
   EXPECT_NEAR(box.min_x, -0.1, 1e-12);
   EXPECT_NEAR(box.max_y, 4.2, 1e-12);
 }
@@ -274,14 +274,14 @@ TEST(GrowByHalfKerf, HoneycombUsesTheExactConstruction) {
   s.K = 0.2;
   s.Ky = 0.4;
   const std::vector<Point> rhombus{{0, -2}, {1, 0}, {0, 2}, {-1, 0}};
-  const std::vector<Point> grown = growByHalfKerf(rhombus, s);
+  const std::vector<Point> grown = grow_by_half_kerf(rhombus, s);
   ASSERT_EQ(grown.size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) {
     const Point& a = rhombus[i];
     const Point& b = rhombus[(i + 1) % 4];
     const double length = std::hypot(b.x - a.x, b.y - a.y);
     const double nx = (b.y - a.y) / length, ny = -(b.x - a.x) / length;  // outward for this winding
-    const double expected = halfKerfAlong(s, nx, ny);
+    const double expected = half_kerf_along(s, nx, ny);
     for (const Point& p : {grown[i], grown[(i + 1) % 4]})
       EXPECT_NEAR((p.x - a.x) * nx + (p.y - a.y) * ny, expected, 1e-12) << "edge " << i;
   }
@@ -289,8 +289,8 @@ TEST(GrowByHalfKerf, HoneycombUsesTheExactConstruction) {
 
 TEST(OutlinePath, DrawsCapsAsHalfCircles) {
   const HingeSettings s;
-  const WallPart strip = buildTestStrip(s, 41.343, kHBody, hingeSegments(kHBody, s.slit, s.bridge));
-  const std::string d = outlinePath(strip, 0, 0);
+  const WallPart strip = build_test_strip(s, 41.343, kHBody, hinge_segments(kHBody, s.slit, s.bridge));
+  const std::string d = outline_path(strip, 0, 0);
   EXPECT_EQ(static_cast<std::size_t>(std::count(d.begin(), d.end(), 'A')), strip.caps.size());
   EXPECT_NE(d.find("A 0.325,0.325 0 0,0 "), std::string::npos);
   const geometry::PathDataResult parsed = geometry::parse_path_data(d);
@@ -304,7 +304,7 @@ TEST(OutlinePath, DrawsCapsAsHalfCircles) {
 
 TEST(BuildTestStrip, AStripAsLongAsTheLongestZonePlusThirty) {
   const HingeSettings s;
-  const WallPart strip = buildTestStrip(s, 41.343, kHBody, hingeSegments(kHBody, s.slit, s.bridge));
+  const WallPart strip = build_test_strip(s, 41.343, kHBody, hinge_segments(kHBody, s.slit, s.bridge));
   EXPECT_EQ(strip.name, "BEND TEST");
   EXPECT_TRUE(strip.test);
   EXPECT_NEAR(strip.w, 71.343, 1e-9);
@@ -313,7 +313,7 @@ TEST(BuildTestStrip, AStripAsLongAsTheLongestZonePlusThirty) {
   EXPECT_LE(strip.cols.back().x, 15 + 41.343);
   ASSERT_TRUE(strip.label);
   EXPECT_EQ(*strip.label, (Point{7.5, 32}));
-  EXPECT_TRUE(strip.labelVertical);
+  EXPECT_TRUE(strip.label_vertical);
   EXPECT_NEAR(strip.bbox.max_y, kHBody + s.K / 2, 1e-9);  // no tabs
 }
 

@@ -22,37 +22,37 @@ class BaseText : public ::testing::Test {
   BuildContext context{&fonts};
 };
 
-const Plate& baseOf(const Model& m) {
+const Plate& base_of(const Model& m) {
   const auto base = std::find_if(m.plates.begin(), m.plates.end(), [](const Plate& p) { return p.name == "BASE"; });
   EXPECT_NE(base, m.plates.end());
   return *base;
 }
 
 // The notes about the text, each flagged as something left out.
-std::vector<std::string> textNotes(const Model& m) {
+std::vector<std::string> text_notes(const Model& m) {
   std::vector<std::string> found;
   for (const ModelNote& n : m.issues) {
     if (n.text.find("text under the box") == std::string::npos) continue;
-    EXPECT_TRUE(n.leftOut) << n.text;
+    EXPECT_TRUE(n.left_out) << n.text;
     found.push_back(n.text);
   }
   return found;
 }
 
-geometry::Box boxOf(const std::vector<Polygon>& polygons) {
+geometry::Box bounds_of(const std::vector<Polygon>& polygons) {
   geometry::Box box;
   for (const Polygon& polygon : polygons) box.add(geometry::box_of(polygon));
   return box;
 }
 
 TEST_F(BaseText, IsEngravedInTheMiddleOfTheBaseReadingRightOnItsFace) {
-  const Model m = computeModel(with(R"({"baseText":"I."})"), context);
+  const Model m = compute_model(with(R"({"baseText":"I."})"), context);
   ASSERT_TRUE(m.ok()) << m.error;
-  const Plate& base = baseOf(m);
-  EXPECT_TRUE(textNotes(m).empty());
+  const Plate& base = base_of(m);
+  EXPECT_TRUE(text_notes(m).empty());
   EXPECT_TRUE(base.score.empty());
   ASSERT_EQ(base.engrave.size(), 2u);  // the I and the full stop, neither with a hole
-  const geometry::Box all = boxOf(base.engrave);
+  const geometry::Box all = bounds_of(base.engrave);
   EXPECT_NEAR(all.centre().x, 0, 1e-6);
   EXPECT_NEAR(all.centre().y, 0, 1e-6);
   // Laid out as typed, not mirrored or turned: the stop stands right of the I, on its baseline (y
@@ -70,27 +70,27 @@ TEST_F(BaseText, LongTextShrinksToKeepThreeMillimetresFromTheWalls) {
   for (const char* params : {R"({"baseText":"Made with love for Ada on her seventh birthday","baseTextSize":12})",
                              R"({"shape":"cyl","dia":80,"baseText":"Buttons\nand\nthreads","baseTextSize":30})"}) {
     const BoxParams p = with(params);
-    const Model m = computeModel(p, context);
+    const Model m = compute_model(p, context);
     ASSERT_TRUE(m.ok()) << m.error;
-    const Plate& base = baseOf(m);
+    const Plate& base = base_of(m);
     ASSERT_FALSE(base.engrave.empty()) << params;
     for (const Polygon& area : base.engrave)
-      for (Point q : area) ASSERT_LE(coreDistance(m.core, q), m.R - p.hinge.T - 3 + 1e-6) << params;
+      for (Point q : area) ASSERT_LE(core_distance(m.core, q), m.R - p.hinge.T - 3 + 1e-6) << params;
     // Shrunk no further than needed: one step (0.96) larger, a corner of its box would come too close.
-    const geometry::Box box = boxOf(base.engrave);
+    const geometry::Box box = bounds_of(base.engrave);
     double reach = 0;
     for (double sx : {-1, 1})
       for (double sy : {-1, 1})
-        reach = std::max(reach, coreDistance(m.core, {box.centre().x + sx * box.width() / 2 / 0.96,
+        reach = std::max(reach, core_distance(m.core, {box.centre().x + sx * box.width() / 2 / 0.96,
                                                       box.centre().y + sy * box.height() / 2 / 0.96}));
     EXPECT_GT(reach, m.R - p.hinge.T - 3 - 0.1) << params;  // the box is the ink's, a little inside the layout's
   }
 }
 
 TEST_F(BaseText, ScoredTextIsItsClosedOutlines) {
-  const Model m = computeModel(with(R"({"baseText":"Oak","baseTextMark":"score"})"), context);
+  const Model m = compute_model(with(R"({"baseText":"Oak","baseTextMark":"score"})"), context);
   ASSERT_TRUE(m.ok()) << m.error;
-  const Plate& base = baseOf(m);
+  const Plate& base = base_of(m);
   EXPECT_TRUE(base.engrave.empty());
   ASSERT_EQ(base.score.size(), 5u);  // O and its counter, a and its counter, k
   for (const Polygon& line : base.score) EXPECT_EQ(line.front(), line.back());
@@ -98,20 +98,20 @@ TEST_F(BaseText, ScoredTextIsItsClosedOutlines) {
 
 TEST_F(BaseText, CharactersTheFontLacksAreReportedWithAFix) {
   const BoxParams p = with(R"({"baseText":"Čaj","baseTextFont":"montserrat"})");
-  const Arranged a = arrangeHinge(p, context);
+  const Arranged a = arrange_hinge(p, context);
   ASSERT_TRUE(a.model.ok()) << a.model.error;
-  EXPECT_EQ(a.model.baseTextMissing, std::vector<std::string>{"Č"});
-  EXPECT_FALSE(baseOf(a.model).engrave.empty());  // the rest is set
-  const std::vector<model::Issue> issues = boxChecks(a);
+  EXPECT_EQ(a.model.base_text_missing, std::vector<std::string>{"Č"});
+  EXPECT_FALSE(base_of(a.model).engrave.empty());  // the rest is set
+  const std::vector<model::Issue> issues = box_checks(a);
   const auto missing = std::find_if(issues.begin(), issues.end(), [](const model::Issue& i) { return i.code == "MISSING_GLYPHS"; });
   ASSERT_NE(missing, issues.end());
   EXPECT_EQ(missing->level, model::IssueLevel::error);
   EXPECT_EQ(missing->message, "The font has no \u201c\u010c\u201d.");
   ASSERT_EQ(missing->fixes.size(), 1u);
   EXPECT_EQ(missing->fixes[0].label, "Use Fredoka");
-  EXPECT_EQ(fromDesignParams(missing->fixes[0].apply(toDesignParams(p))).baseTextFont, "fredoka");
+  EXPECT_EQ(from_design_params(missing->fixes[0].apply(to_design_params(p))).baseTextFont, "fredoka");
   // The fix is found by the checker the editor's fix commands run.
-  EXPECT_TRUE(model::apply_fix(toDesignParams(p), paramsChecker(context)(toDesignParams(p)), "MISSING_GLYPHS", "font"));
+  EXPECT_TRUE(model::apply_fix(to_design_params(p), params_checker(context)(to_design_params(p)), "MISSING_GLYPHS", "font"));
 }
 
 TEST_F(BaseText, IsLeftOutWithANoteWhenItCannotBeSet) {
@@ -121,7 +121,7 @@ TEST_F(BaseText, IsLeftOutWithANoteWhenItCannotBeSet) {
     std::string note;  // empty: the text is set
   };
   const std::string out = "The text under the box was left out: ";
-  const std::string tooLong(300, 'W');
+  const std::string too_long(300, 'W');
   const Case cases[] = {
       {R"({"baseText":"Hi","baseHole":"hole"})", true, out + "the base has an opening in the middle."},
       {R"({"baseText":"Hi","baseHole":"rim"})", true, out + "the base has an opening in the middle."},
@@ -131,45 +131,45 @@ TEST_F(BaseText, IsLeftOutWithANoteWhenItCannotBeSet) {
       {R"({"baseText":"Hi","baseHole":"hole","baseHoleD":30,"divX":1,"hangHoles":true})", true, ""},
   };
   for (const Case& c : cases) {
-    const Model m = computeModel(with(c.params), c.fonts ? context : BuildContext{});
+    const Model m = compute_model(with(c.params), c.fonts ? context : BuildContext{});
     ASSERT_TRUE(m.ok()) << m.error;
-    EXPECT_EQ(textNotes(m), c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note}) << c.params;
-    EXPECT_EQ(baseOf(m).engrave.empty(), !c.note.empty() || !c.fonts) << c.params;
+    EXPECT_EQ(text_notes(m), c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note}) << c.params;
+    EXPECT_EQ(base_of(m).engrave.empty(), !c.note.empty() || !c.fonts) << c.params;
   }
   // A font file that cannot be read: the engine's sentence, as it stands.
   text::FontLibrary unreadable([](std::string_view) { return std::nullopt; }, nullptr);
-  EXPECT_EQ(textNotes(computeModel(with(R"({"baseText":"Hi"})"), {&unreadable})),
+  EXPECT_EQ(text_notes(compute_model(with(R"({"baseText":"Hi"})"), {&unreadable})),
             std::vector<std::string>{out + "Could not load Montserrat ExtraBold (404)."});
   // Even a twentieth of its size is wider than this base: left out rather than engraved under the walls.
   BoxParams small = with(R"({"shape":"cyl","dia":40})");
-  small.baseText = tooLong;
-  const Model m = computeModel(small, context);
+  small.baseText = too_long;
+  const Model m = compute_model(small, context);
   ASSERT_TRUE(m.ok()) << m.error;
-  EXPECT_EQ(textNotes(m), std::vector<std::string>{out + "it does not fit inside the walls even at a twentieth of its "
+  EXPECT_EQ(text_notes(m), std::vector<std::string>{out + "it does not fit inside the walls even at a twentieth of its "
                                                           "size. Shorten it or set it on more lines."});
-  EXPECT_TRUE(baseOf(m).engrave.empty());
+  EXPECT_TRUE(base_of(m).engrave.empty());
 }
 
 TEST_F(BaseText, GoesIntoTheCutFileAsEngraving) {
-  const Arranged a = arrangeHinge(with(R"({"baseText":"For Ada"})"), context);
-  const std::string svg = exportSVG(a).value_or("");
+  const Arranged a = arrange_hinge(with(R"({"baseText":"For Ada"})"), context);
+  const std::string svg = export_svg(a).value_or("");
   const std::size_t layer = svg.find("<g id=\"engrave\"");
   ASSERT_NE(layer, std::string::npos);
   EXPECT_NE(svg.find("Cut order: engrave, slots"), std::string::npos);
   EXPECT_NE(svg.find("fill-rule=\"evenodd\"", layer), std::string::npos);
   CORVANE_REQUIRE_RSVG();
-  hinges::expectRenders(svg, "hingebox-base-text");
+  hinges::expect_renders(svg, "hingebox-base-text");
 }
 
 TEST_F(BaseText, RandomiseKeepsTheTextAndSetsItOnTheNewBox) {
   BoxParams current = with(R"({"baseText":"Pens"})");
   int ideas = 0;
   for (std::uint32_t seed : {1u, 2u, 3u}) {
-    const RandomiseResult r = randomiseBox(current, {}, seed, context);
+    const RandomiseResult r = randomise_box(current, {}, seed, context);
     EXPECT_EQ(r.params.baseText, "Pens");
-    if (!r.newIdea) continue;
+    if (!r.new_idea) continue;
     ++ideas;
-    EXPECT_FALSE(baseOf(computeModel(r.params, context)).engrave.empty()) << r.params.name;
+    EXPECT_FALSE(base_of(compute_model(r.params, context)).engrave.empty()) << r.params.name;
   }
   EXPECT_GT(ideas, 0);
 }

@@ -10,66 +10,66 @@ namespace {
 
 BoxParams with(const char* json) { return overlay(defaults(), Json::parse(json)); }
 
-std::vector<model::Issue> issuesOf(const BoxParams& p) { return boxChecks(arrangeHinge(p)); }
+std::vector<model::Issue> issues_of(const BoxParams& p) { return box_checks(arrange_hinge(p)); }
 
 const model::Issue* find(const std::vector<model::Issue>& issues, std::string_view code) {
   auto it = std::find_if(issues.begin(), issues.end(), [&](const model::Issue& i) { return i.code == code; });
   return it == issues.end() ? nullptr : &*it;
 }
 
-std::vector<std::string> fixLabels(const model::Issue& issue) {
+std::vector<std::string> fix_labels(const model::Issue& issue) {
   std::vector<std::string> labels;
   for (const auto& f : issue.fixes) labels.push_back(f.label);
   return labels;
 }
 
 TEST(HingeBoxChecks, BuildErrorsAreRewrittenWithTheirFixes) {
-  const auto issues = issuesOf(with(R"({"W":40})"));
+  const auto issues = issues_of(with(R"({"W":40})"));
   ASSERT_EQ(issues.size(), 1u);
   EXPECT_EQ(issues[0].code, "BUILD");
   EXPECT_EQ(issues[0].message,
             "The width (40 mm) is less than twice the 24 mm corner radius. Make it at least 48 mm, or lower the radius "
             "to 20 mm or less.");
-  EXPECT_EQ(fixLabels(issues[0]), (std::vector<std::string>{"Set radius to 20 mm", "Set width to 48 mm"}));
+  EXPECT_EQ(fix_labels(issues[0]), (std::vector<std::string>{"Set radius to 20 mm", "Set width to 48 mm"}));
 
-  const auto spacing = issuesOf(with(R"({"pitch":1.0})"));
+  const auto spacing = issues_of(with(R"({"pitch":1.0})"));
   ASSERT_EQ(spacing.size(), 1u);
-  EXPECT_EQ(fixLabels(spacing[0]), (std::vector<std::string>{"Spacing 1.8 mm"}));
+  EXPECT_EQ(fix_labels(spacing[0]), (std::vector<std::string>{"Spacing 1.8 mm"}));
   EXPECT_TRUE(spacing[0].fixes[0].safe);
 
-  const auto radius = issuesOf(with(R"({"R":3})"));
-  EXPECT_EQ(fixLabels(radius[0]), (std::vector<std::string>{"Radius 4 mm"}));
+  const auto radius = issues_of(with(R"({"R":3})"));
+  EXPECT_EQ(fix_labels(radius[0]), (std::vector<std::string>{"Radius 4 mm"}));
 }
 
 TEST(HingeBoxChecks, TooBigOffersTurningOnlyForAnOblongBed) {
-  const auto turned = issuesOf(with(R"({"bedW":400,"bedH":600})"));
+  const auto turned = issues_of(with(R"({"bedW":400,"bedH":600})"));
   const model::Issue* big = find(turned, "TOO_BIG");
   ASSERT_NE(big, nullptr);
   EXPECT_EQ(big->message, "The parts do not fit the bed (400 × 600 mm).");
-  EXPECT_EQ(fixLabels(*big), (std::vector<std::string>{"Turn the sheet", "Wall in two halves"}));
+  EXPECT_EQ(fix_labels(*big), (std::vector<std::string>{"Turn the sheet", "Wall in two halves"}));
   EXPECT_EQ(std::count_if(turned.begin(), turned.end(), [](const model::Issue& i) { return i.code == "TOO_BIG"; }), 1);
 
-  const auto square = issuesOf(with(R"({"bedW":300,"bedH":300})"));
-  const model::Issue* squareBig = find(square, "TOO_BIG");
-  ASSERT_NE(squareBig, nullptr);
-  for (const std::string& label : fixLabels(*squareBig)) EXPECT_NE(label, "Turn the sheet");
+  const auto square = issues_of(with(R"({"bedW":300,"bedH":300})"));
+  const model::Issue* square_big = find(square, "TOO_BIG");
+  ASSERT_NE(square_big, nullptr);
+  for (const std::string& label : fix_labels(*square_big)) EXPECT_NE(label, "Turn the sheet");
 }
 
 TEST(HingeBoxChecks, ModelFindingsAreShownOnceUnderTheirOwnCode) {
-  const auto lipless = issuesOf(with(R"({"R":4,"lidGap":1})"));
-  const model::Issue* noLip = find(lipless, "NO_LIP");
-  ASSERT_NE(noLip, nullptr);
-  EXPECT_EQ(fixLabels(*noLip), (std::vector<std::string>{"Radius 5 mm"}));
+  const auto lipless = issues_of(with(R"({"R":4,"lidGap":1})"));
+  const model::Issue* no_lip = find(lipless, "NO_LIP");
+  ASSERT_NE(no_lip, nullptr);
+  EXPECT_EQ(fix_labels(*no_lip), (std::vector<std::string>{"Radius 5 mm"}));
   for (const model::Issue& i : lipless) EXPECT_EQ(i.message.find("too small for a lid lip, so the lip was left out. Increase"), std::string::npos);
 
-  const auto notabs = issuesOf(with(R"({"shape":"pill","W":90,"D":90})"));
-  const model::Issue* noTabs = find(notabs, "NO_TABS");
-  ASSERT_NE(noTabs, nullptr);
+  const auto notabs = issues_of(with(R"({"shape":"pill","W":90,"D":90})"));
+  const model::Issue* no_tabs = find(notabs, "NO_TABS");
+  ASSERT_NE(no_tabs, nullptr);
   for (const model::Issue& i : notabs) EXPECT_NE(i.code == "NOTE" && i.message.rfind("No flat side", 0) == 0, true);
 }
 
 TEST(HingeBoxChecks, AutoFixAllEndsWithoutTheFixedIssue) {
-  const model::AutoFixResult fixed = model::auto_fix_all(toDesignParams(with(R"({"pitch":1.0})")), checkParams);
+  const model::AutoFixResult fixed = model::auto_fix_all(to_design_params(with(R"({"pitch":1.0})")), check_params);
   ASSERT_FALSE(fixed.applied.empty());
   EXPECT_EQ(fixed.applied[0], "Spacing 1.8 mm");
   EXPECT_LE(fixed.applied.size(), static_cast<std::size_t>(model::AUTO_FIX_ROUNDS));

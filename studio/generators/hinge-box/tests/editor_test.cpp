@@ -20,7 +20,7 @@ namespace {
 TEST(HingeBoxRecord, StoredRecordsAreNormalisedWhole) {
   const Json stored = Json::parse(R"({"W":"wide","D":1e9,"H":-5,"shape":"star","lid":"fixed","sides":40,
     "divX":99.6,"unknown":1,"pattern":"bone","layers":{"hinge":{"vis":false}},"name":7,"fit":{"mode":"x","sheets":500}})");
-  const BoxParams p = mergeParams(stored);
+  const BoxParams p = merge_params(stored);
   EXPECT_EQ(p.W, 140);
   EXPECT_EQ(p.D, kMaxSize);
   EXPECT_EQ(p.H, 10);
@@ -35,67 +35,67 @@ TEST(HingeBoxRecord, StoredRecordsAreNormalisedWhole) {
   EXPECT_EQ(p.fit.mode, "off");
   EXPECT_EQ(p.fit.sheets, 20);
   EXPECT_FALSE(to_json(p).contains("unknown"));
-  EXPECT_EQ(mergeParams(to_json(p)), p);  // a normalised record reads back unchanged
-  EXPECT_EQ(mergeParams(Json::array()), defaults());
+  EXPECT_EQ(merge_params(to_json(p)), p);  // a normalised record reads back unchanged
+  EXPECT_EQ(merge_params(Json::array()), defaults());
 }
 
 TEST(HingeBoxRecord, TextsAreCutToTheirLengthInCharacters) {
   std::string greek;
   for (int i = 0; i < 300; ++i) greek += "λ";  // two bytes each
-  EXPECT_EQ(mergeParams(Json{{"baseText", greek}}).baseText, greek);
-  EXPECT_EQ(mergeParams(Json{{"baseText", greek + "λ!"}}).baseText, greek);
+  EXPECT_EQ(merge_params(Json{{"baseText", greek}}).baseText, greek);
+  EXPECT_EQ(merge_params(Json{{"baseText", greek + "λ!"}}).baseText, greek);
 }
 
 TEST(HingeBoxRecord, FileNamesAndProject) {
-  EXPECT_EQ(fileBaseName(defaults()), "hingebox-140x90x70-3mm");
-  EXPECT_EQ(fileBaseName(overlay(defaults(), Json::parse(R"({"shape":"cyl","dia":100,"H":120})"))), "hingebox-cyl100x120-3mm");
-  EXPECT_EQ(fileBaseName(overlay(defaults(), Json::parse(R"({"name":"Mum's box"})"))), "Mum's box");
-  const Json project = projectRecord(defaults());
+  EXPECT_EQ(file_base_name(defaults()), "hingebox-140x90x70-3mm");
+  EXPECT_EQ(file_base_name(overlay(defaults(), Json::parse(R"({"shape":"cyl","dia":100,"H":120})"))), "hingebox-cyl100x120-3mm");
+  EXPECT_EQ(file_base_name(overlay(defaults(), Json::parse(R"({"name":"Mum's box"})"))), "Mum's box");
+  const Json project = project_record(defaults());
   EXPECT_EQ(project["app"], "Corvane");
   EXPECT_EQ(project["product"], "hinge-box");
   EXPECT_EQ(project["version"], 1);
 }
 
 TEST(HingeBoxRecord, ScaleKeepsTheRadiusBuildable) {
-  EXPECT_EQ(scaleHinge(defaults(), 0.5).R, 12);
-  EXPECT_EQ(scaleHinge(defaults(), 0.1).R, 4);
-  EXPECT_EQ(scaleHinge(defaults(), 0.5).W, 70);
-  EXPECT_EQ(scaleHinge(defaults(), 1), defaults());
+  EXPECT_EQ(scale_hinge(defaults(), 0.5).R, 12);
+  EXPECT_EQ(scale_hinge(defaults(), 0.1).R, 4);
+  EXPECT_EQ(scale_hinge(defaults(), 0.5).W, 70);
+  EXPECT_EQ(scale_hinge(defaults(), 1), defaults());
 }
 
 TEST(HingeBoxSizes, InsideSizesBecomeOutsideSizes) {
-  EXPECT_EQ(standardSizes().size(), 50u);
-  const StandardSize* tissue = findSize("tissue-regular");
+  EXPECT_EQ(standard_sizes().size(), 50u);
+  const StandardSize* tissue = find_size("tissue-regular");
   ASSERT_NE(tissue, nullptr);
-  const BoxParams p = applySize(defaults(), *tissue);
+  const BoxParams p = apply_size(defaults(), *tissue);
   EXPECT_EQ(p.W, 236);
   EXPECT_EQ(p.D, 121);
   EXPECT_EQ(p.H, 79);
   EXPECT_EQ(p.R, 19);
   EXPECT_EQ(p.lidHole, LidHole::Tissue);
-  EXPECT_EQ(matchingSize(p), tissue);
-  EXPECT_EQ(sizeLabel(*tissue), "Regular tissue box (230 × 115 × 70 mm inside)");
-  const BoxParams open = applySize(defaults(), *findSize("pen-cup"));
+  EXPECT_EQ(matching_size(p), tissue);
+  EXPECT_EQ(size_label(*tissue), "Regular tissue box (230 × 115 × 70 mm inside)");
+  const BoxParams open = apply_size(defaults(), *find_size("pen-cup"));
   EXPECT_EQ(open.H, 103);
   EXPECT_EQ(open.lidHole, LidHole::None);
 }
 
 TEST(HingeBoxPresets, EveryPresetBuildsAndFitsTheBed) {
-  EXPECT_EQ(hingePresets().size(), 58u);
-  for (const HingePreset& preset : hingePresets()) {
-    const BoxParams p = presetParams(preset);
-    const Arranged a = arrangeHinge(p);
+  EXPECT_EQ(hinge_presets().size(), 58u);
+  for (const HingePreset& preset : hinge_presets()) {
+    const BoxParams p = preset_params(preset);
+    const Arranged a = arrange_hinge(p);
     ASSERT_TRUE(a.model.ok()) << preset.id << ": " << a.model.error;
     EXPECT_TRUE(a.fits) << preset.id;
     EXPECT_NE(a.model.analysis.verdict, hinges::Verdict::Err) << preset.id;
   }
-  EXPECT_EQ(presetGroup(presetParams(*findPreset("money-box"))), "Cylinders");
-  EXPECT_EQ(presetGroup(presetParams(*findPreset("gift-box"))), "Rounded boxes");
+  EXPECT_EQ(preset_group(preset_params(*find_preset("money-box"))), "Cylinders");
+  EXPECT_EQ(preset_group(preset_params(*find_preset("gift-box"))), "Rounded boxes");
 }
 
 TEST(HingeBoxEditing, AChangeBringsWhatItImplies) {
   const BoxParams d = defaults();
-  auto edit = [](const BoxParams& before, const char* change) { return editParams(before, Json::parse(change)); };
+  auto edit = [](const BoxParams& before, const char* change) { return edit_params(before, Json::parse(change)); };
   // Choosing the pill shape rounds the ends fully; editing a pill's size leaves R alone.
   EXPECT_EQ(edit(d, R"({"shape":"pill"})").R, 45);
   EXPECT_EQ(edit(d, R"({"shape":"pill","W":100,"D":60})").R, 30);
@@ -126,7 +126,7 @@ TEST(HingeBoxEditing, AChangeBringsWhatItImplies) {
   EXPECT_EQ(small.hinge.pitch, 2.5);
   const BoxParams broad = edit(overlay(d, Json::parse(R"({"shape":"pill","W":270,"D":180,"H":70})")),
                                R"({"pattern":"honeycomb"})");
-  const Model m = computeModel(broad);
+  const Model m = compute_model(broad);
   ASSERT_TRUE(m.ok()) << m.error;
   EXPECT_EQ(m.analysis.verdict, hinges::Verdict::Ok);
   EXPECT_NE(broad.hinge.pitch, 2.5);
@@ -141,7 +141,7 @@ TEST(HingeBoxEditing, HoneycombCellsLeaveTheNarrowestWallTheMaterialHolds) {
     h.pitch = c.pitch;
     h.T = c.T;
     h.minFeature = c.minFeature;
-    EXPECT_DOUBLE_EQ(honeycombSlotWidth(h), c.slotW) << c.pitch << " " << c.T << " " << c.minFeature;
+    EXPECT_DOUBLE_EQ(honeycomb_slot_width(h), c.slotW) << c.pitch << " " << c.T << " " << c.minFeature;
   }
 }
 
@@ -152,7 +152,7 @@ TEST(HingeBoxLayout, APartWiderThanTheBedTakesOneRow) {
   model::CutPart small = wide;
   small.outline = {{{0, 0}, {50, 0}, {50, 50}, {0, 50}}};
   small.bbox = model::bounding_box(small.outline);
-  const model::Layout lay = layoutParts({wide, small, wide}, 600, 5, true);
+  const model::Layout lay = layout_parts({wide, small, wide}, 600, 5, true);
   ASSERT_EQ(lay.items.size(), 3u);
   EXPECT_DOUBLE_EQ(lay.items[0].oy, 5);
   EXPECT_DOUBLE_EQ(lay.items[1].oy, 60);
@@ -167,23 +167,23 @@ TEST(HingeBoxRandomise, KeepsMaterialSheetAndLocksAndSaysWhatItDid) {
   current.bedW = 700;
   current.H = 90;
   for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
-    const RandomiseResult r = randomiseBox(current, {"H"}, seed);
+    const RandomiseResult r = randomise_box(current, {"H"}, seed);
     EXPECT_EQ(r.params.hinge.material, "mdf3");
     EXPECT_EQ(r.params.hinge.K, 0.18);
     EXPECT_EQ(r.params.bedW, 700);
     EXPECT_EQ(r.params.H, 90);
-    if (r.newIdea) {
+    if (r.new_idea) {
       EXPECT_EQ(r.message, r.params.name + ": a new box idea, locked settings kept. Ctrl+Z undoes it.");
-      EXPECT_TRUE(computeModel(r.params).ok());
-      EXPECT_FALSE(computeModel(r.params).leftOut());
+      EXPECT_TRUE(compute_model(r.params).ok());
+      EXPECT_FALSE(compute_model(r.params).left_out());
     }
   }
   // A material no recipe can bend: the box is kept and the message says so.
   BoxParams stiff = defaults();
   stiff.hinge.T = 12;
   stiff.hinge.K = 0.2;
-  const RandomiseResult kept = randomiseBox(stiff, {"T", "pattern"}, 7);
-  if (!kept.newIdea) {
+  const RandomiseResult kept = randomise_box(stiff, {"T", "pattern"}, 7);
+  if (!kept.new_idea) {
     EXPECT_EQ(kept.params, stiff);
     EXPECT_NE(kept.message.find("kept"), std::string::npos);
   }
@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(HingeBox, LockedFields,
                                            LockCase{"hinge", {"pattern", "cutStyle", "stretch"}},
                                            LockCase{"lattice", {"pitch", "slit"}},
                                            LockCase{"inside", {"divX", "lidHole", "R"}}),
-                         [](const auto& lockCase) { return std::string(lockCase.param.name); });
+                         [](const auto& lock_case) { return std::string(lock_case.param.name); });
 
 // Locks that name no lockable field (a stored list from another build, a typing slip) lock nothing,
 // so the toast does not claim that settings were kept.

@@ -23,12 +23,12 @@ namespace {
 
 BoxParams with(const char* json) { return overlay(defaults(), Json::parse(json)); }
 
-std::string svgOf(const BoxParams& p) {
-  const std::optional<std::string> svg = exportSVG(arrangeHinge(p));
+std::string svg_of(const BoxParams& p) {
+  const std::optional<std::string> svg = export_svg(arrange_hinge(p));
   return svg.value_or("");
 }
 
-std::vector<std::string> linesStartingWith(const std::string& text, std::string_view prefix) {
+std::vector<std::string> lines_starting_with(const std::string& text, std::string_view prefix) {
   std::vector<std::string> found;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);)
@@ -37,7 +37,7 @@ std::vector<std::string> linesStartingWith(const std::string& text, std::string_
 }
 
 // The lines of one layer group, without its opening and closing tags.
-std::vector<std::string> layerLines(const std::string& svg, std::string_view id) {
+std::vector<std::string> layer_lines(const std::string& svg, std::string_view id) {
   std::vector<std::string> lines;
   std::istringstream in(svg);
   bool inside = false;
@@ -57,21 +57,21 @@ struct LayerCase {
   const char* params;
   const char* comment;
   std::vector<std::string> layers;  // each group's id and label
-  bool arcOutlines;                 // the plates' outlines are rounded rectangles drawn with arcs
+  bool arc_outlines;                 // the plates' outlines are rounded rectangles drawn with arcs
 };
 
 TEST(HingeBoxExport, CommentAndLayersSayWhatTheBoxIs) {
-  const std::vector<std::string> cutLayers{"slots 03 Inner cuts (slots)", "hinge 01 Hinge slits",
+  const std::vector<std::string> cut_layers{"slots 03 Inner cuts (slots)", "hinge 01 Hinge slits",
                                            "outline 02 Outline cut"};
   auto plus = [&](std::vector<std::string> first) {
-    first.insert(first.end(), cutLayers.begin(), cutLayers.end());
+    first.insert(first.end(), cut_layers.begin(), cut_layers.end());
     return first;
   };
   const LayerCase cases[] = {
       {"{}",
        "Corvane living-hinge box: 140x90 x 70 mm, removable lid, straight pattern. Material 3 mm, kerf 0.15 mm "
        "(compensated). Cut order: slots, hinge, outline.",
-       cutLayers, true},
+       cut_layers, true},
       {R"({"labels":true,"lidLipScore":true})",
        "Corvane living-hinge box: 140x90 x 70 mm, removable lid, straight pattern. Material 3 mm, kerf 0.15 mm "
        "(compensated). Cut order: score, slots, hinge, outline.",
@@ -79,27 +79,27 @@ TEST(HingeBoxExport, CommentAndLayersSayWhatTheBoxIs) {
       {R"({"shape":"cyl","dia":100,"H":120,"lid":"fixed"})",
        "Corvane living-hinge box: cylinder \u00d8100 x 120 mm, fixed lid, straight pattern. Material 3 mm, kerf "
        "0.15 mm (compensated). Cut order: slots, hinge, outline.",
-       cutLayers, false},
+       cut_layers, false},
       {R"({"shape":"poly","W":110,"sides":6,"R":12,"lid":"open"})",
        "Corvane living-hinge box: 110x6-gon x 70 mm, open lid, straight pattern. Material 3 mm, kerf 0.15 mm "
        "(compensated). Cut order: slots, hinge, outline.",
-       cutLayers, false},
+       cut_layers, false},
       {R"({"Ky":0.2})",
        "Corvane living-hinge box: 140x90 x 70 mm, removable lid, straight pattern. Material 3 mm, kerf 0.15 mm "
        "across vertical edges and 0.2 mm across horizontal ones (compensated). Cut order: slots, hinge, outline.",
-       cutLayers, false},
+       cut_layers, false},
       {R"({"layers":{"hinge":{"exp":false}}})",
        "Corvane living-hinge box: 140x90 x 70 mm, removable lid, straight pattern. Material 3 mm, kerf 0.15 mm "
        "(compensated). Cut order: slots, hinge, outline.",
        {"slots 03 Inner cuts (slots)", "outline 02 Outline cut"}, true},
   };
   for (const LayerCase& c : cases) {
-    const std::string svg = svgOf(with(c.params));
+    const std::string svg = svg_of(with(c.params));
     ASSERT_FALSE(svg.empty()) << c.params;
-    EXPECT_EQ(linesStartingWith(svg, "<!--"), std::vector<std::string>{"<!-- " + std::string(c.comment) + " -->"})
+    EXPECT_EQ(lines_starting_with(svg, "<!--"), std::vector<std::string>{"<!-- " + std::string(c.comment) + " -->"})
         << c.params;
     std::vector<std::string> layers;
-    for (const std::string& line : linesStartingWith(svg, "<g ")) {
+    for (const std::string& line : lines_starting_with(svg, "<g ")) {
       const auto attribute = [&](std::string_view name) {
         const std::size_t at = line.find(std::string(name) + "=\"") + name.size() + 2;
         return line.substr(at, line.find('"', at) - at);
@@ -107,11 +107,11 @@ TEST(HingeBoxExport, CommentAndLayersSayWhatTheBoxIs) {
       layers.push_back(attribute("id") + " " + attribute("inkscape:label"));
     }
     EXPECT_EQ(layers, c.layers) << c.params;
-    const std::vector<std::string> outlines = layerLines(svg, "outline");
+    const std::vector<std::string> outlines = layer_lines(svg, "outline");
     const auto arcs = std::count_if(outlines.begin(), outlines.end(),
                                     [](const std::string& l) { return l.find(" A") != std::string::npos; });
     // Without arcs only the wall (whose tab notches may be round) can carry them.
-    if (c.arcOutlines) {
+    if (c.arc_outlines) {
       EXPECT_GE(arcs, 3) << c.params;
     } else {
       EXPECT_LE(arcs, 1) << c.params;
@@ -120,8 +120,8 @@ TEST(HingeBoxExport, CommentAndLayersSayWhatTheBoxIs) {
 }
 
 TEST(HingeBoxExport, LabelsNameEveryPart) {
-  const Arranged a = arrangeHinge(with(R"({"labels":true})"));
-  const std::vector<std::string> labels = layerLines(exportSVG(a).value_or(""), "labels");
+  const Arranged a = arrange_hinge(with(R"({"labels":true})"));
+  const std::vector<std::string> labels = layer_lines(export_svg(a).value_or(""), "labels");
   ASSERT_EQ(labels.size(), a.result.parts.size());
   for (std::size_t i = 0; i < labels.size(); ++i)
     EXPECT_NE(labels[i].find(">" + a.lay->items[i].pt.name + "</text>"), std::string::npos) << labels[i];
@@ -129,13 +129,13 @@ TEST(HingeBoxExport, LabelsNameEveryPart) {
 
 TEST(HingeBoxExport, DefaultBoxRenders) {
   CORVANE_REQUIRE_RSVG();
-  hinges::expectRenders(svgOf(defaults()), "hingebox-default");
-  hinges::expectRenders(svgOf(with(R"({"labels":true,"lidLipScore":true,"testStrip":true})")), "hingebox-labelled");
+  hinges::expect_renders(svg_of(defaults()), "hingebox-default");
+  hinges::expect_renders(svg_of(with(R"({"labels":true,"lidLipScore":true,"testStrip":true})")), "hingebox-labelled");
 }
 
 TEST(HingeBoxExport, DefaultBoxMatchesItsGoldenFile) {
   const std::filesystem::path golden = std::filesystem::path(HINGEBOX_GOLDEN_DIR) / "default-box.svg";
-  const std::string svg = svgOf(defaults());
+  const std::string svg = svg_of(defaults());
   ASSERT_FALSE(svg.empty());
   if (std::getenv("CORVANE_UPDATE_GOLDEN") != nullptr) {
     std::ofstream(golden, std::ios::binary) << svg;
@@ -149,35 +149,35 @@ TEST(HingeBoxExport, DefaultBoxMatchesItsGoldenFile) {
 }
 
 TEST(HingeBoxExport, FilesOfEachFormat) {
-  const Arranged a = arrangeHinge(defaults());
-  const writers::ExportBundle svg = exportBox(a, {});
+  const Arranged a = arrange_hinge(defaults());
+  const writers::ExportBundle svg = export_box(a, {});
   ASSERT_FALSE(svg.error);
   EXPECT_EQ(svg.file.name, "hingebox-140x90x70-3mm.svg");
   EXPECT_EQ(svg.file.mime, "image/svg+xml");
-  EXPECT_EQ(svg.file.data, *exportSVG(a));  // one sheet, nothing merged: the text as written
+  EXPECT_EQ(svg.file.data, *export_svg(a));  // one sheet, nothing merged: the text as written
 
-  const writers::ExportBundle png = exportBox(a, {"png", false, 72});
+  const writers::ExportBundle png = export_box(a, {"png", false, 72});
   ASSERT_FALSE(png.error) << *png.error;
   EXPECT_EQ(png.file.name, "hingebox-140x90x70-3mm.png");
   EXPECT_EQ(png.file.data.substr(1, 3), "PNG");
 
   // Two sheets split into a zip of one SVG each.
-  const Arranged two = arrangeHinge(with(R"({"fit":{"mode":"auto"},"bedW":300,"bedH":200})"));
+  const Arranged two = arrange_hinge(with(R"({"fit":{"mode":"auto"},"bedW":300,"bedH":200})"));
   ASSERT_GE(two.sheets, 2);
-  const writers::ExportBundle zip = exportBox(two, {"svg", true, std::nullopt});
+  const writers::ExportBundle zip = export_box(two, {"svg", true, std::nullopt});
   ASSERT_FALSE(zip.error);
   EXPECT_EQ(zip.file.mime, "application/zip");
   EXPECT_EQ(zip.count, two.sheets);
 
-  const writers::ExportBundle failed = exportBox(arrangeHinge(with(R"({"W":40})")), {});
+  const writers::ExportBundle failed = export_box(arrange_hinge(with(R"({"W":40})")), {});
   ASSERT_TRUE(failed.error);
   EXPECT_EQ(failed.file.data, "");
 }
 
 TEST(HingeBoxThumbnails, EveryPresetShowsEachOfItsParts) {
-  for (const HingePreset& preset : hingePresets()) {
-    const std::string svg = presetThumbnail(preset);
-    const std::size_t parts = arrangeHinge(presetParams(preset)).result.parts.size();
+  for (const HingePreset& preset : hinge_presets()) {
+    const std::string svg = preset_thumbnail(preset);
+    const std::size_t parts = arrange_hinge(preset_params(preset)).result.parts.size();
     const std::size_t outlines = svg.find("<g stroke=\"#FF0000\">") == std::string::npos ? 0 : [&] {
       const std::string group = svg.substr(svg.find("<g stroke=\"#FF0000\">"));
       return static_cast<std::size_t>(std::count(group.begin(), group.end(), '\n')) - 3;  // the group's tags and </svg>
@@ -185,7 +185,7 @@ TEST(HingeBoxThumbnails, EveryPresetShowsEachOfItsParts) {
     EXPECT_EQ(outlines, parts) << preset.id;
   }
   CORVANE_REQUIRE_RSVG();
-  hinges::expectRenders(presetThumbnail(*findPreset("woven-cache")), "hingebox-thumbnail");
+  hinges::expect_renders(preset_thumbnail(*find_preset("woven-cache")), "hingebox-thumbnail");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace corvane::hingebox {
 namespace {
 
 // Whether segments ab and cd cross at a point inside both (touching ends do not count).
-bool segmentsCross(Point a, Point b, Point c, Point d) {
+bool segments_cross(Point a, Point b, Point c, Point d) {
   auto side = [](Point p, Point q, Point r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
   const double d1 = side(a, b, c), d2 = side(a, b, d), d3 = side(c, d, a), d4 = side(c, d, b);
   const double eps = 1e-9;
@@ -30,7 +30,7 @@ struct Path {
 };
 
 // The first pair of a part's cut paths that cross each other, as text, or nothing.
-std::optional<std::string> crossingCuts(const model::Part& part) {
+std::optional<std::string> crossing_cuts(const model::Part& part) {
   std::vector<Path> paths;
   auto add = [&](const std::vector<Point>& points, bool closed) {
     if (points.size() >= 2) paths.push_back({points, closed, geometry::box_of(points)});
@@ -50,7 +50,7 @@ std::optional<std::string> crossingCuts(const model::Part& part) {
         const Point a = p.points[s], b = p.points[(s + 1) % p.points.size()];
         if (apart(geometry::box_of(std::vector<Point>{a, b}), q.box)) continue;
         for (std::size_t t = 0; t < segments(q); ++t)
-          if (segmentsCross(a, b, q.points[t], q.points[(t + 1) % q.points.size()]))
+          if (segments_cross(a, b, q.points[t], q.points[(t + 1) % q.points.size()]))
             return part.name + ": cuts " + std::to_string(i) + " and " + std::to_string(j) + " cross near " +
                    std::to_string(a.x) + "," + std::to_string(a.y);
       }
@@ -58,8 +58,8 @@ std::optional<std::string> crossingCuts(const model::Part& part) {
   return std::nullopt;
 }
 
-void checkGeometry(const BoxParams& p, const std::string& what) {
-  const Model m = computeModel(p);
+void check_geometry(const BoxParams& p, const std::string& what) {
+  const Model m = compute_model(p);
   if (!m.ok()) return;
   const hinges::HingeSettings& s = p.hinge;
   for (const Plate& plate : m.plates) {
@@ -69,7 +69,7 @@ void checkGeometry(const BoxParams& p, const std::string& what) {
       // The tab (tabW wide, drawn a kerf wider) goes into a slot tabW + play wide, drawn a kerf narrower.
       const double along = geometry::distance(slot[0], slot[1]);
       const Point direction{(slot[1].x - slot[0].x) / along, (slot[1].y - slot[0].y) / along};
-      EXPECT_NEAR(along, p.tabW + p.slotClr - 2 * hinges::halfKerfAlong(s, direction.x, direction.y), 1e-9) << what;
+      EXPECT_NEAR(along, p.tabW + p.slotClr - 2 * hinges::half_kerf_along(s, direction.x, direction.y), 1e-9) << what;
       for (Point q : slot) EXPECT_TRUE(geometry::point_in_polygon(q, plate.outline)) << what << " " << plate.name;
     }
   }
@@ -81,14 +81,14 @@ void checkGeometry(const BoxParams& p, const std::string& what) {
     const auto regions = geometry::unite(std::vector<Polygon>{w.part.outline});
     EXPECT_EQ(regions.size(), 1u) << what << " " << w.part.name;
   }
-  for (const model::Part& part : toBuildResult(p, m).parts)
-    if (const auto crossing = crossingCuts(part)) ADD_FAILURE() << what << " " << *crossing;
-  // One bend estimate for every zone: all corners share rN and the wall height.
-  EXPECT_EQ(m.analysis.verdict, hinges::bendAnalysis(p.hinge, m.hBody, m.rN).verdict) << what;
+  for (const model::Part& part : to_build_result(p, m).parts)
+    if (const auto crossing = crossing_cuts(part)) ADD_FAILURE() << what << " " << *crossing;
+  // One bend estimate for every zone: all corners share r_n and the wall height.
+  EXPECT_EQ(m.analysis.verdict, hinges::bend_analysis(p.hinge, m.h_body, m.r_n).verdict) << what;
 }
 
 TEST(HingeBoxGeometry, EveryPreset) {
-  for (const HingePreset& preset : hingePresets()) checkGeometry(presetParams(preset), std::string(preset.id));
+  for (const HingePreset& preset : hinge_presets()) check_geometry(preset_params(preset), std::string(preset.id));
 }
 
 TEST(HingeBoxGeometry, SeededSweep) {
@@ -107,10 +107,10 @@ TEST(HingeBoxGeometry, SeededSweep) {
            {"slotClr", std::floor(rnd.next() * 4) * 0.05},
            {"divX", rnd.next_bits() % 3},
            {"split", 1 + rnd.next_bits() % 2},
-           {"pattern", hinges::HINGE_PATTERNS[rnd.next_bits() % 5].id},
+           {"pattern", hinges::kHingePatterns[rnd.next_bits() % 5].id},
            {"cutStyle", styles[rnd.next_bits() % 2]}};
     if (rnd.next() < 0.3) j["Ky"] = 0.1 + std::floor(rnd.next() * 6) * 0.05;
-    checkGeometry(overlay(defaults(), j), j.dump());
+    check_geometry(overlay(defaults(), j), j.dump());
   }
 }
 

@@ -11,18 +11,18 @@ namespace {
 
 BoxParams with(const char* json) { return overlay(defaults(), Json::parse(json)); }
 
-std::vector<std::string> partNames(const BoxParams& p) {
+std::vector<std::string> part_names(const BoxParams& p) {
   std::vector<std::string> names;
-  for (const model::Part& part : toBuildResult(p, computeModel(p)).parts) names.push_back(part.name);
+  for (const model::Part& part : to_build_result(p, compute_model(p)).parts) names.push_back(part.name);
   return names;
 }
 
 TEST(HingeBoxModel, DefaultsGiveTheKnownBox) {
-  const Model m = computeModel(defaults());
+  const Model m = compute_model(defaults());
   ASSERT_TRUE(m.ok()) << m.error;
   EXPECT_NEAR(m.L, 409.372, 0.001);
-  EXPECT_DOUBLE_EQ(m.rN, 22.5);
-  EXPECT_DOUBLE_EQ(m.hBody, 64);
+  EXPECT_DOUBLE_EQ(m.r_n, 22.5);
+  EXPECT_DOUBLE_EQ(m.h_body, 64);
   std::vector<std::size_t> tabs;
   for (const CoreEdge& e : m.core.edges) tabs.push_back(e.tabs.size());
   EXPECT_EQ(tabs, (std::vector<std::size_t>{2, 1, 3, 1}));
@@ -37,11 +37,11 @@ TEST(HingeBoxModel, DefaultsGiveTheKnownBox) {
     EXPECT_NEAR(along, 9.95, 1e-9);
     EXPECT_NEAR(across, 2.95, 1e-9);
   }
-  EXPECT_EQ(partNames(defaults()), (std::vector<std::string>{"WALL", "BASE", "LID", "LID LIP"}));
+  EXPECT_EQ(part_names(defaults()), (std::vector<std::string>{"WALL", "BASE", "LID", "LID LIP"}));
 }
 
 TEST(HingeBoxModel, SplitGivesTwoHalves) {
-  const auto names = partNames(with(R"({"split":2})"));
+  const auto names = part_names(with(R"({"split":2})"));
   ASSERT_GE(names.size(), 2u);
   EXPECT_EQ(names[0], "WALL A");
   EXPECT_EQ(names[1], "WALL B");
@@ -66,7 +66,7 @@ TEST(HingeBoxModel, ValidationMessages) {
       {R"({"H":14})", "The box is too short for this bridge size. Increase height or reduce the bridge."},
   };
   for (const ErrorCase& c : cases) {
-    const Model m = computeModel(with(c.params));
+    const Model m = compute_model(with(c.params));
     EXPECT_EQ(m.error, c.error) << c.params;
   }
 }
@@ -74,11 +74,11 @@ TEST(HingeBoxModel, ValidationMessages) {
 TEST(HingeBoxModel, NotFiniteNumberNamesTheField) {
   BoxParams p = defaults();
   p.H = std::nan("");
-  EXPECT_EQ(computeModel(p).error, "H needs a finite number.");
+  EXPECT_EQ(compute_model(p).error, "H needs a finite number.");
 }
 
 TEST(HingeBoxModel, DividersShrinkToTwelveMillimetreCompartments) {
-  const Model m = computeModel(with(R"({"W":100,"divX":8})"));
+  const Model m = compute_model(with(R"({"W":100,"divX":8})"));
   ASSERT_TRUE(m.ok()) << m.error;
   bool found = false;
   for (const ModelNote& n : m.issues)
@@ -88,7 +88,7 @@ TEST(HingeBoxModel, DividersShrinkToTwelveMillimetreCompartments) {
 }
 
 TEST(HingeBoxModel, CylinderFlatsCarryOneTabEachButTheSeam) {
-  const Model m = computeModel(with(R"({"shape":"cyl","dia":100,"H":120,"lid":"fixed"})"));
+  const Model m = compute_model(with(R"({"shape":"cyl","dia":100,"H":120,"lid":"fixed"})"));
   ASSERT_TRUE(m.ok()) << m.error;
   ASSERT_EQ(m.core.edges.size(), 6u);
   EXPECT_NEAR(m.core.edges[0].len, 14, 1e-9);
@@ -109,22 +109,22 @@ TEST(HingeBoxModel, LidKindsAndOpeningsGiveTheirParts) {
       {R"({"baseRing":true})", {"WALL", "BASE", "BASE RING", "LID", "LID LIP"}},
       {R"({"testStrip":true})", {"WALL", "BASE", "LID", "LID LIP", "BEND TEST"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(partNames(with(c.params)), c.names) << c.params;
+  for (const Case& c : cases) EXPECT_EQ(part_names(with(c.params)), c.names) << c.params;
 }
 
 TEST(HingeBoxModel, FlipLidHasABandAndAnAngle) {
-  const Model m = computeModel(with(R"({"lid":"flip","W":150,"D":110,"lidHole":"finger"})"));
+  const Model m = compute_model(with(R"({"lid":"flip","W":150,"D":110,"lidHole":"finger"})"));
   ASSERT_TRUE(m.ok()) << m.error;
   ASSERT_TRUE(m.flip);
   EXPECT_GT(m.flip->angle, 0);
   const auto lid = std::find_if(m.plates.begin(), m.plates.end(), [](const Plate& p) { return p.name == "LID"; });
   ASSERT_NE(lid, m.plates.end());
-  EXPECT_FALSE(lid->bandSlots.empty());
+  EXPECT_FALSE(lid->band_slots.empty());
   EXPECT_EQ(lid->openings.size(), 1u);
 }
 
 TEST(HingeBoxModel, TissueSlotOfTheRegularTissueBox) {
-  const Model m = computeModel(with(R"({"W":236,"D":121,"H":79,"R":19,"lidHole":"tissue"})"));
+  const Model m = compute_model(with(R"({"W":236,"D":121,"H":79,"R":19,"lidHole":"tissue"})"));
   ASSERT_TRUE(m.ok()) << m.error;
   const Plate& lid = m.plates[1];
   ASSERT_EQ(lid.name, "LID");
@@ -136,7 +136,7 @@ TEST(HingeBoxModel, TissueSlotOfTheRegularTissueBox) {
 }
 
 TEST(HingeBoxModel, RunawaySettingsAreRefusedWithTheSettingNamed) {
-  const Model m = computeModel(with(R"({"W":3000,"D":3000,"H":3000,"R":1400,"pitch":0.4,"slotW":0.05,"K":0,"slit":1,"bridge":0.2})"));
+  const Model m = compute_model(with(R"({"W":3000,"D":3000,"H":3000,"R":1400,"pitch":0.4,"slotW":0.05,"K":0,"slit":1,"bridge":0.2})"));
   ASSERT_FALSE(m.ok());
   EXPECT_NE(m.error.find("Spacing"), std::string::npos) << m.error;
 }
