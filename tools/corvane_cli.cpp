@@ -12,6 +12,7 @@
 #include "host/engine_commands.h"
 #include "host/host.h"
 #include "host/platform/headless/headless_platform.h"
+#include "studio/document/cli/options.h"
 #include "studio/document/project/project_cli.h"
 #include "studio/document/text/text_cli.h"
 #include "studio/document/writers/write_cli.h"
@@ -23,6 +24,7 @@
 namespace {
 
 using corvane::Json;
+namespace cli = corvane::cli;
 namespace commands = corvane::commands;
 namespace host = corvane::host;
 
@@ -79,24 +81,30 @@ int export_hinge(const std::vector<std::string>& args, std::ostream& out, std::o
   return corvane::hingebox::run_export_hinge_cli(args, out, err, host::embedded_font_reader(host::studio_assets()));
 }
 
+const cli::CommandSpec kCallCommand{
+    "call",
+    "run one command of the studio's command table; prints its result as JSON and exits 0, or the error "
+    "and exits 1",
+    {{"NAME", "the command's name"},
+     {"JSON", "its argument object ({} unless given); file dialogs take their answer from CORVANE_DIALOG_ANSWER "
+              "(unset or empty: cancelled)",
+      false}},
+    {{"--data-dir", cli::ValueKind::text, "DIR", "keep the settings and the studio store under DIR instead of the "
+                                                  "user's folders"}}};
+
+// Everything call says goes to the standard output, its usage too.
 int call_command(const std::vector<std::string>& args) {
-  std::optional<std::string> data_dir;
-  std::vector<std::string> positional;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--data-dir") {
-      if (i + 1 >= args.size()) {
-        std::cout << "The option --data-dir needs a folder.\n";
-        return 2;
-      }
-      data_dir = args[++i];
-    } else {
-      positional.push_back(args[i]);
-    }
-  }
-  if (positional.empty() || positional.size() > 2) {
-    std::cout << "Usage: corvane-cli call NAME JSON [--data-dir DIR]\n";
+  cli::ParseResult parsed = cli::parse_args(kCallCommand, args);
+  if (parsed.error && parsed.error->kind == cli::ErrorKind::missing_value)
+    parsed.error->sentence = "The option --data-dir needs a folder.";
+  if (parsed.error && (parsed.error->kind == cli::ErrorKind::missing_operand ||
+                       parsed.error->kind == cli::ErrorKind::extra_operand)) {
+    std::cout << "Usage: corvane-cli " << cli::synopsis(kCallCommand) << "\n";
     return 2;
   }
+  if (!parsed || parsed.args.help) return cli::print_help_or_error(kCallCommand, parsed, std::cout, std::cout);
+  const std::vector<std::string>& positional = parsed.args.operands;
+  const std::optional<std::string> data_dir = parsed.args.value("--data-dir");
   const Json arguments =
       positional.size() == 2 ? Json::parse(positional[1], nullptr, /*allow_exceptions=*/false) : Json::object();
   if (arguments.is_discarded()) {

@@ -5,8 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "studio/document/cli/options.h"
+
 namespace corvane::project {
 
 int run_project_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Its declaration, for corvane-cli's overview.
+std::vector<cli::CommandSpec> project_cli_commands();
 
 }  // namespace corvane::project

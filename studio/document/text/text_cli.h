@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/document/cli/options.h"
 #include "studio/document/text/font_file.h"
 
 namespace corvane::text {
@@ -17,5 +18,8 @@ namespace corvane::text {
 int run_text_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                  const FontFileReader& builtin_fonts);
 int run_fonts_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The declarations of both, for corvane-cli's overview.
+std::vector<cli::CommandSpec> text_cli_commands();
 
 }  // namespace corvane::text

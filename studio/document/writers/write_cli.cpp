@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "host/files/atomic_file.h"
+#include "studio/document/cli/options.h"
 #include "studio/document/model/json_read.h"
 #include "studio/document/model/parts.h"
 #include "studio/document/writers/export_bundle.h"
@@ -11,47 +12,44 @@
 namespace corvane::writers {
 namespace {
 
-constexpr const char* kUsage = "Use: write LAYOUT.json --format svg|png|jpg [--split] [--dpi N] -o OUT";
 constexpr std::size_t kMaxLayoutBytes = 64u * 1024 * 1024;
+
+const cli::CommandSpec kWriteCommand{
+    "write",
+    "a Layout record in, the cut file out",
+    {{"LAYOUT.json", "the Layout record"}},
+    {{"--format", cli::ValueKind::text, "svg|png|jpg", "the file's format; svg unless given"},
+     {"--split", cli::ValueKind::flag, "", "one file per sheet, in a zip"},
+     {"--dpi", cli::ValueKind::text, "N", "the resolution of png and jpg, a whole number from 1 to 2400"},
+     {"-o", cli::ValueKind::text, "OUT", "where the file goes", true}}};
+
+// The usage line, not a sentence, when the layout or the output is missing: as this command always did.
+int usage_or_error(const cli::ParseResult& parsed, std::ostream& out, std::ostream& err) {
+  const cli::ErrorKind kind = parsed.error ? parsed.error->kind : cli::ErrorKind::unknown_option;
+  if (!parsed.args.help && (kind == cli::ErrorKind::missing_operand || kind == cli::ErrorKind::missing_option)) {
+    err << "Use: " << cli::synopsis(kWriteCommand) << "\n";
+    return 2;
+  }
+  return cli::print_help_or_error(kWriteCommand, parsed, out, err);
+}
 
 }  // namespace
 
 int run_write_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string input, output, format = "svg";
-  bool split = false;
+  const cli::ParseResult parsed = cli::parse_args(kWriteCommand, args);
+  if (!parsed || parsed.args.help) return usage_or_error(parsed, out, err);
+  const std::string& input = parsed.args.operands[0];
+  const std::string output = *parsed.args.value("-o");
+  const std::string format = parsed.args.value("--format").value_or("svg");
   std::optional<int> dpi;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
-    if (arg == "--split") {
-      split = true;
-    } else if (arg == "--format" || arg == "-o" || arg == "--dpi") {
-      const std::string* v = value();
-      if (v == nullptr) {
-        err << "The option " << arg << " needs a value.\n";
-        return 2;
-      }
-      if (arg == "--format") format = *v;
-      else if (arg == "-o") output = *v;
-      else {
-        int number = 0;
-        auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), number);
-        if (ec != std::errc{} || end != v->data() + v->size() || number < 1 || number > 2400) {
-          err << "The option --dpi needs a whole number from 1 to 2400, not \"" << *v << "\".\n";
-          return 2;
-        }
-        dpi = number;
-      }
-    } else if (input.empty() && !arg.starts_with("-")) {
-      input = arg;
-    } else {
-      err << "Unknown option " << arg << ". " << kUsage << "\n";
+  if (auto text = parsed.args.value("--dpi")) {
+    int number = 0;
+    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), number);
+    if (ec != std::errc{} || end != text->data() + text->size() || number < 1 || number > 2400) {
+      err << "The option --dpi needs a whole number from 1 to 2400, not \"" << *text << "\".\n";
       return 2;
     }
-  }
-  if (input.empty() || output.empty()) {
-    err << kUsage << "\n";
-    return 2;
+    dpi = number;
   }
   if (format != "svg" && format != "png" && format != "jpg") {
     err << "The format must be svg, png or jpg, not \"" << format << "\".\n";
@@ -76,7 +74,7 @@ int run_write_cli(const std::vector<std::string>& args, std::ostream& out, std::
   request.svg = gen_svg(layout, info);
   request.sheets = layout.sheets;
   request.settings.format = format;
-  request.settings.split = split;
+  request.settings.split = parsed.args.has("--split");
   request.settings.dpi = dpi;
   request.base = std::filesystem::path(output).stem().string();
   ExportBundle bundle = export_bundle(request);
@@ -94,5 +92,7 @@ int run_write_cli(const std::vector<std::string>& args, std::ostream& out, std::
   for (const std::string& note : bundle.notes) out << note << "\n";
   return 0;
 }
+
+std::vector<cli::CommandSpec> write_cli_commands() { return {kWriteCommand}; }
 
 }  // namespace corvane::writers

@@ -5,8 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "studio/document/cli/options.h"
+
 namespace corvane::writers {
 
 int run_write_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Its declaration, for corvane-cli's overview.
+std::vector<cli::CommandSpec> write_cli_commands();
 
 }  // namespace corvane::writers

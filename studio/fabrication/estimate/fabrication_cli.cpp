@@ -1,12 +1,12 @@
 #include "studio/fabrication/estimate/fabrication_cli.h"
 
-#include <charconv>
 #include <cmath>
-#include <map>
 #include <optional>
+#include <variant>
 
 #include "host/files/atomic_file.h"
 #include "host/platform/system_services.h"
+#include "studio/document/cli/options.h"
 #include "studio/document/store/studio_store.h"
 #include "studio/fabrication/estimate/estimate.h"
 #include "studio/fabrication/materials/user_materials.h"
@@ -16,72 +16,67 @@ namespace {
 
 constexpr std::size_t kMaxFileBytes = 64u * 1024 * 1024;
 
-struct Options {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string> named;
-  std::string error;
-};
+const cli::OptionSpec kDataDirOption{"--data-dir", cli::ValueKind::text, "DIR",
+                                     "keep the studio store under DIR instead of the user's folders"};
 
-Options parse(const std::vector<std::string>& args, std::initializer_list<std::string_view> known) {
-  Options options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (!args[i].starts_with("--")) {
-      options.positional.push_back(args[i]);
-      continue;
-    }
-    if (std::find(known.begin(), known.end(), args[i]) == known.end()) {
-      options.error = "Unknown option " + args[i] + ".";
-      return options;
-    }
-    if (i + 1 >= args.size()) {
-      options.error = "The option " + args[i] + " needs a value.";
-      return options;
-    }
-    options.named[args[i]] = args[i + 1];
-    ++i;
+const cli::CommandSpec kEstimateCommand{
+    "estimate",
+    "the job's time and material cost for a cut file",
+    {{"FILE.svg", "the cut file"}},
+    {{"--machine", cli::ValueKind::text, "ID", "the machine profile", true},
+     {"--material", cli::ValueKind::text, "ID", "a built-in material, or one of the user's (my-...)"},
+     {"--speed", cli::ValueKind::text, "cut=N,score=N,engrave=N", "the machine's speeds in mm/s"},
+     {"--price", cli::ValueKind::text, "P", "the price of one sheet of material"},
+     {"--currency", cli::ValueKind::text, "C", "the currency of the price"},
+     {"--units", cli::ValueKind::text, "mm|in", "the units of the measures; mm unless given"},
+     kDataDirOption}};
+
+const cli::CommandSpec kMaterialsCommand{
+    "materials",
+    "the built-in and the user's materials: list them, or import or export the user's",
+    {{"list|import|export", "what to do"}, {"FILE", "the file to import or export", false}},
+    {kDataDirOption}};
+
+// The arguments, or the exit code after --help, the usage line or one sentence. Missing or extra
+// words get the usage line, as these commands always did.
+std::variant<cli::ParsedArgs, int> read_args(const cli::CommandSpec& spec, const std::vector<std::string>& args,
+                                             std::ostream& out, std::ostream& err) {
+  const cli::ParseResult parsed = cli::parse_args(spec, args);
+  if (parsed && !parsed.args.help) return parsed.args;
+  if (parsed.error && parsed.error->kind != cli::ErrorKind::unknown_option && parsed.error->kind != cli::ErrorKind::missing_value) {
+    err << "Use: " << cli::synopsis(spec) << "\n";
+    return 2;
   }
-  return options;
+  return cli::print_help_or_error(spec, parsed, out, err);
 }
 
-std::optional<double> number(std::string_view text) {
-  double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-store::StoreResult<std::unique_ptr<store::StudioStore>> open_store(const Options& options) {
-  auto found = options.named.find("--data-dir");
-  const host::UserFolders folders = found != options.named.end() ? host::user_folders_under(found->second)
-                                                                   : host::resolve_user_folders(host::read_environment);
+store::StoreResult<std::unique_ptr<store::StudioStore>> open_store(const cli::ParsedArgs& options) {
+  const std::optional<std::string> data_dir = options.value("--data-dir");
+  const host::UserFolders folders =
+      data_dir ? host::user_folders_under(*data_dir) : host::resolve_user_folders(host::read_environment);
   return store::StudioStore::open(store::StudioStore::default_file(folders.data));
 }
 
 }  // namespace
 
 int run_estimate_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const Options options = parse(args, {"--machine", "--material", "--speed", "--price", "--currency", "--units", "--data-dir"});
-  if (!options.error.empty()) {
-    err << options.error << "\n";
-    return 2;
-  }
-  if (options.positional.size() != 1 || !options.named.count("--machine")) {
-    err << "Use: estimate FILE.svg --machine ID [--material ID] [--speed cut=N,score=N,engrave=N] [--price P --currency C]\n";
-    return 2;
-  }
-  const MachineProfile* machine = findMachine(options.named.at("--machine"));
+  const auto read = read_args(kEstimateCommand, args, out, err);
+  if (const int* code = std::get_if<int>(&read)) return *code;
+  const cli::ParsedArgs& options = std::get<cli::ParsedArgs>(read);
+  const std::string machine_id = *options.value("--machine");
+  const MachineProfile* machine = findMachine(machine_id);
   if (machine == nullptr) {
-    err << "There is no machine \"" << options.named.at("--machine") << "\".\n";
+    err << "There is no machine \"" << machine_id << "\".\n";
     return 2;
   }
   MachineSpeeds speeds;
-  if (auto found = options.named.find("--speed"); found != options.named.end()) {
-    std::string_view list = found->second;
+  if (const std::optional<std::string> given = options.value("--speed")) {
+    std::string_view list = *given;
     while (!list.empty()) {
       const std::string_view item = list.substr(0, list.find(','));
       list.remove_prefix(std::min(list.size(), item.size() + 1));
       const std::size_t eq = item.find('=');
-      const auto value = eq == std::string_view::npos ? std::nullopt : number(item.substr(eq + 1));
+      const auto value = eq == std::string_view::npos ? std::nullopt : cli::parse_number(item.substr(eq + 1));
       const std::string_view op = item.substr(0, eq);
       if (!value || *value < 0.1 || *value > 5000 || (op != "cut" && op != "score" && op != "engrave")) {
         err << "The option --speed needs cut=N,score=N,engrave=N with speeds from 0.1 to 5000 mm/s.\n";
@@ -91,29 +86,30 @@ int run_estimate_cli(const std::vector<std::string>& args, std::ostream& out, st
     }
   }
   std::optional<double> price;
-  if (auto found = options.named.find("--price"); found != options.named.end()) {
-    price = number(found->second);
+  if (const std::optional<std::string> given = options.value("--price")) {
+    price = cli::parse_number(*given);
     if (!price || *price < 0 || *price > 10'000'000) {
       err << "The option --price needs an amount from 0 to 10000000.\n";
       return 2;
     }
   }
-  const std::string currency = options.named.count("--currency") ? options.named.at("--currency") : "";
-  const bool inches = options.named.count("--units") && options.named.at("--units") == "in";
-  auto text = host::read_whole_file(options.positional[0]);
+  const std::string currency = options.value("--currency").value_or("");
+  const bool inches = options.value("--units") == "in";
+  const std::string& file = options.operands[0];
+  auto text = host::read_whole_file(file);
   if (!text || text->size() > kMaxFileBytes) {
-    err << "The cut file " << options.positional[0] << " cannot be read.\n";
+    err << "The cut file " << file << " cannot be read.\n";
     return 1;
   }
   auto measure = measure_cut_file(*text, {});
   if (!measure) {
-    err << "The cut file " << options.positional[0] << " is not a readable SVG drawing.\n";
+    err << "The cut file " << file << " is not a readable SVG drawing.\n";
     return 1;
   }
   std::optional<ResolvedMaterial> material;
-  if (auto found = options.named.find("--material"); found != options.named.end()) {
+  if (const std::optional<std::string> material_id = options.value("--material")) {
     std::vector<UserMaterial> list;
-    if (found->second.starts_with("my-")) {
+    if (material_id->starts_with("my-")) {
       auto opened = open_store(options);
       if (!opened) {
         err << opened.error->message << "\n";
@@ -126,9 +122,9 @@ int run_estimate_cli(const std::vector<std::string>& args, std::ostream& out, st
       }
       list = loaded.value->materials;
     }
-    material = resolve_material(found->second, list);
+    material = resolve_material(*material_id, list);
     if (!material) {
-      err << "There is no material \"" << found->second << "\".\n";
+      err << "There is no material \"" << *material_id << "\".\n";
       return 2;
     }
   }
@@ -142,15 +138,13 @@ int run_estimate_cli(const std::vector<std::string>& args, std::ostream& out, st
 }
 
 int run_materials_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const Options options = parse(args, {"--data-dir"});
-  if (!options.error.empty()) {
-    err << options.error << "\n";
-    return 2;
-  }
-  const auto& p = options.positional;
+  const auto read = read_args(kMaterialsCommand, args, out, err);
+  if (const int* code = std::get_if<int>(&read)) return *code;
+  const cli::ParsedArgs& options = std::get<cli::ParsedArgs>(read);
+  const auto& p = options.operands;
   const bool valid = (p.size() == 1 && p[0] == "list") || (p.size() == 2 && (p[0] == "import" || p[0] == "export"));
   if (!valid) {
-    err << "Use: materials list|import FILE|export FILE [--data-dir DIR]\n";
+    err << "Use: " << cli::synopsis(kMaterialsCommand) << "\n";
     return 2;
   }
   auto opened = open_store(options);
@@ -201,5 +195,7 @@ int run_materials_cli(const std::vector<std::string>& args, std::ostream& out, s
   out << import_message(imported) << "\n";
   return 0;
 }
+
+std::vector<cli::CommandSpec> estimate_cli_commands() { return {kEstimateCommand, kMaterialsCommand}; }
 
 }  // namespace corvane::fabrication

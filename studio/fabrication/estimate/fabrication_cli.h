@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "studio/document/cli/options.h"
+
 namespace corvane::fabrication {
 
 int run_estimate_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int run_materials_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The declarations of both, for corvane-cli's overview.
+std::vector<cli::CommandSpec> estimate_cli_commands();
 
 }  // namespace corvane::fabrication

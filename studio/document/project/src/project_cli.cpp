@@ -2,28 +2,44 @@
 
 #include <fstream>
 
+#include "studio/document/cli/options.h"
 #include "studio/document/model/json_read.h"
 #include "studio/document/numbers.h"
 #include "studio/document/project/project_file.h"
 #include "studio/document/project/studio_archive.h"
 
 namespace corvane::project {
+namespace {
+
+const cli::CommandSpec kInfoCommand{
+    "project info",
+    "what a project file holds, or why it cannot be opened",
+    {{"FILE", "a project file or a Studio archive"}},
+    {}};
+
+}  // namespace
 
 int run_project_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 2 || args[0] != "info") {
-    err << "usage: corvane-cli project info FILE\n";
+  if (!args.empty() && args[0] == "--help") return cli::print_help_or_error(kInfoCommand, {}, out, err);
+  const cli::ParseResult parsed =
+      args.empty() || args[0] != "info" ? cli::ParseResult{} : cli::parse_args(kInfoCommand, {args.begin() + 1, args.end()});
+  if (parsed.args.help || (parsed.error && parsed.error->kind == cli::ErrorKind::unknown_option))
+    return cli::print_help_or_error(kInfoCommand, parsed, out, err);
+  if (parsed.error || parsed.args.operands.size() != 1) {
+    err << "usage: corvane-cli " << cli::synopsis(kInfoCommand) << "\n";
     return 2;
   }
-  std::ifstream in(args[1], std::ios::binary);
+  const std::string& file = parsed.args.operands[0];
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
-    err << "Could not read " << args[1] << ".\n";
+    err << "Could not read " << file << ".\n";
     return 1;
   }
   std::string bytes(MAX_PROJECT_FILE_BYTES + 1, '\0');
   in.read(bytes.data(), std::streamsize(bytes.size()));
   bytes.resize(std::size_t(in.gcount()));
   if (bytes.size() > MAX_PROJECT_FILE_BYTES) {
-    err << args[1] << " is too large to be a project (over 200 MB)\n";
+    err << file << " is too large to be a project (over 200 MB)\n";
     return 1;
   }
   const auto recognised = recognise_project(bytes, model::is_generator_id_form);
@@ -53,5 +69,7 @@ int run_project_cli(const std::vector<std::string>& args, std::ostream& out, std
           << model::text_or(model::member(font, "name"), "") << "\n";
   return 0;
 }
+
+std::vector<cli::CommandSpec> project_cli_commands() { return {kInfoCommand}; }
 
 }  // namespace corvane::project

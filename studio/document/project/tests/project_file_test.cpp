@@ -185,5 +185,25 @@ TEST(ProjectCli, InfoPrintsTheSectionOrTheRefusal) {
   std::filesystem::remove(file);
 }
 
+TEST(ProjectCli, BadArgumentsGetTheUsageOrOneSentence) {
+  const std::string usage = "usage: corvane-cli project info FILE\n";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, usage},
+      {{"show", "a.crvp"}, usage},
+      {{"info"}, usage},
+      {{"info", "a.crvp", "b.crvp"}, usage},
+      {{"info", "--all", "a.crvp"}, "Unknown option --all for project info.\n"},
+  };
+  for (const auto& [args, sentence] : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(run_project_cli(args, out, err), 2);
+    EXPECT_EQ(err.str(), sentence);
+    EXPECT_EQ(out.str(), "");
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(run_project_cli({"info", "--help"}, out, err), 0);
+  EXPECT_EQ(out.str().rfind("Usage: corvane-cli project info FILE\n", 0), 0u) << out.str();
+}
+
 }  // namespace
 }  // namespace corvane::project

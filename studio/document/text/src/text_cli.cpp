@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "host/files/atomic_file.h"
+#include "studio/document/cli/options.h"
 #include "studio/document/numbers.h"
 #include "studio/document/text/fonts.h"
 #include "studio/document/text/layout.h"
@@ -11,59 +12,56 @@
 namespace corvane::text {
 namespace {
 
-constexpr std::string_view kTextUsage =
-    "usage: corvane-cli text --font ID --size MM [--style JSON] [--fonts DIR] TEXT [-o out.svg]\n";
+const cli::CommandSpec kTextCommand{
+    "text",
+    "shape text: width, height and missing characters",
+    {{"TEXT", "the text to lay out, as one argument (quote it)"}},
+    {{"--font", cli::ValueKind::text, "ID", "the font (corvane-cli fonts list); fredoka unless given"},
+     {"--size", cli::ValueKind::text, "MM", "the size in millimetres; 10 unless given"},
+     {"--style", cli::ValueKind::text, "JSON", "the text style as a JSON object"},
+     {"--fonts", cli::ValueKind::text, "DIR", "read the built-in fonts from this folder"},
+     {"-o", cli::ValueKind::text, "out.svg", "also write the laid-out text as SVG"}}};
+
+const cli::CommandSpec kFontsCommand{"fonts list", "the built-in fonts, one a line", {}, {}};
 
 struct TextArgs {
   std::string font{DEFAULT_FONT};
   double size = 10;
   Json style = Json::object();
   std::optional<std::string> fonts_dir;
-  std::optional<std::string> text;
+  std::string text;
   std::optional<std::string> output;
 };
 
-// Nothing with a message in `problem` when the arguments cannot be read.
-std::optional<TextArgs> parse(const std::vector<std::string>& args, std::string& problem) {
+// The sentences this command has always used for a missing or a split text.
+std::string problem_of(const cli::ParseError& error) {
+  if (error.kind == cli::ErrorKind::missing_operand) return "Give the text to lay out.";
+  if (error.kind == cli::ErrorKind::extra_operand) return "Give the text as one argument (quote it).";
+  return error.sentence;
+}
+
+// Nothing with a message in `problem` when the arguments cannot be used.
+std::optional<TextArgs> read_args(const cli::ParsedArgs& args, std::string& problem) {
   TextArgs parsed;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool has_value = i + 1 < args.size();
-    if ((arg == "--font" || arg == "--size" || arg == "--style" || arg == "--fonts" || arg == "-o") && !has_value) {
-      problem = arg + " needs a value.";
-      return std::nullopt;
-    }
-    if (arg == "--font") {
-      parsed.font = args[++i];
-    } else if (arg == "--size") {
-      const std::string& value = args[++i];
-      char* end = nullptr;
-      parsed.size = std::strtod(value.c_str(), &end);
-      if (value.empty() || *end != '\0' || !is_text_size(parsed.size)) {
-        problem = std::string(TEXT_SIZE_PROBLEM);
-        return std::nullopt;
-      }
-    } else if (arg == "--style") {
-      parsed.style = Json::parse(args[++i], nullptr, false);
-      if (!parsed.style.is_object()) {
-        problem = "The style must be a JSON object.";
-        return std::nullopt;
-      }
-    } else if (arg == "--fonts") {
-      parsed.fonts_dir = args[++i];
-    } else if (arg == "-o") {
-      parsed.output = args[++i];
-    } else if (!parsed.text) {
-      parsed.text = arg;
-    } else {
-      problem = "Give the text as one argument (quote it).";
+  parsed.font = args.value("--font").value_or(parsed.font);
+  if (auto value = args.value("--size")) {
+    char* end = nullptr;
+    parsed.size = std::strtod(value->c_str(), &end);
+    if (value->empty() || *end != '\0' || !is_text_size(parsed.size)) {
+      problem = std::string(TEXT_SIZE_PROBLEM);
       return std::nullopt;
     }
   }
-  if (!parsed.text) {
-    problem = "Give the text to lay out.";
-    return std::nullopt;
+  if (auto value = args.value("--style")) {
+    parsed.style = Json::parse(*value, nullptr, false);
+    if (!parsed.style.is_object()) {
+      problem = "The style must be a JSON object.";
+      return std::nullopt;
+    }
   }
+  parsed.fonts_dir = args.value("--fonts");
+  parsed.output = args.value("-o");
+  parsed.text = args.operands.at(0);
   return parsed;
 }
 
@@ -80,16 +78,18 @@ std::string svg_of(const TextLayout& layout) {
 
 int run_text_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                  const FontFileReader& builtin_fonts) {
-  std::string problem;
-  const auto parsed = parse(args, problem);
+  const cli::ParseResult given = cli::parse_args(kTextCommand, args);
+  if (given.args.help) return cli::print_help_or_error(kTextCommand, given, out, err);
+  std::string problem = given.error ? problem_of(*given.error) : "";
+  const auto parsed = given ? read_args(given.args, problem) : std::nullopt;
   if (!parsed) {
-    err << problem << "\n" << kTextUsage;
+    err << problem << "\nusage: corvane-cli " << cli::synopsis(kTextCommand) << "\n";
     return 2;
   }
   FontLibrary fonts(parsed->fonts_dir ? font_folder_reader(*parsed->fonts_dir) : builtin_fonts, nullptr);
   TextEngine engine([&](std::string_view id) { return fonts.get(id); });
   const auto layout =
-      layout_text(engine, *parsed->text, parsed->font, parsed->size, layout_options_from_json(parsed->style));
+      layout_text(engine, parsed->text, parsed->font, parsed->size, layout_options_from_json(parsed->style));
   if (!layout.error.empty()) {
     err << layout.error << "\n";
     return 1;
@@ -109,13 +109,18 @@ int run_text_cli(const std::vector<std::string>& args, std::ostream& out, std::o
 }
 
 int run_fonts_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (!args.empty() && args[0] == "--help") return cli::print_help_or_error(kFontsCommand, {}, out, err);
   if (args.empty() || args[0] != "list") {
-    err << "usage: corvane-cli fonts list\n";
+    err << "usage: corvane-cli " << cli::synopsis(kFontsCommand) << "\n";
     return 2;
   }
+  const cli::ParseResult given = cli::parse_args(kFontsCommand, {args.begin() + 1, args.end()});
+  if (!given || given.args.help) return cli::print_help_or_error(kFontsCommand, given, out, err);
   for (const auto& entry : FONT_CATALOGUE)
     out << entry.id << "\t" << entry.name << "\t" << entry.category << "\t" << entry.file << "\n";
   return 0;
 }
+
+std::vector<cli::CommandSpec> text_cli_commands() { return {kTextCommand, kFontsCommand}; }
 
 }  // namespace corvane::text

@@ -1,12 +1,11 @@
 #include "studio/fabrication/arrange/cli/fabrication_cli.h"
 
-#include <charconv>
 #include <cmath>
-#include <map>
 #include <optional>
-#include <set>
+#include <variant>
 
 #include "host/files/atomic_file.h"
+#include "studio/document/cli/options.h"
 #include "studio/document/numbers.h"
 #include "studio/fabrication/arrange/arrange.h"
 #include "studio/fabrication/materials/materials.h"
@@ -19,62 +18,66 @@ namespace {
 
 constexpr std::size_t kMaxInputBytes = 64u << 20;
 
-struct Options {
-  std::string input;
-  std::map<std::string, std::string> values;
-  std::set<std::string> flags;
-  std::string error;
-};
+const cli::OptionSpec kSheetOption{"--sheet", cli::ValueKind::text, "WxH", "the sheet in mm; 600x400 unless given"};
+const cli::OptionSpec kGapOption{"--gap", cli::ValueKind::number, "G", "space between parts in mm; 2 unless given"};
+const cli::OptionSpec kRotateOption{"--rotate", cli::ValueKind::text, "all|half|none",
+                                    "the turns a part may take; all unless given"};
+const cli::OptionSpec kJsonOption{"--json", cli::ValueKind::flag, "", "print the answer as JSON"};
+const cli::OptionSpec kThicknessOption{"--thickness", cli::ValueKind::number, "T",
+                                       "the material's thickness in mm; 3 unless given"};
 
-// The first free word is the input file; options take a value unless they are flags.
-Options parse(const std::vector<std::string>& args, const std::string& command, const std::set<std::string>& valued,
-              const std::set<std::string>& flags) {
-  Options parsed;
-  for (std::size_t i = 0; i < args.size() && parsed.error.empty(); ++i) {
-    const std::string& word = args[i];
-    if (flags.count(word)) {
-      parsed.flags.insert(word);
-    } else if (valued.count(word)) {
-      if (i + 1 >= args.size())
-        parsed.error = "The option " + word + " needs a value.";
-      else
-        parsed.values[word] = args[++i];
-    } else if (word.starts_with("-") || !parsed.input.empty()) {
-      parsed.error = "Unknown option " + word + " for " + command + ".";
-    } else {
-      parsed.input = word;
-    }
-  }
-  if (parsed.error.empty() && parsed.input.empty()) parsed.error = command + " needs an input file.";
-  return parsed;
+const cli::CommandSpec kNestCommand{
+    "nest",
+    "pack a list of parts onto sheets by their outlines",
+    {{"PARTS.json", "a JSON list of parts"}},
+    {kSheetOption,
+     kGapOption,
+     {"--margin", cli::ValueKind::number, "M", "the margin at the sheet's edges in mm"},
+     kRotateOption,
+     {"--cell", cli::ValueKind::number, "C", "the placement grid's cell in mm"},
+     kJsonOption}};
+
+const cli::CommandSpec kArrangeCommand{
+    "arrange",
+    "kerf-compensate, copy and lay out parts on sheets",
+    {{"PARTS.json", "a JSON list of parts"}},
+    {kSheetOption,
+     kGapOption,
+     {"--kerf", cli::ValueKind::number, "K", "the kerf in mm; 0.15 unless given"},
+     {"--kerf-y", cli::ValueKind::number, "KY", "a different kerf across the sheet, in mm"},
+     kThicknessOption,
+     {"--nest", cli::ValueKind::text, "box|outline", "pack by bounding boxes or by outlines; box unless given"},
+     kRotateOption,
+     {"--copies", cli::ValueKind::number, "N", "how many copies of the parts"},
+     {"--fit", cli::ValueKind::text, "sheets:N|auto", "scale the parts to fit N sheets, or as many as needed"},
+     {"--calibration", cli::ValueKind::flag, "", "add the kerf calibration piece"},
+     kJsonOption}};
+
+const cli::CommandSpec kPartsListCommand{
+    "parts-list",
+    "the parts list of a laid-out design",
+    {{"LAYOUT.json", "a layout, or an arrangement that holds one"}},
+    {{"-o", cli::ValueKind::text, "FILE.csv", "where the list goes", true},
+     {"--title", cli::ValueKind::text, "TITLE", "the list's title; Parts list unless given"},
+     {"--material", cli::ValueKind::text, "NAME", "the material's name"},
+     kThicknessOption}};
+
+// The arguments, or the exit code after --help or the one sentence.
+std::variant<cli::ParsedArgs, int> read_args(const cli::CommandSpec& spec, const std::vector<std::string>& args,
+                                             std::ostream& out, std::ostream& err) {
+  cli::ParseResult parsed = cli::parse_args(spec, args);
+  if (parsed.error && parsed.error->kind == cli::ErrorKind::missing_operand)
+    parsed.error->sentence = std::string(spec.name) + " needs an input file.";
+  if (!parsed || parsed.args.help) return cli::print_help_or_error(spec, parsed, out, err);
+  return std::move(parsed.args);
 }
 
-std::optional<double> number(const std::string& text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc{} || stop != end || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-bool read_number(const Options& options, const std::string& name, double& target, std::string& error) {
-  auto found = options.values.find(name);
-  if (found == options.values.end()) return true;
-  auto value = number(found->second);
-  if (!value) {
-    error = "The option " + name + " needs a number, not \"" + found->second + "\".";
-    return false;
-  }
-  target = *value;
-  return true;
-}
-
-bool read_sheet(const Options& options, double& w, double& h, std::string& error) {
-  auto found = options.values.find("--sheet");
-  if (found == options.values.end()) return true;
-  auto x = found->second.find('x');
-  std::optional<double> width = x == std::string::npos ? std::nullopt : number(found->second.substr(0, x));
-  std::optional<double> height = x == std::string::npos ? std::nullopt : number(found->second.substr(x + 1));
+bool read_sheet(const cli::ParsedArgs& args, double& w, double& h, std::string& error) {
+  const std::optional<std::string> text = args.value("--sheet");
+  if (!text) return true;
+  auto x = text->find('x');
+  std::optional<double> width = x == std::string::npos ? std::nullopt : cli::parse_number(text->substr(0, x));
+  std::optional<double> height = x == std::string::npos ? std::nullopt : cli::parse_number(text->substr(x + 1));
   if (!width || !height || *width <= 0 || *height <= 0) {
     error = "The sheet must be given as WIDTHxHEIGHT in millimetres, for example 600x400.";
     return false;
@@ -84,11 +87,11 @@ bool read_sheet(const Options& options, double& w, double& h, std::string& error
   return true;
 }
 
-std::optional<std::vector<double>> read_rotate(const Options& options, std::string& error) {
-  auto found = options.values.find("--rotate");
-  if (found == options.values.end() || found->second == "all") return std::vector<double>{0, 90, 180, 270};
-  if (found->second == "half") return std::vector<double>{0, 180};
-  if (found->second == "none") return std::vector<double>{0};
+std::optional<std::vector<double>> read_rotate(const cli::ParsedArgs& args, std::string& error) {
+  const std::string rotate = args.value("--rotate").value_or("all");
+  if (rotate == "all") return std::vector<double>{0, 90, 180, 270};
+  if (rotate == "half") return std::vector<double>{0, 180};
+  if (rotate == "none") return std::vector<double>{0};
   error = "The rotation must be all, half or none.";
   return std::nullopt;
 }
@@ -131,25 +134,27 @@ std::optional<std::vector<model::Part>> read_parts(const std::string& path, std:
 }  // namespace
 
 int run_nest_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Options options = parse(args, "nest", {"--sheet", "--gap", "--margin", "--rotate", "--cell"}, {"--json"});
+  const auto read = read_args(kNestCommand, args, out, err);
+  if (const int* code = std::get_if<int>(&read)) return *code;
+  const cli::ParsedArgs& options = std::get<cli::ParsedArgs>(read);
   nesting::NestSpec settings{600, 400, kSheetMargin, 2, {}};
-  std::string error = options.error;
+  settings.gap = options.number("--gap").value_or(settings.gap);
+  settings.margin = options.number("--margin").value_or(settings.margin);
+  const std::optional<double> cell = options.number("--cell");
+  std::string error;
   std::optional<std::vector<double>> turns;
-  double cell = 0;
-  if (error.empty() && read_sheet(options, settings.w, settings.h, error) && read_number(options, "--gap", settings.gap, error) &&
-      read_number(options, "--margin", settings.margin, error) && read_number(options, "--cell", cell, error))
-    turns = read_rotate(options, error);
+  if (read_sheet(options, settings.w, settings.h, error)) turns = read_rotate(options, error);
   if (!error.empty()) {
     err << error << "\n";
     return 2;
   }
-  if (settings.gap < 0 || settings.margin < 0 || (options.values.count("--cell") && cell <= 0)) {
+  if (settings.gap < 0 || settings.margin < 0 || (cell && *cell <= 0)) {
     err << "The gap and margin must not be negative and the cell must be positive.\n";
     return 2;
   }
-  if (options.values.count("--cell")) settings.cell = cell;
+  if (cell) settings.cell = *cell;
   int code = 0;
-  auto parts = read_parts(options.input, err, code);
+  auto parts = read_parts(options.operands[0], err, code);
   if (!parts) return code;
   std::vector<nesting::NestPart> nest;
   for (std::size_t i = 0; i < parts->size(); ++i) {
@@ -164,7 +169,7 @@ int run_nest_cli(const std::vector<std::string>& args, std::ostream& out, std::o
     err << outcome.message << "\n";
     return 2;
   }
-  if (options.flags.count("--json")) {
+  if (options.has("--json")) {
     out << nesting::to_json(outcome.result).dump(2) << "\n";
     return 0;
   }
@@ -183,38 +188,31 @@ int run_nest_cli(const std::vector<std::string>& args, std::ostream& out, std::o
 }
 
 int run_arrange_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Options options = parse(args, "arrange",
-                          {"--sheet", "--gap", "--kerf", "--kerf-y", "--thickness", "--nest", "--rotate", "--copies", "--fit"},
-                          {"--json", "--calibration"});
-  double bed_w = 600, bed_h = 400, gap = 2, kerf = 0.15, thickness = 3, copies = 1;
-  std::string error = options.error;
-  if (error.empty() && read_sheet(options, bed_w, bed_h, error) && read_number(options, "--gap", gap, error) &&
-      read_number(options, "--kerf", kerf, error) && read_number(options, "--thickness", thickness, error))
-    read_number(options, "--copies", copies, error);
-  Json sheet{{"nest", options.values.count("--nest") ? options.values["--nest"] : "box"},
-             {"copies", copies},
-             {"calibration", options.flags.count("--calibration") > 0}};
-  if (error.empty() && options.values.count("--nest") && options.values["--nest"] != "box" &&
-      options.values["--nest"] != "outline")
-    error = "The nesting must be box or outline.";
-  if (error.empty() && options.values.count("--kerf-y")) {
-    double kerf_y = 0;
-    if (read_number(options, "--kerf-y", kerf_y, error)) {
-      sheet["kerfXY"] = true;
-      sheet["kerfY"] = kerf_y;
-    }
+  const auto read = read_args(kArrangeCommand, args, out, err);
+  if (const int* code = std::get_if<int>(&read)) return *code;
+  const cli::ParsedArgs& options = std::get<cli::ParsedArgs>(read);
+  double bed_w = 600, bed_h = 400;
+  const double gap = options.number("--gap").value_or(2), kerf = options.number("--kerf").value_or(0.15),
+               thickness = options.number("--thickness").value_or(3), copies = options.number("--copies").value_or(1);
+  std::string error;
+  read_sheet(options, bed_w, bed_h, error);
+  const std::string nest = options.value("--nest").value_or("box");
+  Json sheet{{"nest", nest}, {"copies", copies}, {"calibration", options.has("--calibration")}};
+  if (error.empty() && nest != "box" && nest != "outline") error = "The nesting must be box or outline.";
+  if (const std::optional<double> kerf_y = options.number("--kerf-y")) {
+    sheet["kerfXY"] = true;
+    sheet["kerfY"] = *kerf_y;
   }
-  if (error.empty() && options.values.count("--rotate")) {
-    const std::string& rotate = options.values["--rotate"];
-    if (rotate == "half" || rotate == "none")
-      sheet["rotate"] = rotate;
-    else if (rotate != "all")
+  if (const std::optional<std::string> rotate = options.value("--rotate"); error.empty() && rotate) {
+    if (*rotate == "half" || *rotate == "none")
+      sheet["rotate"] = *rotate;
+    else if (*rotate != "all")
       error = "The rotation must be all, half or none.";
   }
   Json fit{{"mode", "off"}, {"sheets", 1}};
-  if (error.empty() && options.values.count("--fit")) {
-    const std::string& text = options.values["--fit"];
-    std::optional<double> count = text.starts_with("sheets:") ? number(text.substr(7)) : std::nullopt;
+  if (const std::optional<std::string> given = options.value("--fit"); error.empty() && given) {
+    const std::string& text = *given;
+    std::optional<double> count = text.starts_with("sheets:") ? cli::parse_number(text.substr(7)) : std::nullopt;
     if (text == "auto")
       fit["mode"] = "auto";
     else if (count && *count >= 1 && *count <= 20 && *count == std::floor(*count))
@@ -227,7 +225,7 @@ int run_arrange_cli(const std::vector<std::string>& args, std::ostream& out, std
     return 2;
   }
   int code = 0;
-  auto parts = read_parts(options.input, err, code);
+  auto parts = read_parts(options.operands[0], err, code);
   if (!parts) return code;
   DesignSource design;
   design.params = model::DesignParams(Json{{"T", thickness}, {"K", kerf}, {"bedW", bed_w}, {"bedH", bed_h},
@@ -259,7 +257,7 @@ int run_arrange_cli(const std::vector<std::string>& args, std::ostream& out, std
     err << *arrangement.error << "\n";
     return 2;
   }
-  if (options.flags.count("--json")) {
+  if (options.has("--json")) {
     Json answer = to_json(arrangement);
     answer["issues"] = model::to_json(sheet_issues(design, arrangement));
     out << answer.dump(2) << "\n";
@@ -277,37 +275,40 @@ int run_arrange_cli(const std::vector<std::string>& args, std::ostream& out, std
 }
 
 int run_parts_list_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Options options = parse(args, "parts-list", {"-o", "--title", "--material", "--thickness"}, {});
+  const auto read = read_args(kPartsListCommand, args, out, err);
+  if (const int* code = std::get_if<int>(&read)) return *code;
+  const cli::ParsedArgs& options = std::get<cli::ParsedArgs>(read);
   summary::SummaryMaterial material{std::string(fabrication::MATERIALS.front().name), 3, 0, 0};
-  std::string error = options.error;
-  if (error.empty()) read_number(options, "--thickness", material.T, error);
-  if (error.empty() && !options.values.count("-o")) error = "parts-list needs -o FILE.csv.";
-  if (error.empty() && !(material.T > 0)) error = "The thickness must be a positive length in millimetres.";
-  if (!error.empty()) {
-    err << error << "\n";
+  material.T = options.number("--thickness").value_or(material.T);
+  if (!(material.T > 0)) {
+    err << "The thickness must be a positive length in millimetres.\n";
     return 2;
   }
-  if (options.values.count("--material")) material.name = options.values["--material"];
+  material.name = options.value("--material").value_or(material.name);
+  const std::string& input = options.operands[0];
+  const std::string output = *options.value("-o");
   int code = 0;
-  auto parsed = read_json(options.input, err, code);
+  auto parsed = read_json(input, err, code);
   if (!parsed) return code;
   const Json& stored = parsed->is_object() && parsed->contains("lay") ? (*parsed)["lay"] : *parsed;
   if (!stored.is_object() || !stored.contains("items")) {
-    err << "The file " << options.input << " holds no layout.\n";
+    err << "The file " << input << " holds no layout.\n";
     return 2;
   }
   model::Layout layout = model::layout_from_json(stored);
   std::vector<model::Part> parts;
   for (const model::LayoutItem& item : layout.items)
     if (item.i >= 0) parts.push_back(item.pt.src);
-  std::string title = options.values.count("--title") ? options.values["--title"] : "Parts list";
+  const std::string title = options.value("--title").value_or("Parts list");
   std::string csv = summary::parts_list_csv(parts, title, material);
-  if (auto failed = host::write_file_atomically(options.values["-o"], csv)) {
-    err << "The file " << options.values["-o"] << " cannot be written: " << failed.message() << ".\n";
+  if (auto failed = host::write_file_atomically(output, csv)) {
+    err << "The file " << output << " cannot be written: " << failed.message() << ".\n";
     return 1;
   }
-  out << "parts " << parts.size() << " written to " << options.values["-o"] << "\n";
+  out << "parts " << parts.size() << " written to " << output << "\n";
   return 0;
 }
+
+std::vector<cli::CommandSpec> fabrication_cli_commands() { return {kNestCommand, kArrangeCommand, kPartsListCommand}; }
 
 }  // namespace corvane::arrange

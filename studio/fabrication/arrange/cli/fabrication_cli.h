@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "studio/document/cli/options.h"
+
 namespace corvane::arrange {
 
 // nest PARTS.json [--sheet WxH] [--gap G] [--margin M] [--rotate all|half|none] [--cell C] [--json]
@@ -17,5 +19,8 @@ int run_arrange_cli(const std::vector<std::string>& args, std::ostream& out, std
 
 // parts-list LAYOUT.json -o parts.csv [--title T] [--material NAME] [--thickness T]
 int run_parts_list_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The declarations of all three, for corvane-cli's overview.
+std::vector<cli::CommandSpec> fabrication_cli_commands();
 
 }  // namespace corvane::arrange

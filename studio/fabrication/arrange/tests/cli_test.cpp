@@ -97,6 +97,14 @@ TEST_F(FabricationCli, BadArgumentsGiveOneSentence) {
        "Use finite settings, positive thickness and sheet dimensions, and non-negative kerf and part spacing.\n"},
       {run_arrange_cli, {"missing.json"}, 1, nullptr},
       {run_parts_list_cli, {"parts.json"}, 2, "parts-list needs -o FILE.csv.\n"},
+      {run_parts_list_cli, {"parts.json", "-o", "x.csv", "--thickness", "0"}, 2,
+       "The thickness must be a positive length in millimetres.\n"},
+      {run_nest_cli, {"parts.json", "--bogus"}, 2, "Unknown option --bogus for nest.\n"},
+      {run_nest_cli, {"parts.json", "--cell", "0"}, 2,
+       "The gap and margin must not be negative and the cell must be positive.\n"},
+      {run_arrange_cli, {"parts.json", "--kerf"}, 2, "The option --kerf needs a value.\n"},
+      {run_arrange_cli, {"parts.json", "--nest", "grid"}, 2, "The nesting must be box or outline.\n"},
+      {run_arrange_cli, {"parts.json", "--rotate", "some"}, 2, "The rotation must be all, half or none.\n"},
   };
   for (Case& c : cases) {
     for (std::string& arg : c.args)
@@ -105,6 +113,20 @@ TEST_F(FabricationCli, BadArgumentsGiveOneSentence) {
     if (c.sentence) {
       EXPECT_EQ(err_.str(), c.sentence);
     }
+  }
+}
+
+TEST_F(FabricationCli, HelpListsTheDeclaredOptions) {
+  using Cli = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+  const std::pair<Cli, std::string> cases[] = {
+      {run_nest_cli, "Usage: corvane-cli nest PARTS.json [--sheet WxH] [--gap G]"},
+      {run_arrange_cli, "Usage: corvane-cli arrange PARTS.json [--sheet WxH] [--gap G] [--kerf K]"},
+      {run_parts_list_cli, "Usage: corvane-cli parts-list LAYOUT.json -o FILE.csv"},
+  };
+  for (const auto& [cli, usage] : cases) {
+    EXPECT_EQ(run(cli, {"--help"}), 0);
+    EXPECT_EQ(out_.str().rfind(usage, 0), 0u) << out_.str();
+    EXPECT_EQ(err_.str(), "");
   }
 }
 
