@@ -28,48 +28,6 @@ namespace cli = corvane::cli;
 namespace commands = corvane::commands;
 namespace host = corvane::host;
 
-constexpr const char* kUsage =
-    "Usage: corvane-cli COMMAND ...\n"
-    "\n"
-    "  call NAME JSON [--data-dir DIR]   run one command of the studio's command table with the\n"
-    "                                    argument object JSON; prints the result as JSON and exits 0,\n"
-    "                                    or prints the error and exits 1. With --data-dir, the\n"
-    "                                    settings and the studio store live under DIR instead of the\n"
-    "                                    user's folders. File dialogs take their answer from\n"
-    "                                    CORVANE_DIALOG_ANSWER (unset or empty: cancelled).\n"
-    "  hinge divide --length L [--slit S] [--bridge B]\n"
-    "  hinge bend [SETTINGS] --length L --radius R\n"
-    "  hinge fit [SETTINGS] --radius R [--length L]\n"
-    "  hinge strip [SETTINGS] --width W --height H -o FILE.svg\n"
-    "                                    the living-hinge engine's figures, and a test strip as SVG.\n"
-    "                                    SETTINGS: --pattern, --cut-style, --slot-width, --slit,\n"
-    "                                    --bridge, --pitch, --overrun, --stretch, --thickness, --kerf,\n"
-    "                                    --kerf-y, --material, --gamma, --min-feature\n"
-    "  build hinge [--preset ID | --size ID] [--params FILE] [--set KEY=VALUE ...] [--json]\n"
-    "  build hinge --all-presets\n"
-    "                                    build a design: its parts, stats, bend verdict and checks\n"
-    "  export hinge [same options] --format svg|png|jpg [--split] -o OUT\n"
-    "                                    build a design and write its cut file\n"
-    "  write LAYOUT.json --format svg|png|jpg [--split] [--dpi N] -o OUT\n"
-    "                                    a Layout record in, the cut file out\n"
-    "  estimate FILE.svg --machine ID [--material ID] [--speed cut=N,score=N,engrave=N]\n"
-    "           [--price P --currency C] [--units mm|in] [--data-dir DIR]\n"
-    "                                    the job's time and material cost for a cut file\n"
-    "  materials list|import FILE|export FILE [--data-dir DIR]\n"
-    "                                    the built-in and the user's materials\n"
-    "  nest PARTS.json [--sheet WxH] [--gap G] [--margin M] [--rotate all|half|none] [--json]\n"
-    "                                    pack a list of parts onto sheets by their outlines\n"
-    "  arrange PARTS.json [sheet and kerf options] [--copies N] [--fit sheets:N|auto] [--json]\n"
-    "                                    kerf-compensate, copy and lay out parts on sheets\n"
-    "  parts-list LAYOUT.json -o parts.csv\n"
-    "                                    the parts list of a laid-out design\n"
-    "  text --font ID --size MM [--style JSON] TEXT [-o out.svg]\n"
-    "                                    shape text: width, height and missing characters\n"
-    "  fonts list                        the built-in fonts\n"
-    "  project info FILE                 what a project file holds, or why it cannot be opened\n"
-    "  --version                         print the version\n"
-    "  --help                            print this help\n";
-
 // Text is set in the built-in fonts packed into this program.
 int run_text(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   return corvane::text::run_text_cli(args, out, err, host::embedded_font_reader(host::studio_assets()));
@@ -129,12 +87,26 @@ int call_command(const std::vector<std::string>& args) {
   return 1;
 }
 
+// The overview: every subcommand with its options, from their declarations.
+std::string usage() {
+  std::vector<cli::CommandSpec> commands{kCallCommand};
+  for (const std::vector<cli::CommandSpec>& area :
+       {corvane::hinges::hinge_cli_commands(), corvane::hingebox::hingebox_cli_commands(),
+        corvane::writers::write_cli_commands(), corvane::fabrication::estimate_cli_commands(),
+        corvane::arrange::fabrication_cli_commands(), corvane::text::text_cli_commands(),
+        corvane::project::project_cli_commands()})
+    commands.insert(commands.end(), area.begin(), area.end());
+  commands.push_back({"--version", "print the version", {}, {}});
+  commands.push_back({"--help", "print this help; COMMAND --help prints what one command's options mean", {}, {}});
+  return "Usage: corvane-cli COMMAND ...\n\n" + cli::overview(commands);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help" || args[0] == "help") {
-    std::cout << kUsage;
+    std::cout << usage();
     return args.empty() ? 2 : 0;
   }
   if (args[0] == "--version") {

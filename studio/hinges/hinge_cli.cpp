@@ -1,13 +1,11 @@
 #include "studio/hinges/hinge_cli.h"
 
-#include <charconv>
-#include <cmath>
-#include <functional>
-#include <map>
+#include <algorithm>
+#include <iterator>
 #include <optional>
-#include <set>
 
 #include "host/files/atomic_file.h"
+#include "studio/document/cli/options.h"
 #include "studio/document/numbers.h"
 #include "studio/hinges/bend.h"
 #include "studio/hinges/inspector.h"
@@ -24,61 +22,39 @@ constexpr double kDefaultWallHeight = 64;
 constexpr const char* kUsage =
     "Use: hinge divide|bend|fit|strip, for example hinge bend --length 54 --radius 20.";
 
-struct Arguments {
-  std::map<std::string, std::string> options;
-  std::string error;
-};
-
-Arguments parse_options(const std::vector<std::string>& args, const std::set<std::string>& known) {
-  Arguments parsed;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& name = args[i];
-    if (!known.count(name)) {
-      parsed.error = "Unknown option " + name + " for hinge " + args[0] + ".";
-      return parsed;
-    }
-    if (i + 1 >= args.size()) {
-      parsed.error = "The option " + name + " needs a value.";
-      return parsed;
-    }
-    parsed.options[name] = args[++i];
-  }
-  return parsed;
+cli::OptionSpec length_option(std::string_view name, std::string_view placeholder, std::string_view help,
+                              bool required) {
+  return {name, cli::ValueKind::number, placeholder, help, required};
 }
 
-std::optional<double> parse_number(const std::string& text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc{} || stop != end || !std::isfinite(value)) return std::nullopt;
-  return value;
+// The hinge's settings, the same for bend, fit and strip.
+std::vector<cli::OptionSpec> with_settings(std::vector<cli::OptionSpec> options) {
+  const cli::OptionSpec settings[] = {
+      {"--pattern", cli::ValueKind::text, "NAME", "straight, wave, relief, serpentine or honeycomb"},
+      {"--cut-style", cli::ValueKind::text, "slot|line", "cut slots or single lines"},
+      {"--slot-width", cli::ValueKind::number, "W", "the slot's width in mm"},
+      {"--slit", cli::ValueKind::number, "S", "the slit's length in mm"},
+      {"--bridge", cli::ValueKind::number, "B", "the bridge between slits in mm"},
+      {"--pitch", cli::ValueKind::number, "P", "the distance between columns in mm"},
+      {"--overrun", cli::ValueKind::number, "O", "how far slits run past the edge in mm"},
+      {"--stretch", cli::ValueKind::number, "F", "the pattern's stretch factor"},
+      {"--thickness", cli::ValueKind::number, "T", "the material's thickness in mm"},
+      {"--kerf", cli::ValueKind::number, "K", "the kerf in mm"},
+      {"--kerf-y", cli::ValueKind::number, "KY", "the kerf along the column in mm"},
+      {"--material", cli::ValueKind::text, "ID", "the material, for its bend strain"},
+      {"--gamma", cli::ValueKind::number, "G", "the material's bend strain, when it is not built in"},
+      {"--min-feature", cli::ValueKind::number, "M", "the narrowest bar the material holds in mm"}};
+  options.insert(options.end(), std::begin(settings), std::end(settings));
+  return options;
 }
-
-// Reads the numeric option `name` into `target`; a sentence when it is not a number.
-bool read_number(const Arguments& args, const std::string& name, double& target, std::string& error) {
-  auto found = args.options.find(name);
-  if (found == args.options.end()) return true;
-  auto value = parse_number(found->second);
-  if (!value) {
-    error = "The option " + name + " needs a number, not \"" + found->second + "\".";
-    return false;
-  }
-  target = *value;
-  return true;
-}
-
-const std::set<std::string> kSettingOptions{"--pattern",  "--cut-style", "--slot-width", "--slit",
-                                            "--bridge",   "--pitch",     "--overrun",    "--stretch",
-                                            "--thickness", "--kerf",     "--kerf-y",     "--material",
-                                            "--gamma",    "--min-feature"};
 
 // Reads a named choice through its parser; the sentence when the value is not one of the choices.
 template <class Choice, class Parser>
-bool read_choice(const std::map<std::string, std::string>& options, const std::string& name, Parser parse,
-                Choice& target, const char* sentence, std::string& error) {
-  auto found = options.find(name);
-  if (found == options.end()) return true;
-  std::optional<Choice> choice = parse(found->second);
+bool read_choice(const cli::ParsedArgs& args, std::string_view name, Parser parse, Choice& target,
+                 const char* sentence, std::string& error) {
+  const std::optional<std::string> text = args.value(name);
+  if (!text) return true;
+  std::optional<Choice> choice = parse(*text);
   if (!choice) {
     error = sentence;
     return false;
@@ -87,40 +63,28 @@ bool read_choice(const std::map<std::string, std::string>& options, const std::s
   return true;
 }
 
-std::optional<HingeSettings> read_settings(const Arguments& args, std::string& error) {
+std::optional<HingeSettings> read_settings(const cli::ParsedArgs& args, std::string& error) {
   HingeSettings s;
-  const auto& o = args.options;
-  if (!read_choice(o, "--pattern", parse_pattern, s.pattern,
-                  "The pattern must be straight, wave, relief, serpentine or honeycomb.", error) ||
-      !read_choice(o, "--cut-style", parse_cut_style, s.cutStyle, "The cut style must be slot or line.", error))
+  if (!read_choice(args, "--pattern", parse_pattern, s.pattern,
+                   "The pattern must be straight, wave, relief, serpentine or honeycomb.", error) ||
+      !read_choice(args, "--cut-style", parse_cut_style, s.cutStyle, "The cut style must be slot or line.", error))
     return std::nullopt;
-  if (auto found = o.find("--material"); found != o.end()) s.material = found->second;
+  s.material = args.value("--material").value_or(s.material);
   const std::pair<const char*, double*> numbers[] = {
       {"--slot-width", &s.slotW}, {"--slit", &s.slit},   {"--bridge", &s.bridge},   {"--pitch", &s.pitch},
       {"--overrun", &s.overrun},  {"--stretch", &s.stretch}, {"--thickness", &s.T}, {"--kerf", &s.K},
       {"--min-feature", &s.minFeature}};
-  for (const auto& [name, target] : numbers) {
-    if (!read_number(args, name, *target, error)) return std::nullopt;
-  }
-  for (const auto& [name, target] : {std::pair{"--kerf-y", &s.Ky}, std::pair{"--gamma", &s.gamma}}) {
-    if (!o.count(name)) continue;
-    double value = 0;
-    if (!read_number(args, name, value, error)) return std::nullopt;
-    *target = value;
-  }
+  for (const auto& [name, target] : numbers) *target = args.number(name).value_or(*target);
+  for (const auto& [name, target] : {std::pair{"--kerf-y", &s.Ky}, std::pair{"--gamma", &s.gamma}})
+    if (const std::optional<double> value = args.number(name)) *target = *value;
   return s;
 }
 
-// A required positive length; a sentence when missing or not positive.
-std::optional<double> required_length(const Arguments& args, const std::string& name, const std::string& command,
-                                     std::string& error) {
-  if (!args.options.count(name)) {
-    error = "hinge " + command + " needs " + name + ".";
-    return std::nullopt;
-  }
-  double value = 0;
-  if (!read_number(args, name, value, error)) return std::nullopt;
-  if (!(value > 0)) {
+// A length option that must be positive; a sentence when it is not. Nothing without an error when it
+// was not given.
+std::optional<double> positive_length(const cli::ParsedArgs& args, const std::string& name, std::string& error) {
+  const std::optional<double> value = args.number(name);
+  if (value && !(*value > 0)) {
     error = "The option " + name + " must be a positive length in millimetres.";
     return std::nullopt;
   }
@@ -142,14 +106,9 @@ std::string estimate_fields(const BendEstimate& a) {
          " Lp " + format_number(a.Lp) + " nSeg " + std::to_string(a.n_seg) + " gamma " + format_number(a.gamma);
 }
 
-std::set<std::string> with_settings(std::set<std::string> options) {
-  options.insert(kSettingOptions.begin(), kSettingOptions.end());
-  return options;
-}
-
 struct Command {
-  std::set<std::string> options;
-  std::function<int(const Arguments&, std::ostream&, std::ostream&)> run;
+  cli::CommandSpec spec;
+  int (*run)(const cli::ParsedArgs&, std::ostream&, std::ostream&);
 };
 
 int fail(std::ostream& err, const std::string& sentence) {
@@ -157,13 +116,13 @@ int fail(std::ostream& err, const std::string& sentence) {
   return 2;
 }
 
-int run_divide(const Arguments& args, std::ostream& out, std::ostream& err) {
+int run_divide(const cli::ParsedArgs& args, std::ostream& out, std::ostream& err) {
   std::string error;
   HingeSettings defaults;
-  double slit = defaults.slit, bridge = defaults.bridge;
-  auto length = required_length(args, "--length", "divide", error);
-  if (!length || !read_number(args, "--slit", slit, error) || !read_number(args, "--bridge", bridge, error))
-    return fail(err, error);
+  const double slit = args.number("--slit").value_or(defaults.slit);
+  const double bridge = args.number("--bridge").value_or(defaults.bridge);
+  auto length = positive_length(args, "--length", error);
+  if (!length) return fail(err, error);
   if (!(slit > 0 && bridge > 0)) return fail(err, "The slit and the bridge must be positive lengths.");
   const HingeDivision division = hinge_segments(*length, slit, bridge);
   out << "n " << division.n << " Lp " << format_number(division.Lp) << " closed " << spans(division.closed)
@@ -172,7 +131,7 @@ int run_divide(const Arguments& args, std::ostream& out, std::ostream& err) {
 }
 
 // Settings and the checks every hinge runs, for a column of the given length.
-std::optional<HingeSettings> checked_settings(const Arguments& args, double column_length, std::string& error) {
+std::optional<HingeSettings> checked_settings(const cli::ParsedArgs& args, double column_length, std::string& error) {
   auto settings = read_settings(args, error);
   if (!settings) return std::nullopt;
   if (auto problem = check_hinge(*settings, column_length)) {
@@ -186,10 +145,10 @@ void print_note(const BendEstimate& a, std::ostream& err) {
   if (!a.note.empty()) err << a.note << '\n';
 }
 
-int run_bend(const Arguments& args, std::ostream& out, std::ostream& err) {
+int run_bend(const cli::ParsedArgs& args, std::ostream& out, std::ostream& err) {
   std::string error;
-  auto length = required_length(args, "--length", "bend", error);
-  std::optional<double> radius = length ? required_length(args, "--radius", "bend", error) : std::nullopt;
+  auto length = positive_length(args, "--length", error);
+  std::optional<double> radius = length ? positive_length(args, "--radius", error) : std::nullopt;
   if (!radius) return fail(err, error);
   auto settings = checked_settings(args, *length, error);
   if (!settings) return fail(err, error);
@@ -199,13 +158,13 @@ int run_bend(const Arguments& args, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-int run_fit(const Arguments& args, std::ostream& out, std::ostream& err) {
+int run_fit(const cli::ParsedArgs& args, std::ostream& out, std::ostream& err) {
   std::string error;
-  auto radius = required_length(args, "--radius", "fit", error);
+  auto radius = positive_length(args, "--radius", error);
   if (!radius) return fail(err, error);
   double length = kDefaultWallHeight;
-  if (args.options.count("--length")) {
-    auto given = required_length(args, "--length", "fit", error);
+  if (args.has("--length")) {
+    auto given = positive_length(args, "--length", error);
     if (!given) return fail(err, error);
     length = *given;
   }
@@ -219,43 +178,80 @@ int run_fit(const Arguments& args, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-int run_strip(const Arguments& args, std::ostream& out, std::ostream& err) {
+int run_strip(const cli::ParsedArgs& args, std::ostream& out, std::ostream& err) {
   std::string error;
-  auto width = required_length(args, "--width", "strip", error);
-  std::optional<double> height = width ? required_length(args, "--height", "strip", error) : std::nullopt;
+  auto width = positive_length(args, "--width", error);
+  std::optional<double> height = width ? positive_length(args, "--height", error) : std::nullopt;
   if (!height) return fail(err, error);
-  auto file = args.options.find("-o");
-  if (file == args.options.end() || file->second.empty()) return fail(err, "hinge strip needs -o FILE.svg.");
+  const std::string file = args.value("-o").value_or("");
+  if (file.empty()) return fail(err, "hinge strip needs -o FILE.svg.");
   if (!(*width > 30)) return fail(err, "The strip must be wider than 30 mm: 15 mm at each end stay uncut.");
   auto settings = checked_settings(args, *height, error);
   if (!settings) return fail(err, error);
   const HingeSettings s = honey_lattice(*settings);
   const HingeDivision division = hinge_segments(*height, s.slit, s.bridge);
   const WallPart strip = build_test_strip(s, *width - 30, *height, division);
-  if (auto failure = host::write_file_atomically(file->second, wall_part_svg(strip, s, division))) {
-    err << "Could not write " << file->second << ": " << failure.message() << ".\n";
+  if (auto failure = host::write_file_atomically(file, wall_part_svg(strip, s, division))) {
+    err << "Could not write " << file << ": " << failure.message() << ".\n";
     return 1;
   }
-  out << "file " << file->second << " width " << format_number(strip.w) << " height " << format_number(*height)
+  out << "file " << file << " width " << format_number(strip.w) << " height " << format_number(*height)
       << " columns " << strip.cols.size() << '\n';
   return 0;
+}
+
+std::vector<Command> hinge_commands() {
+  return {
+      {{"hinge divide",
+        "the closed and open spans of a hinge column",
+        {},
+        {length_option("--length", "L", "the column's length in mm", true),
+         length_option("--slit", "S", "the slit's length in mm", false),
+         length_option("--bridge", "B", "the bridge between slits in mm", false)}},
+       run_divide},
+      {{"hinge bend",
+        "whether the hinge bends to a radius: the smallest radius, the ratio and the verdict",
+        {},
+        with_settings({length_option("--length", "L", "the column's length in mm", true),
+                       length_option("--radius", "R", "the radius to bend to in mm", true)})},
+       run_bend},
+      {{"hinge fit",
+        "the lattice Auto-fit finds for a radius",
+        {},
+        with_settings({length_option("--length", "L", "the column's length in mm; 64 unless given", false),
+                       length_option("--radius", "R", "the radius to bend to in mm", true)})},
+       run_fit},
+      {{"hinge strip",
+        "a test strip of the hinge as SVG",
+        {},
+        with_settings({length_option("--width", "W", "the strip's width in mm, over 30", true),
+                       length_option("--height", "H", "the strip's height in mm", true),
+                       {"-o", cli::ValueKind::text, "FILE.svg", "where the strip goes", true}})},
+       run_strip},
+  };
 }
 
 }  // namespace
 
 int run_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const std::map<std::string, Command> commands{
-      {"divide", {{"--length", "--slit", "--bridge"}, run_divide}},
-      {"bend", {with_settings({"--length", "--radius"}), run_bend}},
-      {"fit", {with_settings({"--length", "--radius"}), run_fit}},
-      {"strip", {with_settings({"--width", "--height", "-o"}), run_strip}},
-  };
+  const std::vector<Command> commands = hinge_commands();
   if (args.empty()) return fail(err, kUsage);
-  auto command = commands.find(args[0]);
+  if (args[0] == "--help") {
+    out << cli::overview(hinge_cli_commands());
+    return 0;
+  }
+  const auto command = std::find_if(commands.begin(), commands.end(),
+                                    [&](const Command& c) { return c.spec.name.substr(6) == args[0]; });
   if (command == commands.end()) return fail(err, "Unknown hinge command \"" + args[0] + "\". " + kUsage);
-  const Arguments parsed = parse_options(args, command->second.options);
-  if (!parsed.error.empty()) return fail(err, parsed.error);
-  return command->second.run(parsed, out, err);
+  const cli::ParseResult parsed = cli::parse_args(command->spec, {args.begin() + 1, args.end()});
+  if (!parsed || parsed.args.help) return cli::print_help_or_error(command->spec, parsed, out, err);
+  return command->run(parsed.args, out, err);
+}
+
+std::vector<cli::CommandSpec> hinge_cli_commands() {
+  std::vector<cli::CommandSpec> specs;
+  for (const Command& command : hinge_commands()) specs.push_back(command.spec);
+  return specs;
 }
 
 }  // namespace corvane::hinges

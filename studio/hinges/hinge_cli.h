@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "studio/document/cli/options.h"
+
 namespace corvane::hinges {
 
 // args exclude the word "hinge":
@@ -16,5 +18,8 @@ namespace corvane::hinges {
 // Prints one line of "key value" pairs; bad arguments print one sentence to err and return 2; a file
 // that cannot be written returns 1.
 int run_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The declarations of the four, for corvane-cli's overview and `hinge --help`.
+std::vector<cli::CommandSpec> hinge_cli_commands();
 
 }  // namespace corvane::hinges

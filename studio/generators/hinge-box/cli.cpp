@@ -4,8 +4,10 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <variant>
 
 #include "host/files/atomic_file.h"
+#include "studio/document/cli/options.h"
 #include "studio/document/text/font_file.h"
 #include "studio/generators/hinge-box/arrange.h"
 #include "studio/generators/hinge-box/checks.h"
@@ -44,92 +46,110 @@ std::optional<std::string> read_file(const std::string& path, std::string& error
   return text;
 }
 
-// Reads the options; `exporting` allows --format, --split and -o.
-std::optional<Options> parse(const std::vector<std::string>& args, bool exporting, std::string& error) {
-  Options o;
-  o.params = defaults();
+// The options that choose the design, shared by build and export.
+std::vector<cli::OptionSpec> with_design_options(std::vector<cli::OptionSpec> options) {
+  const cli::OptionSpec design[] = {
+      {"--preset", cli::ValueKind::text, "ID", "start from a preset"},
+      {"--size", cli::ValueKind::text, "ID", "start from a standard size"},
+      {"--params", cli::ValueKind::text, "FILE", "start from a parameter record or a project file"},
+      {"--set", cli::ValueKind::text, "KEY=VALUE", "change one field (the value is JSON or text)", false, true}};
+  options.insert(options.begin(), std::begin(design), std::end(design));
+  return options;
+}
+
+const cli::CommandSpec kBuildCommand{
+    "build hinge",
+    "build a hinge box: its parts, stats, bend verdict and checks",
+    {},
+    with_design_options({{"--json", cli::ValueKind::flag, "", "print the build result and the issues as JSON"},
+                         {"--all-presets", cli::ValueKind::flag, "", "build every preset, one line each"}})};
+
+const cli::CommandSpec kExportCommand{
+    "export hinge",
+    "build a hinge box and write its cut file",
+    {},
+    with_design_options({{"--format", cli::ValueKind::text, "svg|png|jpg", "the file's format", true},
+                         {"--split", cli::ValueKind::flag, "", "one file per sheet, in a zip"},
+                         {"-o", cli::ValueKind::text, "OUT", "where the file goes", true, false, "--output"}})};
+
+// The design the options choose, read in their order: a preset, a size or a parameter file replaces
+// what came before, and every --set applies last.
+std::optional<BoxParams> read_params(const cli::ParsedArgs& args, std::string& error) {
+  BoxParams params = defaults();
   Json sets = Json::object();
   bool chosen = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) {
-        error = "The option " + a + " needs a value.";
-        return std::nullopt;
-      }
-      return args[++i];
-    };
-    if (a == "--json" && !exporting) {
-      o.json = true;
-    } else if (a == "--all-presets" && !exporting) {
-      o.all_presets = true;
-    } else if (a == "--split" && exporting) {
-      o.split = true;
-    } else if (a == "--preset" || a == "--size") {
-      auto v = value();
-      if (!v) return std::nullopt;
+  for (const cli::GivenOption& option : args.given) {
+    const std::string& v = option.value;
+    if (option.name == "--preset" || option.name == "--size") {
       if (chosen) {
         error = "Use only one of --preset and --size.";
         return std::nullopt;
       }
       chosen = true;
-      if (a == "--preset") {
-        const HingePreset* preset = find_preset(*v);
+      if (option.name == "--preset") {
+        const HingePreset* preset = find_preset(v);
         if (!preset) {
-          error = "There is no hinge box preset \"" + *v + "\".";
+          error = "There is no hinge box preset \"" + v + "\".";
           return std::nullopt;
         }
-        o.params = preset_params(*preset);
+        params = preset_params(*preset);
       } else {
-        const StandardSize* size = find_size(*v);
+        const StandardSize* size = find_size(v);
         if (!size) {
-          error = "There is no standard size \"" + *v + "\".";
+          error = "There is no standard size \"" + v + "\".";
           return std::nullopt;
         }
-        o.params = apply_size(o.params, *size);
+        params = apply_size(params, *size);
       }
-    } else if (a == "--params") {
-      auto v = value();
-      if (!v) return std::nullopt;
-      auto text = read_file(*v, error);
+    } else if (option.name == "--params") {
+      auto text = read_file(v, error);
       if (!text) return std::nullopt;
       Json stored = Json::parse(*text, nullptr, false);
       if (stored.is_discarded() || !stored.is_object()) {
-        error = "The parameter file " + *v + " is not a JSON object.";
+        error = "The parameter file " + v + " is not a JSON object.";
         return std::nullopt;
       }
       // A project file keeps its parameters under "params".
       if (stored.contains("params") && stored["params"].is_object()) stored = stored["params"];
-      o.params = merge_params(stored);
-    } else if (a == "--set") {
-      auto v = value();
-      if (!v) return std::nullopt;
-      const auto eq = v->find('=');
+      params = merge_params(stored);
+    } else if (option.name == "--set") {
+      const auto eq = v.find('=');
       if (eq == std::string::npos || eq == 0) {
         error = "Use --set KEY=VALUE, for example --set W=160.";
         return std::nullopt;
       }
-      const std::string text = v->substr(eq + 1);
+      const std::string text = v.substr(eq + 1);
       Json parsed = Json::parse(text, nullptr, false);
-      sets[v->substr(0, eq)] = parsed.is_discarded() ? Json(text) : parsed;
-    } else if ((a == "--format") && exporting) {
-      auto v = value();
-      if (!v) return std::nullopt;
-      if (*v != "svg" && *v != "png" && *v != "jpg") {
-        error = "The format must be svg, png or jpg.";
-        return std::nullopt;
-      }
-      o.format = *v;
-    } else if ((a == "-o" || a == "--output") && exporting) {
-      auto v = value();
-      if (!v) return std::nullopt;
-      o.output = *v;
-    } else {
-      error = "Unknown option " + a + ".";
-      return std::nullopt;
+      sets[v.substr(0, eq)] = parsed.is_discarded() ? Json(text) : parsed;
     }
   }
-  o.params = overlay(o.params, sets);
+  return overlay(params, sets);
+}
+
+// The design and what to do with it, or the exit code after --help or one sentence.
+std::variant<Options, int> read_options(const cli::CommandSpec& spec, const std::vector<std::string>& args,
+                                        std::ostream& out, std::ostream& err) {
+  const cli::ParseResult parsed = cli::parse_args(spec, args);
+  if (parsed.error && parsed.error->kind == cli::ErrorKind::missing_option) {
+    err << "Use export hinge [options] --format svg|png|jpg -o OUT.\n";
+    return 2;
+  }
+  if (!parsed || parsed.args.help) return cli::print_help_or_error(spec, parsed, out, err);
+  Options o;
+  o.json = parsed.args.has("--json");
+  o.all_presets = parsed.args.has("--all-presets");
+  o.split = parsed.args.has("--split");
+  o.format = parsed.args.value("--format").value_or("");
+  o.output = parsed.args.value("-o").value_or("");
+  std::string error;
+  std::optional<BoxParams> params = read_params(parsed.args, error);
+  if (params && parsed.args.has("--format") && o.format != "svg" && o.format != "png" && o.format != "jpg")
+    error = "The format must be svg, png or jpg.";
+  if (!error.empty()) {
+    err << error << "\n";
+    return 2;
+  }
+  o.params = *params;
   return o;
 }
 
@@ -150,12 +170,9 @@ bool has_error(const std::vector<model::Issue>& issues) {
 
 int run_build_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                         const text::FontFileReader& builtin_fonts) {
-  std::string error;
-  const auto options = parse(args, false, error);
-  if (!options) {
-    err << error << "\n";
-    return 2;
-  }
+  const auto read = read_options(kBuildCommand, args, out, err);
+  if (const int* code = std::get_if<int>(&read)) return *code;
+  const Options* options = &std::get<Options>(read);
   text::FontLibrary fonts(builtin_fonts, nullptr);
   const BuildContext context{&fonts};
   if (options->all_presets) {
@@ -195,12 +212,9 @@ int run_build_hinge_cli(const std::vector<std::string>& args, std::ostream& out,
 
 int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                          const text::FontFileReader& builtin_fonts) {
-  std::string error;
-  const auto options = parse(args, true, error);
-  if (!options) {
-    err << error << "\n";
-    return 2;
-  }
+  const auto read = read_options(kExportCommand, args, out, err);
+  if (const int* code = std::get_if<int>(&read)) return *code;
+  const Options* options = &std::get<Options>(read);
   if (options->format.empty() || options->output.empty()) {
     err << "Use export hinge [options] --format svg|png|jpg -o OUT.\n";
     return 2;
@@ -229,5 +243,7 @@ int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out
   for (const std::string& note : bundle.notes) out << note << "\n";
   return 0;
 }
+
+std::vector<cli::CommandSpec> hingebox_cli_commands() { return {kBuildCommand, kExportCommand}; }
 
 }  // namespace corvane::hingebox

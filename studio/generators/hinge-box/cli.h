@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/document/cli/options.h"
 #include "studio/document/text/font_file.h"
 
 namespace corvane::hingebox {
@@ -20,5 +21,8 @@ int run_build_hinge_cli(const std::vector<std::string>& args, std::ostream& out,
 // args exclude "export hinge": the same options, then --format svg|png|jpg [--split] -o OUT.
 int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                          const text::FontFileReader& builtin_fonts);
+
+// The declarations of both, for corvane-cli's overview.
+std::vector<cli::CommandSpec> hingebox_cli_commands();
 
 }  // namespace corvane::hingebox

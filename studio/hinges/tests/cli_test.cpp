@@ -84,6 +84,10 @@ TEST(HingeCli, BadArgumentsGetOneSentenceAndCodeTwo) {
       {{"strip", "--width", "80", "--height", "64"}, "hinge strip needs -o FILE.svg.\n"},
       {{"strip", "--width", "30", "--height", "64", "-o", "x.svg"},
        "The strip must be wider than 30 mm: 15 mm at each end stay uncut.\n"},
+      {{"strip", "--width", "80", "--height", "64", "-o", ""}, "hinge strip needs -o FILE.svg.\n"},
+      {{"divide", "54"}, "Unknown option 54 for hinge divide.\n"},
+      {{"fit", "--radius", "20", "--length", "0"}, "The option --length must be a positive length in millimetres.\n"},
+      {{"bend", "--length", "54", "--radius", "20", "--kerf-y", "thin"}, "The option --kerf-y needs a number, not \"thin\".\n"},
   };
   for (const Case& c : cases) {
     const CliRun r = run(c.args);
@@ -91,6 +95,28 @@ TEST(HingeCli, BadArgumentsGetOneSentenceAndCodeTwo) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
   }
+}
+
+TEST(HingeCli, HelpComesFromTheDeclaredOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string start;
+  };
+  const Case cases[] = {
+      {{"--help"}, "  hinge divide --length L [--slit S] [--bridge B]\n        the closed and open spans"},
+      {{"divide", "--help"}, "Usage: corvane-cli hinge divide --length L [--slit S] [--bridge B]\n"},
+      {{"strip", "--width", "80", "--help"}, "Usage: corvane-cli hinge strip --width W --height H -o FILE.svg"},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = run(c.args);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.rfind(c.start, 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+  // Every setting is in the help of the commands that take it.
+  const CliRun bend = run({"bend", "--help"});
+  for (const char* option : {"--pattern NAME", "--cut-style slot|line", "--kerf-y KY", "--min-feature M"})
+    EXPECT_NE(bend.out.find(std::string("\n  ") + option), std::string::npos) << option;
 }
 
 class HingeCliStrip : public ::testing::Test {

@@ -30,5 +30,37 @@ TEST(HingeBoxCli, BuildsTheTextUnderTheBoxWithTheBuiltInFonts) {
   std::filesystem::remove(file);
 }
 
+TEST(HingeBoxCli, BadArgumentsGetOneSentenceAndCodeTwo) {
+  using Cli = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&, const text::FontFileReader&);
+  struct Case {
+    Cli cli;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {run_build_hinge_cli, {"--preset"}, "The option --preset needs a value.\n"},
+      {run_build_hinge_cli, {"--preset", "nope"}, "There is no hinge box preset \"nope\".\n"},
+      {run_build_hinge_cli, {"--size", "nope"}, "There is no standard size \"nope\".\n"},
+      {run_build_hinge_cli, {"--size", "tissue-cube", "--preset", "nope"}, "Use only one of --preset and --size.\n"},
+      {run_build_hinge_cli, {"--set", "W"}, "Use --set KEY=VALUE, for example --set W=160.\n"},
+      {run_build_hinge_cli, {"--split"}, "Unknown option --split for build hinge.\n"},
+      {run_export_hinge_cli, {"--json"}, "Unknown option --json for export hinge.\n"},
+      {run_export_hinge_cli, {"-o", "box.svg"}, "Use export hinge [options] --format svg|png|jpg -o OUT.\n"},
+      {run_export_hinge_cli, {"--format", "svg"}, "Use export hinge [options] --format svg|png|jpg -o OUT.\n"},
+      {run_export_hinge_cli, {"--format", "pdf", "--output", "box.pdf"}, "The format must be svg, png or jpg.\n"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(c.cli(c.args, out, err, kFonts), 2) << c.err;
+    EXPECT_EQ(err.str(), c.err);
+    EXPECT_EQ(out.str(), "");
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(run_export_hinge_cli({"--help"}, out, err, kFonts), 0);
+  EXPECT_EQ(out.str().rfind("Usage: corvane-cli export hinge [--preset ID] [--size ID] [--params FILE]", 0), 0u)
+      << out.str();
+  EXPECT_NE(out.str().find("\n  -o, --output OUT      where the file goes (required)\n"), std::string::npos) << out.str();
+}
+
 }  // namespace
 }  // namespace corvane::hingebox
