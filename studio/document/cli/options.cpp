@@ -8,6 +8,7 @@ namespace corvane::cli {
 namespace {
 
 constexpr std::size_t kHelpColumn = 24;  // where the help lines of operands and options start
+constexpr std::size_t kWidth = 100;      // the longest line help writes, unless one word is longer
 
 const OptionSpec* find_option(const CommandSpec& spec, std::string_view word) {
   for (const OptionSpec& option : spec.options)
@@ -74,12 +75,22 @@ std::string wrap(const std::vector<std::string>& words, std::size_t first_length
   return text;
 }
 
+std::vector<std::string> words_of(std::string_view text) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) words.emplace_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
 // "  NAME                  help", the help starting at one column (or on the next line for a long name).
 std::string help_line(const std::string& name, std::string_view help) {
   std::string line = "  " + name;
   if (line.size() + 2 > kHelpColumn) line += "\n" + std::string(kHelpColumn, ' ');
   else line.append(kHelpColumn - line.size(), ' ');
-  return line + std::string(help) + "\n";
+  return line + wrap(words_of(help), kHelpColumn, std::string(kHelpColumn, ' '), kWidth) + "\n";
 }
 
 }  // namespace
@@ -161,8 +172,8 @@ std::string synopsis(const CommandSpec& spec, std::size_t width) {
 
 std::string help_text(const CommandSpec& spec) {
   constexpr std::string_view kLead = "Usage: corvane-cli ";
-  std::string text = std::string(kLead) + wrap(synopsis_words(spec), kLead.size(), "    ", 100) + "\n";
-  text += std::string(spec.summary) + "\n";
+  std::string text = std::string(kLead) + wrap(synopsis_words(spec), kLead.size(), "    ", kWidth) + "\n";
+  text += wrap(words_of(spec.summary), 0, "", kWidth) + "\n";
   if (!spec.operands.empty()) {
     text += "\nOperands:\n";
     for (const OperandSpec& operand : spec.operands)
@@ -181,7 +192,8 @@ std::string help_text(const CommandSpec& spec) {
 std::string overview(const std::vector<CommandSpec>& commands) {
   std::string text;
   for (const CommandSpec& command : commands)
-    text += "  " + wrap(synopsis_words(command), 2, "      ", 100) + "\n        " + std::string(command.summary) + "\n";
+    text += "  " + wrap(synopsis_words(command), 2, "      ", kWidth) + "\n        " +
+            wrap(words_of(command.summary), 8, "        ", kWidth) + "\n";
   return text;
 }
 

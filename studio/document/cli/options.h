@@ -103,7 +103,7 @@ std::optional<double> parse_number(std::string_view text);
 // continuation lines are indented.
 std::string synopsis(const CommandSpec& spec, std::size_t width = 100);
 
-// The --help text of one command: usage, summary, operands and options.
+// The --help text of one command: usage, summary, operands and options, in lines of about 100 characters.
 std::string help_text(const CommandSpec& spec);
 
 // The one-screen list of every command: each one's synopsis and summary.

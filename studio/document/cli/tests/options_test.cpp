@@ -141,5 +141,21 @@ TEST(CliOptions, TheOverviewListsEveryCommandWithItsOptions) {
             "        the built-in fonts\n");
 }
 
+TEST(CliOptions, LongHelpIsWrappedUnderItsColumn) {
+  const std::string_view prose =
+      "a sentence long enough to need a second line and perhaps a third one when it is written out in full, "
+      "since help lines stop at about a hundred characters";
+  const CommandSpec wordy{"wordy", prose, {}, {{"--mode", ValueKind::text, "A|B", prose}}};
+  const std::string help = help_text(wordy);
+  EXPECT_NE(help.find("\n  --mode A|B            a sentence long enough"), std::string::npos) << help;
+  EXPECT_NE(help.find("\n                        "), std::string::npos) << help;
+  std::size_t lines = 0;
+  for (const std::string& text : {help, overview({wordy})}) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line); ++lines) EXPECT_LE(line.size(), 100u) << line;
+  }
+  EXPECT_EQ(lines, 11u);
+}
+
 }  // namespace
 }  // namespace corvane::cli
