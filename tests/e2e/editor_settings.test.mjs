@@ -141,8 +141,8 @@ test('the export dialog mirrors and thins the strokes, and the export is added t
   await dialog.getByTestId('export-merge').uncheck();
   await screenshot(page, 'export-switches.png');
   await dialog.getByRole('button', { name: 'Export SVG' }).click();
-  const notice = page.getByRole('button', { name: 'Got it' });
-  if (await notice.isVisible({ timeout: 2000 }).catch(() => false)) await notice.click();
+  // This studio has not exported before, so the first-export notice comes first.
+  await page.getByRole('button', { name: 'Got it' }).click();
   await page.locator('.toast-text', { hasText: /^Saved .*\.svg$/ }).waitFor({ timeout: 10000 });
   const svg = fs.readdirSync(folder).find((f) => f.endsWith('.svg') && !before.has(f));
   assert.ok(svg);

@@ -1,6 +1,6 @@
 // The studio as a maker meets it, in headless Chromium through `corvane --serve`: the workspace,
-// host errors as toasts, saving and reopening a project, recovery after a page crash, and (with the
-// hinge box engine in the program) checks, fixes, standard sizes and export.
+// host errors as toasts, saving and reopening a project, recovery after a page crash, and the hinge
+// box engine's checks, fixes, standard sizes and export.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -10,7 +10,6 @@ import { artifacts, screenshot, startStudio } from './harness.mjs';
 
 let studio;
 let page;
-let engineMissing = true;
 const timings = [];
 let answerSizes = null;
 
@@ -27,7 +26,6 @@ before(async () => {
   page = await context.newPage();
   await page.goto(studio.address);
   await page.getByTestId('layout-canvas').waitFor({ timeout: 15000 });
-  engineMissing = (await page.getByTestId('engine-missing').count()) > 0;
 });
 
 after(async () => {
@@ -58,6 +56,7 @@ test('the studio opens into the workspace with the bed at true scale', async () 
   assert.equal(await page.locator('.nav-item.active').textContent(), '◧Design');
   assert.match(await page.getByTestId('zoom-label').textContent(), /^\d+%$/);
   assert.equal(await field('W').inputValue(), '140');
+  assert.equal(await page.getByTestId('engine-missing').count(), 0, 'the program carries the hinge box engine');
   await screenshot(page, 'studio-workspace.png');
 });
 
@@ -149,11 +148,7 @@ const fieldIs = (key, value) =>
 const fieldIsNot = (key, value) =>
   page.waitForFunction(([k, v]) => document.querySelector(`input[data-field="${k}"]`)?.value !== v, [key, value], { timeout: 5000 });
 
-test('the width message, its fix, a standard size, undo and an SVG export', async (t) => {
-  if (engineMissing) {
-    t.skip('the hinge box engine is not part of this build');
-    return;
-  }
+test('the width message, its fix, a standard size, undo and an SVG export', async () => {
   await typeField('W', 40);
   const check = page.locator('.check', { hasText: 'less than twice the' });
   await check.waitFor({ timeout: 5000 });
@@ -184,11 +179,7 @@ test('the width message, its fix, a standard size, undo and an SVG export', asyn
   await screenshot(page, 'studio-export.png');
 });
 
-test('the pickers, a material, a hinge style and the sheet controls change the box through the engine', async (t) => {
-  if (engineMissing) {
-    t.skip('the hinge box engine is not part of this build');
-    return;
-  }
+test('the pickers, a material, a hinge style and the sheet controls change the box through the engine', async () => {
   await page.locator('[data-picker="shape"]').click();
   const rail = page.locator('.rail[aria-label="Shape"]');
   await rail.locator('img').first().waitFor({ timeout: 5000 });
@@ -218,11 +209,7 @@ test('the pickers, a material, a hinge style and the sheet controls change the b
   assert.equal(await page.locator('input[data-field="layers.hinge.vis"]').isChecked(), true, 'each change is one undo step');
 });
 
-test('a material of my own, started from this design, is kept and can be picked', async (t) => {
-  if (engineMissing) {
-    t.skip('the hinge box engine is not part of this build');
-    return;
-  }
+test('a material of my own, started from this design, is kept and can be picked', async () => {
   await page.getByRole('button', { name: 'My materials…' }).click();
   const dialog = page.getByTestId('my-materials');
   await dialog.getByText('No materials yet. Start one from this design or from a built-in material.').waitFor({ timeout: 5000 });
@@ -240,11 +227,7 @@ test('a material of my own, started from this design, is kept and can be picked'
   await fieldIs('T', '3.2');
 });
 
-test('the export dialog writes a PNG at the chosen resolution, and the 3D tab shows the parts without a failure', async (t) => {
-  if (engineMissing) {
-    t.skip('the hinge box engine is not part of this build');
-    return;
-  }
+test('the export dialog writes a PNG at the chosen resolution, and the 3D tab shows the parts without a failure', async () => {
   const folder = path.join(studio.home, 'exports');
   const before = new Set(fs.readdirSync(folder));
   await page.getByRole('button', { name: 'More…' }).click();
@@ -283,11 +266,7 @@ test('a preset marked as a favourite opens from the project files screen', async
   await fieldIs('H', '81');
 });
 
-test('the preset gallery groups the presets by the shape they make', async (t) => {
-  if (engineMissing) {
-    t.skip('the hinge box engine is not part of this build');
-    return;
-  }
+test('the preset gallery groups the presets by the shape they make', async () => {
   await page.getByTestId('preset-gallery').click();
   await page.locator('.gallery h3', { hasText: 'Cylinders' }).waitFor({ timeout: 5000 });
   await page.waitForTimeout(1500);
