@@ -37,6 +37,9 @@ export function toCommandError(failure: unknown): CommandError {
   return { kind: 'server', message: 'Something went wrong.' };
 }
 
+// The sentence a failure carries, or the fallback when it carries none.
+export const failureMessage = (failure: unknown, fallback: string): string => (failure as CommandError)?.message || fallback;
+
 // A page event, not a host one: some command was refused because this version is too old for the
 // service (HTTP 426). Its payload is the CommandError, with `minimumVersion` when the service said.
 export const UPDATE_REQUIRED_EVENT = 'update-required';

@@ -2,31 +2,22 @@
 // shortcuts, links and files handed over from outside.
 import { Component, type ComponentChildren } from 'preact';
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
-import { isUpdateRequired, toCommandError, UPDATE_REQUIRED_EVENT, type Bridge, type CommandError } from './bridge';
-import { DEFAULT_EDITOR_PREFS, EDITOR_PREFS_EVENT, motionReduced, rootFontSize, systemReducesMotion, type EditorPrefs } from './editor/prefs';
+import { report, useBoot, type AppInfo } from './boot';
+import { failureMessage, type Bridge } from './bridge';
 import { Editor, type EditorHandle } from './editor/editor';
 import type { SectionEngine } from './editor/engine';
+import { svgDataUrl } from './editor/preview';
 import { folderOf, formatSize, relativeTime, splitName } from './format';
+import { useOpening } from './opening';
 import { bytesFromBase64, platform, type HostPrefs, type RecentProject } from './platform';
+import { useShellEvents, useWindowLook } from './shell_window';
 import {
-  announceLocal, bridgeStore, DEFAULT_SHELL_PREFS, FAVOURITES_KEY, keepNewestThumbs, PREFS_KEY, readFavourites, readRecord, readShellPrefs, readThumbs,
+  announceLocal, bridgeStore, DEFAULT_SHELL_PREFS, FAVOURITES_KEY, keepNewestThumbs, PREFS_KEY, readFavourites, readRecord, readThumbs,
   THUMBS_KEY, writeRecord, type Favourite, type RecordStore, type ShellPrefs, type Thumb,
 } from './storage';
-import { svgDataUrl } from './editor/preview';
 import type { Toast, Toaster } from './toasts';
-import { dismissed, readUpdateState, type UpdateState } from './updates';
-import { UpdateDialog, UpdateRequired, UpdateSettings, updateCommand, type UpdateControl } from './updates_view';
+import { UpdateDialog, UpdateRequired, UpdateSettings, useUpdateControl } from './updates_view';
 
-interface AppInfo {
-  version: string;
-  server: string;
-  signedIn: boolean;
-}
-
-type ShellState = 'boot' | 'signedOut' | 'ready' | 'updateRequired';
-
-// The automatic update check runs this long after the shell leaves its boot state.
-const AUTO_CHECK_MS = 4000;
 type Section = '/' | '/files' | '/settings' | '/help';
 
 const SECTIONS: { path: Section; label: string; icon: string }[] = [
@@ -35,13 +26,6 @@ const SECTIONS: { path: Section; label: string; icon: string }[] = [
   { path: '/settings', label: 'Settings', icon: '⚙' },
   { path: '/help', label: 'Help', icon: '?' },
 ];
-
-const message = (failure: unknown, fallback: string) => (failure as CommandError)?.message || fallback;
-
-// Progress reports and readiness are silent: the splash is a courtesy, never a reason to fail.
-function report(bridge: Bridge, text: string) {
-  bridge.invoke('splash_progress', { text }).catch(() => {});
-}
 
 // Two animation frames after a change the new screen is drawn. A hidden window (the main window
 // while the splash shows) may get no frames at all, so a short timer stands in for them there.
@@ -107,7 +91,7 @@ function Toasts({ toaster }: { toaster: Toaster }) {
 
 let revealBridge: Bridge | null = null;
 function revealFile(path: string, toaster: Toaster) {
-  revealBridge?.invoke('reveal_file', { path }).catch((failure) => toaster.show(message(failure, 'Could not open the folder.'), 'err'));
+  revealBridge?.invoke('reveal_file', { path }).catch((failure) => toaster.show(failureMessage(failure, 'Could not open the folder.'), 'err'));
 }
 
 interface ShellProps {
@@ -118,47 +102,14 @@ interface ShellProps {
 
 export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
   revealBridge = bridge;
-  const [info, setInfo] = useState<AppInfo | null>(null);
-  const [state, setState] = useState<ShellState>('boot');
   const [section, setSection] = useState<Section>(() => normalise(platform().router.path()));
   const store = useRef<RecordStore>(bridgeStore(bridge)).current;
   const [prefs, setPrefs] = useState<ShellPrefs>(DEFAULT_SHELL_PREFS);
   const [hostPrefs, setHostPrefs] = useState<HostPrefs | null>(null);
   const [recent, setRecent] = useState<RecentProject[]>([]);
-  const [engine, setEngine] = useState<SectionEngine | null>(null);
-  const [offline, setOffline] = useState(!navigator.onLine);
   const editor = useRef<EditorHandle | null>(null);
-  const firstRequest = useRef(true);
-
-  // Any command the service refuses for this version leads to the update-required screen.
-  const [minimumVersion, setMinimumVersion] = useState<string | null>(null);
-  useEffect(() => bridge.listen(UPDATE_REQUIRED_EVENT, (payload) => {
-    const version = (payload as CommandError)?.minimumVersion;
-    setMinimumVersion(typeof version === 'string' && version !== '' ? version : null);
-    setState('updateRequired');
-  }), [bridge]);
-
-  const toastError = useCallback((failure: unknown, fallback: string) => toaster.show(message(failure, fallback), 'err'), [toaster]);
-
-  // Boot: the version and the service, then the workspace (local mode has no sign-in).
-  useEffect(() => {
-    report(bridge, 'Checking your sign-in');
-    bridge.invoke<AppInfo>('app_info').then(
-      (answer) => {
-        setInfo(answer);
-        document.body.dataset.version = answer.version;
-        setState(answer.server === '' || answer.signedIn ? 'ready' : 'signedOut');
-      },
-      (failure) => {
-        // A refusal for this version has already shown its own screen.
-        if (isUpdateRequired(toCommandError(failure))) return;
-        toastError(failure, 'Corvane could not start.');
-        setState('signedOut');
-      },
-    );
-    readRecord(store, PREFS_KEY, DEFAULT_SHELL_PREFS).then((stored) => setPrefs(readShellPrefs(stored)));
-    makeEngine(bridge).then(setEngine, (failure) => toastError(failure, 'The editor could not load. Reload the page to try again.'));
-  }, [bridge]);
+  const toastError = useCallback((failure: unknown, fallback: string) => toaster.show(failureMessage(failure, fallback), 'err'), [toaster]);
+  const { info, state, minimumVersion, engine } = useBoot(bridge, store, makeEngine, toastError, setPrefs);
 
   useEffect(() => {
     if (state === 'boot') return;
@@ -187,191 +138,13 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
     });
   };
 
-  // The editor's interface size and reduce-motion choice apply to the whole window, with the shell's own.
-  const [editorLook, setEditorLook] = useState<Pick<EditorPrefs, 'uiSize' | 'reduceMotion'>>(DEFAULT_EDITOR_PREFS);
-  useEffect(() => {
-    const load = () => bridge.invoke<{ editor?: EditorPrefs }>('prefs_load').then(
-      (loaded) => loaded.editor && setEditorLook({ uiSize: loaded.editor.uiSize, reduceMotion: loaded.editor.reduceMotion }), () => {});
-    load();
-    window.addEventListener(EDITOR_PREFS_EVENT, load);
-    return () => window.removeEventListener(EDITOR_PREFS_EVENT, load);
-  }, [bridge]);
-
-  useEffect(() => {
-    document.documentElement.style.fontSize = `${rootFontSize(prefs.uiZoom, editorLook.uiSize)}%`;
-    document.documentElement.dataset.theme = prefs.theme;
-    document.documentElement.classList.toggle('reduce-motion', motionReduced(prefs.reduceMotion || editorLook.reduceMotion, systemReducesMotion()));
-  }, [prefs, editorLook]);
-
-  // Opening a project: from the list, File › Open, Ctrl+O, an open request or the open-last preference.
-  const openProject = useCallback(async (path: string | null) => {
-    try {
-      const file = await bridge.invoke<{ path: string; name: string; data: string } | null>('open_file', { path });
-      refreshRecent();
-      if (!file) return;
-      const bytes = bytesFromBase64(file.data);
-      if (bytes[0] === 0x50 && bytes[1] === 0x4b) {
-        toaster.show('Studio projects open in the online Studio, which this build does not have.', 'err');
-        return;
-      }
-      platform().router.navigate('/', { replace: true });
-      for (let i = 0; i < 50 && !editor.current; i += 1) await new Promise((r) => setTimeout(r, 100));
-      await editor.current?.openBytes(file.name, file.path, bytes);
-      watchThumbnail(file.path);
-    } catch (failure) {
-      toastError(failure, 'That file could not be opened.');
-      refreshRecent();
-    }
-  }, [bridge]);
-
-  // A favourite opens in the editor as one undoable step.
-  const openFavourite = useCallback((favourite: Favourite) => {
-    platform().router.navigate('/');
-    if (favourite.params) editor.current?.applyRecord(favourite.params, `Opened “${favourite.name}”.`);
-  }, []);
-
-  // Thumbnails: the editor's preview, once it held still for two looks and 1.5 s had passed.
-  const watchThumbnail = useCallback((path: string) => {
-    const started = Date.now();
-    let last = '';
-    const look = () => {
-      const svg = editor.current?.preview() ?? '';
-      if (svg && svg === last && Date.now() - started >= 1500) {
-        storeThumb(path, { svg, section: 'hinge', at: Date.now() });
-        return;
-      }
-      last = svg;
-      if (Date.now() - started < 20000) window.setTimeout(look, 500);
-    };
-    window.setTimeout(look, 500);
-  }, []);
-
-  const storeThumb = async (path: string, thumb: Thumb) => {
-    const all = readThumbs(await readRecord(store, THUMBS_KEY, {}));
-    const written = await writeRecord(store, THUMBS_KEY, keepNewestThumbs({ ...all, [path]: thumb }), announceLocal);
-    if (!written.ok) toaster.show(written.message, 'err');
-  };
-
-  useEffect(() => {
-    const saved = (e: Event) => {
-      refreshRecent();
-      const path = (e as CustomEvent<{ path: string }>).detail?.path;
-      if (path) watchThumbnail(path);
-    };
-    window.addEventListener('corvane-project-saved', saved);
-    return () => window.removeEventListener('corvane-project-saved', saved);
-  }, []);
-
-  // Open requests, once the workspace is ready.
-  useEffect(() => {
-    if (state !== 'ready') return undefined;
-    const take = () =>
-      bridge.invoke<string | null>('take_open_request').then((path) => (path ? openProject(path) : undefined), () => {});
-    if (firstRequest.current) {
-      firstRequest.current = false;
-      if (prefs.openLast) {
-        bridge.invoke<string | null>('take_open_request').then(async (path) => {
-          if (path) return openProject(path);
-          const list = await bridge.invoke<RecentProject[]>('recent_projects').catch(() => []);
-          const first = list.find((p) => p.exists);
-          if (first) return openProject(first.path);
-          return undefined;
-        }, () => {});
-      } else take();
-    }
-    return bridge.listen('open-file-request', take);
-  }, [state]);
-
-  // Shell shortcuts, drag-and-drop protection, links and the online state.
-  useEffect(() => {
-    const keys = (e: KeyboardEvent) => {
-      if (state !== 'ready') return;
-      const mod = e.ctrlKey || e.metaKey;
-      if (e.key === 'F1') {
-        e.preventDefault();
-        go('/help');
-      } else if (mod && e.key === ',') {
-        e.preventDefault();
-        go('/settings');
-      } else if (mod && e.shiftKey && e.key.toLowerCase() === 'b') {
-        e.preventDefault();
-        savePrefs({ ...prefs, sidebarCollapsed: !prefs.sidebarCollapsed });
-      } else if (mod && e.key.toLowerCase() === 'o' && section !== '/') {
-        e.preventDefault();
-        openProject(null);
-      }
-    };
-    const links = (e: MouseEvent) => {
-      const link = (e.target as HTMLElement | null)?.closest?.('a');
-      const href = link?.getAttribute('href');
-      if (!link || !href || href.startsWith('#') || href.startsWith('blob:') || href.startsWith('data:') || link.hasAttribute('download')) return;
-      e.preventDefault();
-      if (/^https?:\/\//i.test(href)) platform().openExternal(href).catch(() => toaster.show('Corvane opens its own pages only.', 'err'));
-      else platform().openExternal(href).catch((f) => toastError(f, 'Corvane opens its own pages only.'));
-    };
-    const online = () => setOffline(!navigator.onLine);
-    window.addEventListener('keydown', keys);
-    document.addEventListener('click', links);
-    window.addEventListener('online', online);
-    window.addEventListener('offline', online);
-    return () => {
-      window.removeEventListener('keydown', keys);
-      document.removeEventListener('click', links);
-      window.removeEventListener('online', online);
-      window.removeEventListener('offline', online);
-    };
-  });
-
-  // Updates: the host's state, its events, the automatic check and the dialog.
-  const [update, setUpdate] = useState<UpdateState>({ phase: 'idle' });
-  const [updateUnavailable, setUpdateUnavailable] = useState('');
-  const [updateDialog, setUpdateDialog] = useState(false);
-  const prefsNow = useRef(prefs);
-  prefsNow.current = prefs;
-  const takeUpdate = useCallback((value: unknown, openWhenFound: boolean) => {
-    const next = readUpdateState(value);
-    setUpdate(next);
-    if (openWhenFound && next.phase === 'available') setUpdateDialog(true);
-  }, []);
-  useEffect(() => bridge.listen('update-state', (payload) => takeUpdate(payload, false)), [bridge]);
-  useEffect(() => {
-    if (state === 'boot') return undefined;
-    let alive = true;
-    bridge.invoke<unknown>('update_state').then((value) => alive && takeUpdate(value, false), (failure) => alive && setUpdateUnavailable(message(failure, 'Updates are not available.')));
-    const timer = window.setTimeout(() => {
-      if (alive && prefsNow.current.autoCheckUpdates && info?.server) updateCommand(bridge, 'update_check', (value) => takeUpdate(value, true));
-    }, AUTO_CHECK_MS);
-    return () => {
-      alive = false;
-      window.clearTimeout(timer);
-    };
-  }, [state === 'boot']);
-  const updates: UpdateControl = {
-    state: update,
-    unavailable: updateUnavailable,
-    check() {
-      setUpdate({ phase: 'checking' });
-      updateCommand(bridge, 'update_check', (value) => takeUpdate(value, true));
-    },
-    install() {
-      setUpdateDialog(true);
-      updateCommand(bridge, 'update_install', (value) => takeUpdate(value, false));
-    },
-    update() {
-      setUpdate({ phase: 'checking' });
-      updateCommand(bridge, 'update_check', (value) => {
-        takeUpdate(value, false);
-        if (readUpdateState(value).phase === 'available') updates.install();
-      });
-    },
-    dismiss() {
-      setUpdate(dismissed);
-      setUpdateDialog(false);
-    },
-    openDownloadPage() {
-      platform().openExternal(`${info?.server ?? ''}/download`).catch((f) => toastError(f, 'Corvane opens its own pages only.'));
-    },
-  };
+  useWindowLook(bridge, prefs);
+  const { openProject, openFavourite } = useOpening({ bridge, store, toaster, toastError, editor, refreshRecent, state, openLast: prefs.openLast });
+  const offline = useShellEvents({
+    ready: state === 'ready', inEditor: section === '/', help: () => go('/help'), settings: () => go('/settings'),
+    toggleSidebar: () => savePrefs({ ...prefs, sidebarCollapsed: !prefs.sidebarCollapsed }), open: () => openProject(null),
+  }, toaster, toastError);
+  const updates = useUpdateControl(bridge, state !== 'boot', info?.server, prefs.autoCheckUpdates, toastError);
 
   const [title, setTitle] = useState('Corvane');
   useEffect(() => {
@@ -381,18 +154,7 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
   if (state === 'boot') return <div class="boot" />;
   return (
     <div class={`studio ${prefs.sidebarCollapsed ? 'sidebar-collapsed' : ''}`}>
-      <nav class="sidebar" aria-label="Sections">
-        <div class="brand"><img src="assets/icons/corvane.svg" alt="" width="22" height="22" /><span>Corvane</span></div>
-        {SECTIONS.map((s) => (
-          <a key={s.path} href={`#${s.path}`} class={`nav-item ${section === s.path ? 'active' : ''}`} aria-current={section === s.path ? 'page' : undefined}
-            title={s.label}>
-            <span class="nav-icon" aria-hidden="true">{s.icon}</span>
-            <span class="nav-label">{s.label}</span>
-          </a>
-        ))}
-        <span class="grow" />
-        <div class="nav-mode" title="This build runs without an online account">Local mode</div>
-      </nav>
+      <Sidebar section={section} />
       <main class="workspace">
         {offline && section !== '/' ? (
           <p class="offline">You're offline. You can keep designing; exporting cut files and the online sections need a connection.</p>
@@ -411,17 +173,34 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
         {section === '/settings' ? (
           <Settings bridge={bridge} toaster={toaster} info={info} hostPrefs={hostPrefs} setHostPrefs={setHostPrefs} prefs={prefs}
             savePrefs={savePrefs} onRecentChanged={refreshRecent}
-            updates={<UpdateSettings control={updates} autoCheck={prefs.autoCheckUpdates} onAutoCheck={(on) => savePrefs({ ...prefs, autoCheckUpdates: on })} />} />
+            updates={<UpdateSettings control={updates.control} autoCheck={prefs.autoCheckUpdates} onAutoCheck={(on) => savePrefs({ ...prefs, autoCheckUpdates: on })} />} />
         ) : null}
         {section === '/help' ? <Help /> : null}
       </main>
       {state === 'updateRequired' ? (
-        <UpdateRequired minimumVersion={minimumVersion} control={updates}
+        <UpdateRequired minimumVersion={minimumVersion} control={updates.control}
           onWebsite={() => bridge.invoke('open_web', { page: 'home' }).catch((f) => toastError(f, 'Corvane opens its own pages only.'))} />
       ) : null}
-      {updateDialog ? <UpdateDialog control={updates} /> : null}
+      {updates.dialogOpen ? <UpdateDialog control={updates.control} /> : null}
       <Toasts toaster={toaster} />
     </div>
+  );
+}
+
+function Sidebar({ section }: { section: Section }) {
+  return (
+    <nav class="sidebar" aria-label="Sections">
+      <div class="brand"><img src="assets/icons/corvane.svg" alt="" width="22" height="22" /><span>Corvane</span></div>
+      {SECTIONS.map((s) => (
+        <a key={s.path} href={`#${s.path}`} class={`nav-item ${section === s.path ? 'active' : ''}`} aria-current={section === s.path ? 'page' : undefined}
+          title={s.label}>
+          <span class="nav-icon" aria-hidden="true">{s.icon}</span>
+          <span class="nav-label">{s.label}</span>
+        </a>
+      ))}
+      <span class="grow" />
+      <div class="nav-mode" title="This build runs without an online account">Local mode</div>
+    </nav>
   );
 }
 
@@ -486,7 +265,7 @@ function ProjectFiles({ recent, onOpen, onFavourite, bridge, engine, toaster, on
   }, [recent, engine]);
 
   const forget = (path: string | null) =>
-    bridge.invoke('forget_recent', { path }).then(onChanged, (f) => toaster.show(message(f, 'The list could not be changed.'), 'err'));
+    bridge.invoke('forget_recent', { path }).then(onChanged, (f) => toaster.show(failureMessage(f, 'The list could not be changed.'), 'err'));
   const now = Date.now();
   return (
     <section class="screen" data-testid="project-files">
@@ -548,7 +327,7 @@ function Settings({ bridge, toaster, info, hostPrefs, setHostPrefs, prefs, saveP
       if (answer && typeof answer === 'object' && 'recentMax' in answer) setHostPrefs(answer);
       else bridge.invoke<HostPrefs>('get_prefs').then(setHostPrefs, () => {});
       after?.();
-    }, (f) => toaster.show(message(f, 'Your settings could not be kept.'), 'err'));
+    }, (f) => toaster.show(failureMessage(f, 'Your settings could not be kept.'), 'err'));
   const p = hostPrefs;
   const recentMax = p && p.recentMax ? p.recentMax : 12;
   return (

@@ -1,7 +1,12 @@
 // The update dialog and the settings' update line, drawn from the host's update state.
-import type { Bridge, CommandError } from './bridge';
-import { Modal } from './editor/editor';
-import { downloadProgress, settingsLine, updateSize, type UpdateState } from './updates';
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { failureMessage, type Bridge, type CommandError } from './bridge';
+import { Modal } from './editor/modal';
+import { platform } from './platform';
+import { dismissed, downloadProgress, readUpdateState, settingsLine, updateSize, type UpdateState } from './updates';
+
+// The automatic update check runs this long after the shell leaves its boot state.
+const AUTO_CHECK_MS = 4000;
 
 const localTime = (ms: number) => new Date(ms).toLocaleTimeString([], { hour: '2-digit', minute: '2-digit' });
 
@@ -21,6 +26,62 @@ export interface UpdateControl {
 export function updateCommand(bridge: Bridge, command: 'update_check' | 'update_install', onState: (state: unknown) => void) {
   bridge.invoke<unknown>(command).then(onState, (failure) =>
     onState({ phase: 'error', message: (failure as CommandError)?.message ?? 'The update failed. Your current version is unchanged. Try again later.' }));
+}
+
+// The host's update state, its events, the automatic check (when the build has a service and the
+// maker wants it) and whether the update dialog shows.
+export function useUpdateControl(bridge: Bridge, booted: boolean, server: string | undefined, autoCheck: boolean,
+  toastError: (failure: unknown, fallback: string) => void): { control: UpdateControl; dialogOpen: boolean } {
+  const [update, setUpdate] = useState<UpdateState>({ phase: 'idle' });
+  const [unavailable, setUnavailable] = useState('');
+  const [dialogOpen, setDialogOpen] = useState(false);
+  const autoCheckNow = useRef(autoCheck);
+  autoCheckNow.current = autoCheck;
+  const take = useCallback((value: unknown, openWhenFound: boolean) => {
+    const next = readUpdateState(value);
+    setUpdate(next);
+    if (openWhenFound && next.phase === 'available') setDialogOpen(true);
+  }, []);
+  useEffect(() => bridge.listen('update-state', (payload) => take(payload, false)), [bridge]);
+  useEffect(() => {
+    if (!booted) return undefined;
+    let alive = true;
+    bridge.invoke<unknown>('update_state').then((value) => alive && take(value, false), (failure) => alive && setUnavailable(failureMessage(failure, 'Updates are not available.')));
+    const timer = window.setTimeout(() => {
+      if (alive && autoCheckNow.current && server) updateCommand(bridge, 'update_check', (value) => take(value, true));
+    }, AUTO_CHECK_MS);
+    return () => {
+      alive = false;
+      window.clearTimeout(timer);
+    };
+  }, [booted]);
+  const control: UpdateControl = {
+    state: update,
+    unavailable,
+    check() {
+      setUpdate({ phase: 'checking' });
+      updateCommand(bridge, 'update_check', (value) => take(value, true));
+    },
+    install() {
+      setDialogOpen(true);
+      updateCommand(bridge, 'update_install', (value) => take(value, false));
+    },
+    update() {
+      setUpdate({ phase: 'checking' });
+      updateCommand(bridge, 'update_check', (value) => {
+        take(value, false);
+        if (readUpdateState(value).phase === 'available') control.install();
+      });
+    },
+    dismiss() {
+      setUpdate(dismissed);
+      setDialogOpen(false);
+    },
+    openDownloadPage() {
+      platform().openExternal(`${server ?? ''}/download`).catch((f) => toastError(f, 'Corvane opens its own pages only.'));
+    },
+  };
+  return { control, dialogOpen };
 }
 
 export function UpdateSettings({ control, autoCheck, onAutoCheck }: { control: UpdateControl; autoCheck: boolean; onAutoCheck(on: boolean): void }) {

@@ -1,11 +1,11 @@
 // "My materials": the user's own sheet materials, listed on the left and edited on the right, kept on
 // this computer through the engine's material commands (which normalise every record).
 import { useEffect, useState } from 'preact/hooks';
-import type { Bridge, CommandError } from '../bridge';
+import { failureMessage, type Bridge } from '../bridge';
 import { platform } from '../platform';
 import type { Toaster } from '../toasts';
 import type { Choices, Params } from './engine';
-import { Modal } from './editor';
+import { Modal } from './modal';
 
 export interface UserMaterial {
   id: string;
@@ -47,7 +47,6 @@ export function calibrationLine(m: UserMaterial, units: 'mm' | 'in'): string {
   return `Tested on your machine ${c.date.slice(0, 10)}${items.length ? `: ${items.join(', ')}` : ''}.`;
 }
 
-const message = (failure: unknown, fallback: string) => (failure as CommandError)?.message || fallback;
 
 export function MyMaterials({ bridge, toaster, params, units, choices, onClose }: {
   bridge: Bridge; toaster: Toaster; params: Params; units: 'mm' | 'in'; choices: Choices | null; onClose(): void;
@@ -61,7 +60,7 @@ export function MyMaterials({ bridge, toaster, params, units, choices, onClose }
   };
   useEffect(() => {
     bridge.invoke<{ materials: UserMaterial[] }>('materials_load').then((answer) => setList(answer.materials ?? []),
-      (failure) => toaster.show(message(failure, 'Your materials could not be read.'), 'err'));
+      (failure) => toaster.show(failureMessage(failure, 'Your materials could not be read.'), 'err'));
   }, [bridge]);
 
   const start = async (key: string, over: Partial<UserMaterial> = {}) => {
@@ -69,7 +68,7 @@ export function MyMaterials({ bridge, toaster, params, units, choices, onClose }
       const made = await bridge.invoke<UserMaterial>('material_new', { key, ...(over.T !== undefined ? { T: over.T } : {}), ...(over.kx !== undefined ? { K: over.kx } : {}) });
       setDraft({ ...made, ...over });
     } catch (failure) {
-      toaster.show(message(failure, 'That material could not be started.'), 'err');
+      toaster.show(failureMessage(failure, 'That material could not be started.'), 'err');
     }
   };
   const save = async (next: UserMaterial[]) => {
@@ -77,7 +76,7 @@ export function MyMaterials({ bridge, toaster, params, units, choices, onClose }
       take(await bridge.invoke<{ materials: UserMaterial[] }>('materials_save', { materials: next }));
       return true;
     } catch (failure) {
-      toaster.show(message(failure, 'Your materials could not be saved.'), 'err');
+      toaster.show(failureMessage(failure, 'Your materials could not be saved.'), 'err');
       return false;
     }
   };
@@ -122,7 +121,7 @@ export function MyMaterials({ bridge, toaster, params, units, choices, onClose }
                   take(answer);
                   toaster.show(answer.message, 'ok');
                 } catch (failure) {
-                  toaster.show(message(failure, 'That file could not be imported.'), 'err');
+                  toaster.show(failureMessage(failure, 'That file could not be imported.'), 'err');
                 }
               }} />
             </label>
@@ -132,7 +131,7 @@ export function MyMaterials({ bridge, toaster, params, units, choices, onClose }
                 const saved = await platform().saveFile({ name: file.name, data: file.text, mime: file.mime, intent: 'save' });
                 toaster.show(saved.message, saved.saved ? 'ok' : undefined, saved.saved ? saved.path : undefined);
               } catch (failure) {
-                toaster.show(message(failure, 'Your materials could not be exported.'), 'err');
+                toaster.show(failureMessage(failure, 'Your materials could not be exported.'), 'err');
               }
             }}>Export all</button>
           </div>

@@ -1,0 +1,69 @@
+// Exporting a cut file: the quick SVG export (button, Ctrl+E) cuts with the switches kept in the export
+// settings; the very first export waits behind a notice about kerf and thickness.
+import { useEffect, useRef } from 'preact/hooks';
+import { failureMessage, type Bridge } from '../bridge';
+import { fileName } from '../format';
+import { platform } from '../platform';
+import { announceLocal, readRecord, writeRecord, type RecordStore } from '../storage';
+import type { Toaster } from '../toasts';
+import type { ExportRequest, Params, SectionEngine } from './engine';
+import { vectorSwitches, type ExportSettings } from './export';
+
+const FIRST_EXPORT_KEY = 'corvane-first-export-v1';
+
+export interface Exporting {
+  // Exports the record once changes on their way have arrived; without a request, the quick SVG.
+  exportFile(skipNotice?: boolean, chosen?: ExportRequest): Promise<void>;
+  // The first-export notice was read: it is not shown again, and the export it interrupted goes on.
+  noticeRead(): void;
+}
+
+export function useExporting(bridge: Bridge, engine: SectionEngine, toaster: Toaster, store: RecordStore,
+  settled: () => Promise<Params | null>, showNotice: () => void): Exporting {
+  const firstExportSeen = useRef(true);
+  // The export the first-export notice interrupted.
+  const pendingExport = useRef<ExportRequest>({ format: 'svg' });
+  useEffect(() => {
+    readRecord(store, FIRST_EXPORT_KEY, null).then((seen) => (firstExportSeen.current = seen !== null));
+  }, [engine]);
+
+  const quickSvg = async (): Promise<ExportRequest> => {
+    try {
+      return { format: 'svg', ...vectorSwitches(await bridge.invoke<ExportSettings>('export_settings_load', {}), 'svg') };
+    } catch (failure) {
+      toaster.show(failureMessage(failure, 'The export settings could not be read.'), 'err');
+      return { format: 'svg' };
+    }
+  };
+  const exportFile = async (skipNotice = false, chosen?: ExportRequest) => {
+    const params = await settled();
+    if (!params) return;
+    const request = chosen ?? (await quickSvg());
+    if (!skipNotice && !firstExportSeen.current) {
+      pendingExport.current = request;
+      showNotice();
+      return;
+    }
+    try {
+      const file = await engine.exportFile(params, request);
+      const result = await platform().saveFile({ name: file.name, data: file.data, mime: file.mime, intent: 'export' });
+      if (!result.saved) {
+        toaster.show(result.message);
+        return;
+      }
+      toaster.show(result.message, 'ok', result.path);
+      bridge.invoke('export_history_add', { name: result.path ? fileName(result.path) : file.name, at: new Date().toISOString() })
+        .catch((failure) => toaster.show(failureMessage(failure, 'The export history could not be kept.'), 'err'));
+    } catch (failure) {
+      toaster.show(failureMessage(failure, 'Export failed. Try again.'), 'err');
+    }
+  };
+  const noticeRead = () => {
+    firstExportSeen.current = true;
+    writeRecord(store, FIRST_EXPORT_KEY, true, announceLocal).then((written) => {
+      if (!written.ok) toaster.show(written.message, 'err');
+    });
+    exportFile(true, pendingExport.current);
+  };
+  return { exportFile, noticeRead };
+}
