@@ -35,6 +35,7 @@ test('an answer carries each part once as path data, and placements that name th
   const { layout } = answer;
   assert.deepEqual(layout.sheets, [{ w: 600, h: 400, label: 'Laser bed 600 × 400' }]);
   assert.deepEqual(layout.parts.map((p) => p.name), ['WALL', 'BASE', 'LID', 'LID LIP']);
+  assert.equal(layout.items.length, layout.parts.length, 'each part is placed');
   for (const item of layout.items) {
     assert.ok(layout.parts[item.part], 'a placement names a part of the answer');
     assert.equal(item.sheet, 0);
@@ -136,13 +137,18 @@ test('the hinge buttons answer a record and the sentence to show', async () => {
   assert.equal(fitted.params.pitch !== undefined, true);
 
   const seen = new Set();
+  let honeycombs = 0;
   for (let seed = 1; seed <= 12; seed += 1) {
     const shuffled = await ok('hingebox_shuffle_hinge', { seed });
     assert.match(shuffled.message, /^(Straight|Wave|Relief|Serpentine|Honeycomb) pattern(, (standard|fine|flexible|stiff) style)?(, single-line cuts)?\. Ctrl\+Z undoes it\.$/);
-    if (shuffled.params.pattern === 'honeycomb') assert.ok(!shuffled.message.includes('single-line'), 'honeycomb always cuts slots');
+    if (shuffled.params.pattern === 'honeycomb') {
+      honeycombs += 1;
+      assert.ok(!shuffled.message.includes('single-line'), 'honeycomb always cuts slots');
+    }
     seen.add(shuffled.message);
   }
   assert.ok(seen.size > 1);
+  assert.ok(honeycombs > 0, 'some seed shuffles to honeycomb, so its rule was checked');
   assert.deepEqual(await ok('hingebox_shuffle_hinge', { seed: 7 }), await ok('hingebox_shuffle_hinge', { seed: 7 }), 'a seed gives the same hinge');
 
   const diagram = await ok('hingebox_pattern_diagram', {});
