@@ -18,11 +18,12 @@ run: $(SETUP_STAMP)
 test: $(SETUP_STAMP)
 	scripts/run-tests
 
-# Benchmarks build optimised and are never part of `make test`.
+# Benchmarks build optimised and are never part of `make test`. `make bench PEERS=1` also runs the
+# nesting comparison's slow peers.
 bench: $(SETUP_STAMP)
 	cmake --preset release
 	cmake --build --preset release -j2 --target corvane_benchmarks
-	scripts/run-benchmarks build/release
+	scripts/run-benchmarks build/release $(if $(PEERS),--peers)
 
 # The C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang).
 asan: $(SETUP_STAMP)

@@ -1,11 +1,13 @@
-// Runs our nester, libnest2d's outline nester and (through node) SVGnest's port on the strip-packing
-// instances, one row per instance and nester: density (items' area / (600 x used length)), wall time
-// and whether every item was placed on the one sheet.
-//   nesting_compare [INSTANCE_DIR] [--no-svgnest] [--svgnest-seconds S] [--libnest2d-accuracy A]
+// Runs our nester on the strip-packing instances and, with --peers, libnest2d's outline nester and
+// (through node) SVGnest's port beside it, one row per instance and nester: density (items' area /
+// (600 x used length)), wall time and whether every item was placed on the one sheet. The peers are
+// slow (SVGnest searches for its given seconds on every instance), so they run only when asked.
+//   nesting_compare [INSTANCE_DIR] [--peers [--no-svgnest] [--svgnest-seconds S] [--libnest2d-accuracy A]]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -120,19 +122,30 @@ void print(const std::string& instance, const std::string& nester, const Row& ro
 int main(int argc, char** argv) {
   using namespace corvane::bench;
   std::string dir = CORVANE_NESTING_INSTANCES;
+  bool peers = false;
   bool svgnest = true;
   double svgnest_seconds = 60;
   double accuracy = 0.65;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--no-svgnest") svgnest = false;
-    else if (arg == "--svgnest-seconds" && i + 1 < argc) svgnest_seconds = std::stod(argv[++i]);
-    else if (arg == "--libnest2d-accuracy" && i + 1 < argc) accuracy = std::stod(argv[++i]);
-    else dir = arg;
+    bool has_value = i + 1 < argc;
+    if (arg == "--peers") peers = true;
+    else if (arg == "--no-svgnest") svgnest = false;
+    else if (arg == "--svgnest-seconds" && has_value) svgnest_seconds = std::atof(argv[++i]);
+    else if (arg == "--libnest2d-accuracy" && has_value) accuracy = std::atof(argv[++i]);
+    else if (arg.starts_with("--")) {
+      std::fprintf(stderr, "Unknown option %s.\n", arg.c_str());
+      return 2;
+    } else dir = arg;
   }
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error))
     if (entry.path().extension() == ".json") files.push_back(entry.path());
+  if (files.empty()) {
+    std::fprintf(stderr, "No instances in %s.\n", dir.c_str());
+    return 1;
+  }
   std::sort(files.begin(), files.end());
   std::printf("%-9s %-20s %10s %14s %10s  %-4s %s\n", "instance", "nester", "density", "wall time", "cpu ms", "all",
               "note");
@@ -144,6 +157,7 @@ int main(int argc, char** argv) {
     }
     print(instance->name, "corvane (auto cell)", run_ours(*instance, std::nullopt));
     print(instance->name, "corvane (1 mm cell)", run_ours(*instance, 1.0));
+    if (!peers) continue;
 #ifdef CORVANE_HAVE_LIBNEST2D
     print(instance->name, "libnest2d", run_reference(*instance, accuracy));
 #else
