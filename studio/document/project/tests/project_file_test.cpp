@@ -173,7 +173,8 @@ TEST_F(ProjectStore, OpenCommandSendsFilesToTheirSection) {
 }
 
 TEST(ProjectCli, InfoPrintsTheSectionOrTheRefusal) {
-  const auto file = std::filesystem::temp_directory_path() / "corvane-project-cli.crvp";
+  const store::testing::TemporaryFolder folder("project-cli");
+  const auto file = folder / "letters.crvp";
   std::ofstream(file) << R"({"product":"letters","version":2,"params":{}})";
   std::ostringstream out, err;
   EXPECT_EQ(run_project_cli({"info", file.string()}, out, err), 0);
@@ -182,7 +183,6 @@ TEST(ProjectCli, InfoPrintsTheSectionOrTheRefusal) {
   std::ostringstream out2, err2;
   EXPECT_EQ(run_project_cli({"info", file.string()}, out2, err2), 1);
   EXPECT_EQ(err2.str(), std::string(TEST_CARDS_REMOVED) + "\n");
-  std::filesystem::remove(file);
 }
 
 TEST(ProjectCli, BadArgumentsGetTheUsageOrOneSentence) {

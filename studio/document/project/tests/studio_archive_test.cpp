@@ -50,17 +50,16 @@ TEST(StudioArchive, WritesTheMembersAndReadsThemBack) {
   EXPECT_EQ(write_studio_archive(*read.document, {{"photo 1.png", "\x89PNG"}}, std::nullopt, "2026-03-02T00:00:00.000Z"),
             bytes);
 
-  const auto file = std::filesystem::temp_directory_path() / "corvane-studio-archive.crvp";
+  // unzip (a test requirement) lists what another reader finds in the archive.
+  const store::testing::TemporaryFolder folder("studio-archive");
+  const auto file = folder / "archive.crvp";
   std::ofstream(file, std::ios::binary) << *bytes;
   const std::string command = "unzip -l " + file.string() + " > " + file.string() + ".txt 2>&1";
-  if (std::system(command.c_str()) == 0) {
-    std::ifstream listing(file.string() + ".txt");
-    const std::string text((std::istreambuf_iterator<char>(listing)), {});
-    for (const char* name : {"document.json", "assets/photo_1.png", "manifest.json"})
-      EXPECT_NE(text.find(name), std::string::npos) << name;
-  }
-  std::filesystem::remove(file);
-  std::filesystem::remove(file.string() + ".txt");
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream listing(file.string() + ".txt");
+  const std::string text((std::istreambuf_iterator<char>(listing)), {});
+  for (const char* name : {"document.json", "assets/photo_1.png", "manifest.json"})
+    EXPECT_NE(text.find(name), std::string::npos) << name;
 }
 
 // A document of image nodes, one per asset id, each asset's bytes naming its id.
@@ -199,30 +198,26 @@ TEST(StudioArchive, UniqueNamesAndTheSheetsThumbnail) {
 }
 
 TEST(StudioArchive, ImportsTwiceUnderUniqueNames) {
-  const auto folder = std::filesystem::temp_directory_path() / "corvane-archive-import";
-  std::filesystem::remove_all(folder);
-  {
-    auto store = std::move(*store::StudioStore::open(folder / "studio.sqlite3").value);
-    const auto bytes = write_studio_archive(sample_document(), {{"photo 1.png", "png"}}, std::nullopt, "t");
-    std::uint64_t n = 1;
-    const auto random = [&] { return n++; };
-    const auto first = import_studio_archive(*store, *bytes, 1000, random);
-    const auto second = import_studio_archive(*store, *bytes, 2000, random);
-    ASSERT_TRUE(first.error.empty()) << first.error;
-    EXPECT_EQ(first.name, "Shelf");
-    EXPECT_EQ(second.name, "Shelf (2)");
-    EXPECT_NE(first.id, second.id);
-    EXPECT_EQ(*model::get_local_asset(*store, second.id, "photo 1.png").value, "png");
-    const auto exported = export_studio_project(*store, first.id, 0);
-    EXPECT_EQ(exported.name, "Shelf.crvp");
-    EXPECT_TRUE(exported.bytes.starts_with("PK"));
-    EXPECT_EQ(read_legacy_for_studio(R"({"product":"cake","params":{}})", [](std::string_view id) {
-                return id == "cake" ? std::optional<std::string>("Cake Topper") : std::nullopt;
-              }).error,
-              "That is a Cake Topper design. Generators save on your device: open it in the editor with File \u203a Open project.");
-    EXPECT_EQ(read_legacy_for_studio(R"({"params":{}})", {}).product, "hinge-box");
-  }
-  std::filesystem::remove_all(folder);
+  const store::testing::TemporaryStore store("archive-import");
+  ASSERT_NE(store.get(), nullptr) << store.error();
+  const auto bytes = write_studio_archive(sample_document(), {{"photo 1.png", "png"}}, std::nullopt, "t");
+  std::uint64_t n = 1;
+  const auto random = [&] { return n++; };
+  const auto first = import_studio_archive(*store, *bytes, 1000, random);
+  const auto second = import_studio_archive(*store, *bytes, 2000, random);
+  ASSERT_TRUE(first.error.empty()) << first.error;
+  EXPECT_EQ(first.name, "Shelf");
+  EXPECT_EQ(second.name, "Shelf (2)");
+  EXPECT_NE(first.id, second.id);
+  EXPECT_EQ(*model::get_local_asset(*store, second.id, "photo 1.png").value, "png");
+  const auto exported = export_studio_project(*store, first.id, 0);
+  EXPECT_EQ(exported.name, "Shelf.crvp");
+  EXPECT_TRUE(exported.bytes.starts_with("PK"));
+  EXPECT_EQ(read_legacy_for_studio(R"({"product":"cake","params":{}})", [](std::string_view id) {
+              return id == "cake" ? std::optional<std::string>("Cake Topper") : std::nullopt;
+            }).error,
+            "That is a Cake Topper design. Generators save on your device: open it in the editor with File \u203a Open project.");
+  EXPECT_EQ(read_legacy_for_studio(R"({"params":{}})", {}).product, "hinge-box");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/engine_commands.h"
+#include "studio/document/store/tests/temporary_folder.h"
 #include "studio/document/text/fonts.h"
 #include "studio/document/text/layout.h"
 #include "studio/document/text/text_cli.h"
@@ -17,7 +18,8 @@ namespace {
 TEST(TextCli, PrintsTheSizeAndMissingCharactersAndWritesAnSvg) {
   const auto fonts = font_folder_reader(CORVANE_SOURCE_FONTS_DIR);
   std::ostringstream out, err;
-  const auto svg = std::filesystem::temp_directory_path() / "corvane-text-cli.svg";
+  const store::testing::TemporaryFolder folder("text-cli");
+  const auto svg = folder / "hite.svg";
   ASSERT_EQ(run_text_cli({"--font", "fredoka", "--size", "10", "HITE", "-o", svg.string()}, out, err, fonts), 0)
       << err.str();
   const auto at = out.str().find("height ");
@@ -25,7 +27,6 @@ TEST(TextCli, PrintsTheSizeAndMissingCharactersAndWritesAnSvg) {
   EXPECT_NEAR(std::stod(out.str().substr(at + 7)), 10, 0.02) << out.str();
   EXPECT_NE(out.str().find("missing\n"), std::string::npos);
   EXPECT_TRUE(std::filesystem::file_size(svg) > 100);
-  std::filesystem::remove(svg);
   std::ostringstream bad;
   EXPECT_EQ(run_text_cli({"--size", "ten", "x"}, out, bad, fonts), 2);
   EXPECT_EQ(run_text_cli({"--size", "20000", "x"}, out, bad, fonts), 2);

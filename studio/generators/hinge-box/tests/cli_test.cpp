@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "studio/document/store/tests/temporary_folder.h"
 #include "studio/generators/hinge-box/cli.h"
 
 namespace corvane::hingebox {
@@ -20,14 +21,14 @@ TEST(HingeBoxCli, BuildsTheTextUnderTheBoxWithTheBuiltInFonts) {
       << out.str();
   EXPECT_EQ(out.str().find("left out"), std::string::npos) << out.str();
 
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "hingebox-cli-text.svg";
+  const store::testing::TemporaryFolder folder("hingebox-cli");
+  const std::filesystem::path file = folder / "tea.svg";
   std::ostringstream written;
   ASSERT_EQ(run_export_hinge_cli({"--set", "baseText=Tea", "--format", "svg", "-o", file.string()}, written, err, kFonts), 0)
       << err.str();
   std::ifstream in(file);
   const std::string svg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_NE(svg.find("<g id=\"engrave\""), std::string::npos);
-  std::filesystem::remove(file);
 }
 
 TEST(HingeBoxCli, BadArgumentsGetOneSentenceAndCodeTwo) {
