@@ -253,6 +253,10 @@ test('a preset marked as a favourite opens from the project files screen', async
   await typeField('H', 81);
   await page.getByRole('button', { name: 'Save as preset' }).click();
   await page.getByRole('dialog', { name: 'Save as preset' }).locator('input[name="name"]').fill('Tall tea box');
+  // The editor redraws while the name is typed (here: the window is resized); the name must stay.
+  await page.setViewportSize({ width: 1300, height: 840 });
+  await page.waitForTimeout(300);
+  await page.setViewportSize({ width: 1360, height: 860 });
   await page.getByRole('button', { name: 'Save preset' }).click();
   await page.locator('.toast-text', { hasText: 'Saved “Tall tea box” on this device' }).waitFor({ timeout: 5000 });
   await page.getByRole('button', { name: /^My presets/ }).click();

@@ -97,7 +97,7 @@ function PresetNameDialog({ engine, params, presets, renaming, close }: Closing 
         }
         close();
       }}>
-        <input name="name" maxLength={60} autoFocus value={renaming?.name ?? ''} aria-label="Name" />
+        <input name="name" maxLength={60} autoFocus defaultValue={renaming?.name ?? ''} aria-label="Name" />
         <div class="dialog-actions"><button type="button" onClick={close}>Cancel</button><button type="submit" class="primary">{renaming ? 'Rename' : 'Save preset'}</button></div>
       </form>
     </Modal>
