@@ -64,8 +64,8 @@ void ReadAndMerge(benchmark::State& state) {
   }
   const std::string svg = writers::gen_svg(layout, {});
   for (auto _ : state) {
-    writers::SceneResult read = writers::read_scene(svg);
-    benchmark::DoNotOptimize(writers::merge_shared_cuts(read.scene));
+    writers::SvgReadResult read = writers::read_svg(svg);
+    benchmark::DoNotOptimize(writers::merge_shared_cuts(read.drawing));
   }
 }
 BENCHMARK(ReadAndMerge)->Arg(500)->Unit(benchmark::kMillisecond);

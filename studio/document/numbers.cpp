@@ -9,9 +9,13 @@ double round_half_up(double value) { return std::floor(value + 0.5); }
 
 double round_to_micron(double value) { return round_half_up(value * 1000.0) / 1000.0; }
 
+double written_number(double value) {
+  const double rounded = std::isfinite(value) ? round_to_micron(value) : 0.0;
+  return !std::isfinite(rounded) || rounded == 0.0 ? 0.0 : rounded;  // also turns -0 into 0
+}
+
 void append_number(std::string& out, double value) {
-  double rounded = std::isfinite(value) ? round_to_micron(value) : 0.0;
-  if (!std::isfinite(rounded) || rounded == 0.0) rounded = 0.0;  // also turns -0 into 0
+  const double rounded = written_number(value);
   char buffer[400];  // fixed form of the largest double is 309 digits
   auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed);
   if (error != std::errc{}) {

@@ -10,6 +10,9 @@ double round_half_up(double value);
 // Rounds to the 0.001 mm grid every written file uses (half up).
 double round_to_micron(double value);
 
+// The value format_number's text reads back as: on the 0.001 grid, 0 for NaN, infinity and -0.
+double written_number(double value);
+
 // The text every writer uses for a length or coordinate: rounded to 0.001, shortest fixed form,
 // never "-0", never an exponent, and "0" for NaN or infinity so a file is never unreadable.
 std::string format_number(double value);

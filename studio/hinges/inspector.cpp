@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "studio/document/numbers.h"
+#include "studio/document/svg_root.h"
 #include "studio/document/xml_text.h"
 #include "studio/hinges/cut_paths.h"
 #include "studio/hinges/path_data.h"
@@ -24,11 +25,7 @@ void append(std::string& out, const Parts&... parts) {
 }
 
 std::string svg_open(double x, double y, double w, double h) {
-  std::string svg;
-  append(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", format_number(w), "mm\" height=\"",
-         format_number(h), "mm\" viewBox=\"", format_number(x), " ", format_number(y), " ", format_number(w), " ",
-         format_number(h), "\">\n");
-  return svg;
+  return svg_root({.size_in_mm = true, .view_x = x, .view_y = y, .view_w = w, .view_h = h}) + "\n";
 }
 
 void append_path(std::string& svg, const std::string& d, const std::string& style) {

@@ -1,6 +1,7 @@
 #include "studio/document/writers/export_bundle.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <charconv>
 #include <limits>
@@ -11,6 +12,7 @@
 #include "studio/document/model/parts.h"
 #include "studio/document/numbers.h"
 #include "studio/document/writers/raster.h"
+#include "studio/document/writers/svg_scene.h"
 #include "studio/document/writers/svg_text.h"
 
 namespace corvane::writers {
@@ -104,39 +106,64 @@ std::optional<std::pair<double, double>> covered(const Segment& s, const Segment
   return std::pair{t0, t1};
 }
 
-void append_merged_number(std::string& out, double value) {
+// Appends the value on the 0.0001 grid in shortest form; returns the value the text reads back as.
+double append_merged_number(std::string& out, double value) {
   double rounded = std::floor(value * 10000 + 0.5) / 10000;
+  if (rounded == 0) rounded = 0.0;
   char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, rounded == 0 ? 0.0 : rounded);
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, rounded);
   out.append(buffer, ec == std::errc{} ? end : buffer);
+  return ec == std::errc{} && std::isfinite(rounded) ? rounded : 0.0;
+}
+
+// The item as one path of the kept lines, written in the layer's own coordinates on the 0.0001 grid;
+// its lines become what that path reads back as.
+void rewrite_merged(DrawingItem& item, const std::vector<geometry::Contour>& kept, const geometry::Affine& m) {
+  const double det = m.a * m.d - m.b * m.c;
+  const geometry::Affine inverse = det == 0 ? geometry::Affine{}
+                                            : geometry::Affine{m.d / det, -m.b / det, -m.c / det, m.a / det,
+                                                               (m.c * m.f - m.d * m.e) / det,
+                                                               (m.b * m.e - m.a * m.f) / det};
+  std::string d;
+  item.lines.clear();
+  for (const geometry::Contour& line : kept) {
+    geometry::Contour written{{}, line.closed};
+    for (std::size_t k = 0; k < line.points.size(); ++k) {
+      const Point p = geometry::apply(inverse, line.points[k]);
+      d += d.empty() ? "M " : k == 0 ? " M " : " L ";
+      written.points.push_back({append_merged_number(d, p.x), 0});
+      d += ' ';
+      written.points.back().y = append_merged_number(d, p.y);
+    }
+    if (line.closed) d += " Z";
+    if (auto read = as_read(std::move(written))) {
+      if (!m.is_identity())
+        for (Point& p : read->points) p = geometry::apply(m, p);
+      item.lines.push_back(std::move(*read));
+    }
+  }
+  item.shape = PathShape{std::move(d)};
 }
 
 }  // namespace
 
-bool is_cut_layer(const SceneLayer& layer) {
-  if (layer.filled) return false;
-  std::string label = layer.label;
-  std::transform(label.begin(), label.end(), label.begin(), [](unsigned char c) { return std::tolower(c); });
-  for (std::string_view word : {"engrave", "score", "label", "mark", "made with", "picture", "guide"})
-    if (label.find(word) != std::string::npos) return false;
-  return true;
-}
+bool is_cut_layer(const DrawingLayer& layer) { return !layer.filled() && layer.operation == Operation::cut; }
 
 std::string merge_note(double removed_mm) {
   return format_number(round_half_up(removed_mm)) + " mm of cut line that touching parts share is cut once, not twice.";
 }
 
-MergeResult merge_shared_cuts(Scene& scene) {
+MergeResult merge_shared_cuts(Drawing& drawing) {
   MergeResult result;
   SegmentIndex index;
-  for (SceneLayer& layer : scene.layers) {
+  for (DrawingLayer& layer : drawing.layers) {
     if (!is_cut_layer(layer)) continue;
-    for (SceneItem& item : layer.items) {
+    for (DrawingItem& item : layer.items) {
       const bool register_only = !item.texts.empty() || !item.pictures.empty();
       std::vector<geometry::Contour> kept;
       bool changed = false;
       std::vector<Segment> item_segments;
-      for (const geometry::Contour& line : item.polylines) {
+      for (const geometry::Contour& line : item.lines) {
         const std::size_t n = line.points.size();
         const std::size_t count = line.closed && n > 2 ? n : n - 1;
         geometry::Contour current;
@@ -194,28 +221,7 @@ MergeResult merge_shared_cuts(Scene& scene) {
       for (const Segment& s : item_segments) index.add(s);
       if (!changed) continue;
       ++result.changed_items;
-      // Rewritten in the layer's own coordinates.
-      const geometry::Affine& m = layer.transform;
-      const double det = m.a * m.d - m.b * m.c;
-      const geometry::Affine inverse = det == 0 ? geometry::Affine{}
-                                                : geometry::Affine{m.d / det, -m.b / det, -m.c / det, m.a / det,
-                                                                   (m.c * m.f - m.d * m.e) / det,
-                                                                   (m.b * m.e - m.a * m.f) / det};
-      std::string d;
-      for (const geometry::Contour& line : kept) {
-        for (std::size_t k = 0; k < line.points.size(); ++k) {
-          const Point p = geometry::apply(inverse, line.points[k]);
-          d += d.empty() ? "M " : k == 0 ? " M " : " L ";
-          append_merged_number(d, p.x);
-          d += ' ';
-          append_merged_number(d, p.y);
-        }
-        if (line.closed) d += " Z";
-      }
-      item.polylines = std::move(kept);
-      item.raw = d.empty() ? std::string{}
-                           : "<path " + (item.data_attributes.empty() ? std::string{} : item.data_attributes + " ") +
-                                 "d=\"" + d + "\"/>";
+      rewrite_merged(item, kept, layer.transform);
     }
   }
   return result;
@@ -223,19 +229,17 @@ MergeResult merge_shared_cuts(Scene& scene) {
 
 namespace {
 
-bool unsafe_picture(const SceneItem& item) {
-  return std::any_of(item.pictures.begin(), item.pictures.end(),
-                     [](const ScenePicture& p) { return !model::is_safe_picture_href(p.href); });
-}
-
 struct Page {
   model::SheetRect sheet;
   double extra = 0;  // the space below the sheets added to every page
 };
 
-struct Placement {
-  std::size_t page = 0;
-  double dy = 0;  // vertical shift of the item on its page, after moving the sheet to the origin
+// One file's share of the drawing: per layer, its items grouped by vertical shift (0: on the sheet,
+// 1: below the sheets), and the shifts.
+struct PagePlan {
+  Page page;
+  std::vector<std::array<std::vector<const DrawingItem*>, 2>> by_layer;
+  std::vector<std::array<double, 2>> shifts;
 };
 
 double distance_to_rect(Point p, const model::SheetRect& r) {
@@ -257,33 +261,41 @@ std::string replace_stroke_width(std::string tag, std::string_view width) {
   return tag;
 }
 
-std::string page_svg(const Scene& scene, const std::vector<std::vector<std::vector<const SceneItem*>>>& by_layer,
-                     const std::vector<std::vector<double>>& shifts, const Page& page, bool mirror, bool hairline) {
-  const double w = page.sheet.w, h = page.sheet.h + page.extra;
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg";
-  for (const auto& [key, value] : scene.root_attributes) {
-    if (key == "width" || key == "height" || key == "viewBox") continue;
-    out += ' ' + key + "=\"" + escape_xml(value) + '"';
-  }
-  out += " width=\"" + format_number(w) + "mm\" height=\"" + format_number(h) + "mm\" viewBox=\"0 0 " +
-         format_number(w) + ' ' + format_number(h) + "\">\n";
-  for (const std::string& comment : scene.comments) out += comment + "\n";
-  for (const std::string& defs : scene.defs) out += defs + "\n";
-  for (std::size_t l = 0; l < scene.layers.size(); ++l) {
-    const SceneLayer& layer = scene.layers[l];
-    const auto& groups = by_layer[l];
-    if (std::all_of(groups.begin(), groups.end(), [](const auto& g) { return g.empty(); })) continue;
-    out += hairline && !layer.filled ? replace_stroke_width(layer.open_tag, format_number(kHairline)) : layer.open_tag;
-    out += '\n';
+// The transform of a page's group of items, as the page writes it and a reader reads it back.
+geometry::Affine group_transform(const Page& page, double dy, bool mirror) {
+  if (mirror) return {-1, 0, 0, 1, written_number(page.sheet.x + page.sheet.w), written_number(dy)};
+  return geometry::translation(written_number(-page.sheet.x), written_number(dy));
+}
+
+std::string page_svg(const Drawing& drawing, const PagePlan& plan, bool mirror, bool hairline) {
+  const Page& page = plan.page;
+  std::string out;
+  append_drawing_head(out, drawing, page.sheet.w, page.sheet.h + page.extra);
+  for (std::size_t l = 0; l < drawing.layers.size(); ++l) {
+    const DrawingLayer& layer = drawing.layers[l];
+    const auto& groups = plan.by_layer[l];
+    if (groups[0].empty() && groups[1].empty()) continue;
+    if (!layer.written_tag.empty()) {
+      out += hairline && !layer.filled() ? replace_stroke_width(layer.written_tag, format_number(kHairline))
+                                         : layer.written_tag;
+      out += '\n';
+    } else {
+      append_layer_open(out, layer.id, layer.label, layer.paint, layer.colour,
+                        hairline && !layer.filled() ? kHairline : layer.stroke_width);
+    }
     for (std::size_t g = 0; g < groups.size(); ++g) {
       if (groups[g].empty()) continue;
-      const double dy = shifts[l][g];
+      const double dy = plan.shifts[l][g];
       if (mirror)
         out += "<g transform=\"matrix(-1 0 0 1 " + format_number(page.sheet.x + page.sheet.w) + ' ' +
                format_number(dy) + ")\">\n";
       else
         out += "<g transform=\"translate(" + format_number(-page.sheet.x) + ' ' + format_number(dy) + ")\">\n";
-      for (const SceneItem* item : groups[g]) out += "  " + item->raw + "\n";
+      for (const DrawingItem* item : groups[g]) {
+        out += "  ";
+        append_item(out, *item);
+        out += '\n';
+      }
       out += "</g>\n";
     }
     out += "</g>\n";
@@ -292,128 +304,172 @@ std::string page_svg(const Scene& scene, const std::vector<std::vector<std::vect
   return out;
 }
 
-std::vector<std::string> rewrite_pages(const Scene& scene, const std::vector<model::SheetRect>& design_sheets,
-                                       bool split, bool mirror, bool hairline) {
-  std::vector<model::SheetRect> sheets = design_sheets;
-  if (sheets.empty()) sheets.push_back({0, 0, scene.width, scene.height, {}});
+// The page as a drawing of its own, items moved where the page puts them (for the raster pictures).
+Drawing page_drawing(const Drawing& drawing, const PagePlan& plan, bool mirror, bool hairline) {
+  Drawing out;
+  out.width = written_number(plan.page.sheet.w);
+  out.height = written_number(plan.page.sheet.h + plan.page.extra);
+  for (std::size_t l = 0; l < drawing.layers.size(); ++l) {
+    const DrawingLayer& layer = drawing.layers[l];
+    DrawingLayer& copy = out.layers.emplace_back();
+    copy.label = layer.label;
+    copy.colour = layer.colour;
+    copy.paint = layer.paint;
+    copy.operation = layer.operation;
+    copy.stroke_width = hairline && !layer.filled() ? written_number(kHairline) : layer.stroke_width;
+    for (std::size_t g = 0; g < 2; ++g) {
+      const geometry::Affine m = group_transform(plan.page, plan.shifts[l][g], mirror);
+      for (const DrawingItem* item : plan.by_layer[l][g]) {
+        DrawingItem moved = *item;
+        transform_item(moved, m);
+        copy.items.push_back(std::move(moved));
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<PagePlan> plan_pages(const Drawing& drawing, bool split) {
+  std::vector<model::SheetRect> sheets = drawing.sheets;
+  if (sheets.empty()) sheets.push_back({0, 0, drawing.width, drawing.height, {}});
   double bottom = 0;
   for (const auto& s : sheets) bottom = std::max(bottom, s.y + s.h);
   bool below_any = false;
-  std::vector<std::vector<std::optional<Placement>>> placement(scene.layers.size());
-  std::vector<std::vector<bool>> below(scene.layers.size());
-  for (std::size_t l = 0; l < scene.layers.size(); ++l)
-    for (const SceneItem& item : scene.layers[l].items) {
+  std::vector<std::vector<bool>> below(drawing.layers.size());
+  for (std::size_t l = 0; l < drawing.layers.size(); ++l)
+    for (const DrawingItem& item : drawing.layers[l].items) {
       const bool is_below = !item.box.empty() && item.box.min_y >= bottom;
       below[l].push_back(is_below);
       below_any = below_any || is_below;
     }
-  const double extra = below_any ? std::max(0.0, scene.height - bottom) : 0;
+  const double extra = below_any ? std::max(0.0, drawing.height - bottom) : 0;
 
   std::vector<Page> pages;
   if (split && sheets.size() >= 2) {
     for (const auto& s : sheets) pages.push_back({s, extra});
   } else {
-    pages.push_back({{0, 0, scene.width, scene.height, {}}, 0});
+    pages.push_back({{0, 0, drawing.width, drawing.height, {}}, 0});
   }
-  std::vector<std::string> files;
+  std::vector<PagePlan> plans;
   for (std::size_t p = 0; p < pages.size(); ++p) {
     const bool whole = pages.size() == 1;
     const model::SheetRect& sheet = pages[p].sheet;
-    // Per layer: items grouped by their vertical shift (0: on the sheet, 1: below the sheets).
-    std::vector<std::vector<std::vector<const SceneItem*>>> by_layer(scene.layers.size(),
-                                                                     std::vector<std::vector<const SceneItem*>>(2));
-    std::vector<std::vector<double>> shifts(scene.layers.size(),
-                                            {-sheet.y, whole ? -sheet.y : sheet.h - bottom});
-    for (std::size_t l = 0; l < scene.layers.size(); ++l) {
-      for (std::size_t k = 0; k < scene.layers[l].items.size(); ++k) {
-        const SceneItem& item = scene.layers[l].items[k];
-        if (item.raw.empty() || unsafe_picture(item)) continue;
+    PagePlan& plan = plans.emplace_back();
+    plan.page = pages[p];
+    plan.by_layer.resize(drawing.layers.size());
+    plan.shifts.assign(drawing.layers.size(), {-sheet.y, whole ? -sheet.y : sheet.h - bottom});
+    for (std::size_t l = 0; l < drawing.layers.size(); ++l) {
+      for (std::size_t k = 0; k < drawing.layers[l].items.size(); ++k) {
+        const DrawingItem& item = drawing.layers[l].items[k];
+        if (is_empty(item) || has_unsafe_picture(item)) continue;
         if (whole) {
-          by_layer[l][0].push_back(&item);
+          plan.by_layer[l][0].push_back(&item);
           continue;
         }
         if (below[l][k]) {
-          by_layer[l][1].push_back(&item);
+          plan.by_layer[l][1].push_back(&item);
           continue;
         }
         const Point centre = item.box.empty() ? Point{} : item.box.centre();
         std::size_t nearest = 0;
         for (std::size_t s = 1; s < sheets.size(); ++s)
           if (distance_to_rect(centre, sheets[s]) < distance_to_rect(centre, sheets[nearest])) nearest = s;
-        if (nearest == p) by_layer[l][0].push_back(&item);
+        if (nearest == p) plan.by_layer[l][0].push_back(&item);
       }
     }
-    files.push_back(page_svg(scene, by_layer, shifts, pages[p], mirror, hairline));
   }
-  return files;
+  return plans;
+}
+
+ExportBundle raster_bundle(const Drawing& drawing, const ExportSettings& settings, const ExportFormat& format,
+                           std::string_view base, std::vector<std::string> notes) {
+  ExportBundle bundle;
+  bundle.notes = std::move(notes);
+  RasterResult raster = rasterize(drawing, settings.format, settings.dpi.value_or(300));
+  if (raster.error) {
+    bundle.error = raster.error;
+    return bundle;
+  }
+  bundle.file = {std::string(base) + "." + std::string(format.extension), std::move(raster.data),
+                 std::string(format.mime)};
+  bundle.count = 1;
+  if (raster.dpi != settings.dpi.value_or(300))
+    bundle.notes.push_back(raster_lowered_note(raster.dpi, settings.dpi.value_or(300)));
+  return bundle;
 }
 
 }  // namespace
 
-ExportBundle export_bundle(const BundleRequest& request) {
+ExportBundle export_drawing(const Drawing& source, const ExportSettings& settings, std::string_view base) {
   ExportBundle bundle;
-  const ExportSettings& settings = request.settings;
   const ExportFormat* format = find_export_format(settings.format);
-  if (format == nullptr || (settings.format != "svg" && !is_raster_format(settings.format))) {
+  const bool raster = is_raster_format(settings.format);
+  if (format == nullptr || (settings.format != "svg" && !raster)) {
     bundle.error = "Export failed. Try again.";
     return bundle;
   }
-  SceneResult read = read_scene(request.svg);
-  if (!read.ok()) {
-    bundle.error = read.error;
-    return bundle;
-  }
-  Scene& scene = read.scene;
   bool unsafe = false;
-  for (const auto& layer : scene.layers)
-    for (const auto& item : layer.items) unsafe = unsafe || unsafe_picture(item);
+  for (const auto& layer : source.layers)
+    for (const auto& item : layer.items) unsafe = unsafe || has_unsafe_picture(item);
+  std::optional<Drawing> merged_copy;
   MergeResult merged;
   if (settings.merge) {
-    merged = merge_shared_cuts(scene);
+    merged_copy = source;
+    merged = merge_shared_cuts(*merged_copy);
     if (merged.removed_mm > 0) bundle.notes.push_back(merge_note(merged.removed_mm));
   }
-  const std::size_t sheet_count = std::max<std::size_t>(1, request.sheets.size());
-  const bool split = settings.split && sheet_count >= 2 && !is_raster_format(settings.format);
-  const bool hairline = settings.hairline;
-  const bool rewrite = split || settings.mirror || hairline || merged.changed_items > 0 || unsafe;
-  std::vector<std::string> pages =
-      rewrite ? rewrite_pages(scene, request.sheets, split, settings.mirror, hairline) : std::vector{request.svg};
-
-  if (is_raster_format(settings.format)) {
-    RasterResult raster = rasterize_svg(pages.front(), settings.format, settings.dpi.value_or(300));
-    if (raster.error) {
-      bundle.error = raster.error;
-      return bundle;
-    }
-    bundle.file = {request.base + "." + std::string(format->extension), std::move(raster.data),
-                   std::string(format->mime)};
-    bundle.count = 1;
-    if (raster.dpi != settings.dpi.value_or(300))
-      bundle.notes.push_back(raster_lowered_note(raster.dpi, settings.dpi.value_or(300)));
-    return bundle;
+  const Drawing& drawing = merged.changed_items > 0 ? *merged_copy : source;
+  const std::size_t sheet_count = std::max<std::size_t>(1, drawing.sheets.size());
+  const bool split = settings.split && sheet_count >= 2 && !raster;
+  const bool rewrite = split || settings.mirror || settings.hairline || merged.changed_items > 0 || unsafe;
+  if (raster) {
+    if (!rewrite) return raster_bundle(drawing, settings, *format, base, std::move(bundle.notes));
+    const std::vector<PagePlan> plans = plan_pages(drawing, false);
+    return raster_bundle(page_drawing(drawing, plans.front(), settings.mirror, settings.hairline), settings, *format,
+                         base, std::move(bundle.notes));
+  }
+  std::vector<std::string> pages;
+  if (!rewrite) {
+    pages.push_back(drawing.foreign ? drawing.foreign->text : drawing_svg(drawing));
+  } else {
+    for (const PagePlan& plan : plan_pages(drawing, split))
+      pages.push_back(page_svg(drawing, plan, settings.mirror, settings.hairline));
   }
   if (pages.size() == 1) {
     if (sheet_count >= 2)
       bundle.notes.push_back("The " + std::to_string(sheet_count) +
                              " sheets are arranged in one file. Choose One file per sheet to cut them one at a time.");
-    bundle.file = {request.base + ".svg", std::move(pages.front()), std::string(format->mime)};
+    bundle.file = {std::string(base) + ".svg", std::move(pages.front()), std::string(format->mime)};
     bundle.count = 1;
     return bundle;
   }
   std::vector<archive::ZipEntry> entries;
   for (std::size_t p = 0; p < pages.size(); ++p)
-    entries.push_back({request.base + "-sheet-" + std::to_string(p + 1) + "-of-" + std::to_string(pages.size()) + ".svg",
+    entries.push_back({std::string(base) + "-sheet-" + std::to_string(p + 1) + "-of-" + std::to_string(pages.size()) +
+                           ".svg",
                        std::move(pages[p]), archive::ZipTime{}});
   std::optional<std::string> zip = archive::write_zip(entries);
   if (!zip) {
     bundle.error = "Export failed. Try again.";
     return bundle;
   }
-  bundle.file.name = request.base + "-sheets.zip";
+  bundle.file.name = std::string(base) + "-sheets.zip";
   bundle.file.data = std::move(*zip);
   bundle.file.mime = "application/zip";
   bundle.count = static_cast<int>(entries.size());
   return bundle;
+}
+
+ExportBundle export_svg_file(std::string_view svg, std::vector<model::SheetRect> sheets, const ExportSettings& settings,
+                             std::string_view base) {
+  SvgReadResult read = read_svg(svg);
+  if (!read.ok()) {
+    ExportBundle bundle;
+    bundle.error = read.error;
+    return bundle;
+  }
+  read.drawing.sheets = std::move(sheets);
+  return export_drawing(read.drawing, settings, base);
 }
 
 }  // namespace corvane::writers

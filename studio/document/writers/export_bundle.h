@@ -1,13 +1,14 @@
 #pragma once
-// The export bundle: the design's SVG read back, shared cut lines merged, split per sheet, mirrored,
+// The export bundle: the design's drawing with shared cut lines merged, split per sheet, mirrored,
 // given hairline strokes, turned into the chosen format and zipped when there are several files.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "studio/document/model/parts.h"
 #include "studio/document/writers/export_settings.h"
-#include "studio/document/writers/svg_scene.h"
+#include "studio/document/writers/drawing.h"
 
 namespace corvane::writers {
 
@@ -20,11 +21,10 @@ struct MergeResult {
 // line within 0.01 mm, same direction within 0.0002 rad, overlap over 0.01 mm), keeping pieces of at
 // least 0.02 mm. Items with text or pictures are only registered. Changed items are rewritten as one
 // path.
-MergeResult merge_shared_cuts(Scene& scene);
+MergeResult merge_shared_cuts(Drawing& drawing);
 
-// Whether a layer of this label and paint is cut (stroked, and not engrave, score, labels, marks,
-// credits, pictures or guides).
-bool is_cut_layer(const SceneLayer& layer);
+// Whether a layer is cut: stroked, and its operation is cut.
+bool is_cut_layer(const DrawingLayer& layer);
 
 // "<n> mm of cut line that touching parts share is cut once, not twice."
 std::string merge_note(double removed_mm);
@@ -42,14 +42,12 @@ struct ExportBundle {
   std::optional<std::string> error;  // one sentence; no file then
 };
 
-struct BundleRequest {
-  std::string svg;
-  std::vector<model::SheetRect> sheets;
-  ExportSettings settings;
-  std::string base = "design";
-};
-
 // SVG and raster formats; the other vector formats have their own converters and answer an error.
-ExportBundle export_bundle(const BundleRequest& request);
+// The files are named after `base`; an SVG that needs no change is the drawing's SVG as written.
+ExportBundle export_drawing(const Drawing& drawing, const ExportSettings& settings, std::string_view base);
+
+// The same for an SVG from outside, read first; its own text goes out when nothing changes.
+ExportBundle export_svg_file(std::string_view svg, std::vector<model::SheetRect> sheets,
+                             const ExportSettings& settings, std::string_view base);
 
 }  // namespace corvane::writers

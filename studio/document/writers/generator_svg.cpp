@@ -27,13 +27,6 @@ std::optional<int> sheet_of(const model::Layout& layout, const model::LayoutItem
   return std::nullopt;
 }
 
-std::string path_attributes(const GenPath& path, bool with_sheets) {
-  if (!with_sheets) return {};
-  std::string out = "data-part=\"" + escape_xml(path.part) + '"';
-  if (path.sheet) out += " data-sheet=\"" + std::to_string(*path.sheet) + '"';
-  return out;
-}
-
 }  // namespace
 
 bool picture_is_writable(const model::PartPicture& picture) {
@@ -51,22 +44,16 @@ GenContent gen_content(const model::Layout& layout) {
                                  : item.pt.id;
     auto add = [&](std::vector<GenPath>& layer, const geometry::Polygon& shape, bool closed) {
       if (shape.size() < 2) return;
-      GenPath path{{}, part, sheet};
-      path.d.reserve(shape.size() * 18);
-      append_path_data(path.d, shape, closed, offset);
-      layer.push_back(std::move(path));
+      layer.push_back({{shape}, closed, offset, part, sheet});
     };
     for (const auto& shape : item.pt.outline) add(content.outline, shape, true);
     for (const auto& shape : item.pt.inner) add(content.slots, shape, true);
     for (const auto& shape : item.pt.cuts) add(content.slots, shape, false);
     for (const auto& shape : item.pt.score) add(content.hinge, shape, false);
-    GenPath engraved{{}, part, sheet};
-    for (const auto& shape : item.pt.engrave) {
-      if (shape.size() < 3) continue;
-      if (!engraved.d.empty()) engraved.d += ' ';
-      append_path_data(engraved.d, shape, true, offset);
-    }
-    if (!engraved.d.empty()) content.labels.push_back(std::move(engraved));
+    GenPath engraved{{}, true, offset, part, sheet};
+    for (const auto& shape : item.pt.engrave)
+      if (shape.size() >= 3) engraved.shapes.push_back(shape);
+    if (!engraved.shapes.empty()) content.labels.push_back(std::move(engraved));
     for (const model::PartPicture& picture : item.pt.images) {
       if (picture.only3d || !picture_is_writable(picture)) continue;
       GenPicture placed{picture, part, sheet};
@@ -124,87 +111,81 @@ std::string part_list_text(const model::Layout& layout) {
 
 namespace {
 
-void append_layer(std::string& out, const model::OutputLayer& layer, const std::vector<GenPath>& paths,
-                  LayerPaint paint, bool with_sheets) {
-  std::string label{layer.code};
-  label += ' ';
-  label += layer.generator_name;
-  append_layer_open(out, layer.key, label, paint, layer.color);
-  for (const GenPath& path : paths) append_path_line(out, path.d, path_attributes(path, with_sheets));
-  out += "</g>\n";
-}
-
 const model::OutputLayer& export_layer(std::string_view key) {
   for (const model::OutputLayer& layer : model::EXPORT_LAYERS)
     if (layer.key == key) return layer;
   return model::EXPORT_LAYERS[0];
 }
 
-void append_pictures(std::string& out, const std::vector<GenPicture>& pictures, bool with_sheets) {
-  out += "<defs>\n";
+void tag(DrawingItem& item, const std::string& part, std::optional<int> sheet, bool with_sheets) {
+  if (!with_sheets) return;
+  item.part = part;
+  if (sheet) item.sheet = std::to_string(*sheet);
+}
+
+// The layer of path items of one kind, each polygon moved by its item's offset.
+DrawingLayer path_layer(const model::OutputLayer& layer, const std::vector<GenPath>& paths, LayerPaint paint,
+                        bool with_sheets) {
+  DrawingLayer out = writer_layer(layer.key, std::string(layer.code) + " " + std::string(layer.generator_name), paint,
+                                  layer.color);
+  out.items.reserve(paths.size());
+  for (const GenPath& path : paths) {
+    DrawingItem item = polygon_item(path.shapes, path.closed, path.offset);
+    tag(item, path.part, path.sheet, with_sheets);
+    out.items.push_back(std::move(item));
+  }
+  return out;
+}
+
+DrawingLayer picture_layer(Drawing& drawing, const std::vector<GenPicture>& pictures, bool with_sheets) {
+  drawing.definitions = true;
+  std::vector<std::optional<std::size_t>> clip_of(pictures.size());
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     const auto& clip = pictures[i].picture.clip;
     if (!clip || clip->size() < 3) continue;
-    out += "  <clipPath id=\"engrave-clip-" + std::to_string(i) + "\"><path d=\"";
-    append_path_data(out, *clip, true);
-    out += "\"/></clipPath>\n";
+    clip_of[i] = drawing.clips.size();
+    drawing.clips.push_back({"engrave-clip-" + std::to_string(i), *clip});
   }
-  out += "</defs>\n";
-  append_layer_open(out, "labels-images", "00 Engrave (picture)", LayerPaint::filled_per_path, "#000000");
+  DrawingLayer out = writer_layer("labels-images", "00 Engrave (picture)", LayerPaint::filled_per_path, "#000000");
   for (std::size_t i = 0; i < pictures.size(); ++i) {
-    const model::PartPicture& p = pictures[i].picture;
-    const bool clipped = p.clip && p.clip->size() >= 3;
-    const std::string clip_attribute =
-        clipped ? " clip-path=\"url(#engrave-clip-" + std::to_string(i) + ")\"" : std::string{};
-    std::string data;
-    if (with_sheets) {
-      GenPath tag{{}, pictures[i].part, pictures[i].sheet};
-      data = " " + path_attributes(tag, true);
-    }
-    std::string image = "<image" + data + " x=\"" + format_number(p.x) + "\" y=\"" + format_number(p.y) +
-                        "\" width=\"" + format_number(p.w) + "\" height=\"" + format_number(p.h) +
-                        "\" preserveAspectRatio=\"none\"";
-    const std::string href = escape_xml(p.href);
-    if (p.flip) {
-      out += "  <g" + clip_attribute + ">" + image + " transform=\"translate(" + format_number(2 * p.x + p.w) +
-             " 0) scale(-1 1)\" href=\"" + href + "\" xlink:href=\"" + href + "\"/></g>\n";
-    } else {
-      out += "  " + image + clip_attribute + " href=\"" + href + "\" xlink:href=\"" + href + "\"/>\n";
-    }
+    DrawingItem item = picture_item(pictures[i].picture, clip_of[i] ? &drawing.clips[*clip_of[i]] : nullptr);
+    tag(item, pictures[i].part, pictures[i].sheet, with_sheets);
+    out.items.push_back(std::move(item));
   }
-  out += "</g>\n";
+  return out;
 }
 
 }  // namespace
 
-std::string gen_svg(const model::Layout& layout, const GeneratorSvgInfo& info) {
+Drawing gen_drawing(const model::Layout& layout, const GeneratorSvgInfo& info) {
   const GenContent content = gen_content(layout);
   const bool with_sheets = !layout.sheets.empty();
+  Drawing drawing;
+  drawing.width = written_number(layout.width);
+  drawing.height = written_number(layout.height);
+  drawing.sheets = layout.sheets;
   const bool pictures = info.layers.labels.exp && !content.pictures.empty();
-  std::string out;
-  std::size_t points = 0;
-  for (const auto& item : layout.items)
-    for (const auto* list : {&item.pt.outline, &item.pt.inner, &item.pt.cuts, &item.pt.score, &item.pt.engrave})
-      for (const auto& shape : *list) points += shape.size();
-  out.reserve(1024 + points * 20);
-  append_prologue(out, round_to_micron(layout.width), round_to_micron(layout.height), pictures);
+  drawing.svg_attributes = writer_namespaces(pictures);
   std::string comment = "Corvane " + info.generator_name + ": " + info.design_name + ". " + info.summary +
                         ". Material " + format_number(info.T) + " mm, " + kerf_text(info.K, info.Ky) +
                         " (compensated). Parts: " + part_list_text(layout) + ".";
   if (info.repaired) comment += " Cut paths cleaned up (repeated points, empty shapes and lines cut twice removed).";
   comment += info.extra_note;
-  append_comment(out, escape_xml(comment));
-  if (pictures) append_pictures(out, content.pictures, with_sheets);
-  const auto write = [&](std::string_view key, const model::LayerSwitch& on, const std::vector<GenPath>& paths,
-                         LayerPaint paint) {
-    if (on.exp && !paths.empty()) append_layer(out, export_layer(key), paths, paint, with_sheets);
+  drawing.comments.push_back(std::move(comment));
+  if (pictures) drawing.layers.push_back(picture_layer(drawing, content.pictures, with_sheets));
+  const auto add = [&](std::string_view key, const model::LayerSwitch& on, const std::vector<GenPath>& paths,
+                       LayerPaint paint) {
+    if (on.exp && !paths.empty()) drawing.layers.push_back(path_layer(export_layer(key), paths, paint, with_sheets));
   };
-  write("labels", info.layers.labels, content.labels, LayerPaint::filled);
-  write("hinge", info.layers.hinge, content.hinge, LayerPaint::stroked);
-  write("slots", info.layers.slots, content.slots, LayerPaint::stroked);
-  write("outline", info.layers.outline, content.outline, LayerPaint::stroked);
-  out += "</svg>\n";
-  return out;
+  add("labels", info.layers.labels, content.labels, LayerPaint::filled);
+  add("hinge", info.layers.hinge, content.hinge, LayerPaint::stroked);
+  add("slots", info.layers.slots, content.slots, LayerPaint::stroked);
+  add("outline", info.layers.outline, content.outline, LayerPaint::stroked);
+  return drawing;
+}
+
+std::string gen_svg(const model::Layout& layout, const GeneratorSvgInfo& info) {
+  return drawing_svg(gen_drawing(layout, info));
 }
 
 }  // namespace corvane::writers

@@ -8,6 +8,7 @@
 
 #include "studio/document/model/design_params.h"
 #include "studio/document/model/parts.h"
+#include "studio/document/writers/drawing.h"
 
 namespace corvane::writers {
 
@@ -16,7 +17,9 @@ namespace corvane::writers {
 bool picture_is_writable(const model::PartPicture& picture);
 
 struct GenPath {
-  std::string d;
+  std::vector<geometry::Polygon> shapes;  // one subpath each
+  bool closed = true;
+  geometry::Point offset;                 // the part's place in the layout
   std::string part;           // the part id (calibration bars: "calibration-<sheet>")
   std::optional<int> sheet;  // 1-based, when the part's box corner lies on a sheet
 };
@@ -58,6 +61,9 @@ std::string kerf_text(double K, std::optional<double> Ky);
 // parts carry two or more tags.
 std::string part_list_text(const model::Layout& layout);
 
+// The layered drawing of a layout.
+Drawing gen_drawing(const model::Layout& layout, const GeneratorSvgInfo& info);
+// Its SVG file.
 std::string gen_svg(const model::Layout& layout, const GeneratorSvgInfo& info);
 
 }  // namespace corvane::writers

@@ -94,57 +94,49 @@ std::string round_slot_path_data(geometry::Point a, geometry::Point b, double wi
   return d;
 }
 
-std::string layered_svg(const HingeBoxDrawing& drawing, const HingeBoxInfo& info,
-                        const model::LayerSwitches& layers, bool part_labels) {
-  const bool engrave = layers.labels.exp && !drawing.engrave.empty();
+Drawing hinge_box_drawing(const HingeBoxDrawing& shapes, const HingeBoxInfo& info,
+                          const model::LayerSwitches& layers, bool part_labels) {
+  const bool engrave = layers.labels.exp && !shapes.engrave.empty();
   const bool labels = layers.labels.exp && part_labels;
-  const bool score = !drawing.score.empty();
-  std::string out;
-  append_prologue(out, round_to_micron(drawing.width), round_to_micron(drawing.height), false);
+  const bool score = !shapes.score.empty();
+  Drawing drawing;
+  drawing.width = written_number(shapes.width);
+  drawing.height = written_number(shapes.height);
+  drawing.svg_attributes = writer_namespaces(false);
   std::string order;
   if (engrave) order += "engrave, ";
   if (score) order += "score, ";
   order += "slots, hinge, outline";
-  append_comment(out, escape_xml("Corvane living-hinge box: " + box_size_text(info) + " x " + format_number(info.H) +
-                                 " mm, " + info.lid + " lid, " + info.pattern + " pattern. Material " +
-                                 format_number(info.T) + " mm, " + kerf_text(info.K, info.Ky) +
-                                 " (compensated). Cut order: " + order + "."));
+  drawing.comments.push_back("Corvane living-hinge box: " + box_size_text(info) + " x " + format_number(info.H) +
+                             " mm, " + info.lid + " lid, " + info.pattern + " pattern. Material " +
+                             format_number(info.T) + " mm, " + kerf_text(info.K, info.Ky) +
+                             " (compensated). Cut order: " + order + ".");
+  const auto add = [&](const model::OutputLayer& layer, const std::vector<std::string>& paths) {
+    DrawingLayer& out = drawing.layers.emplace_back(writer_layer(layer.key, layer_label(layer), LayerPaint::stroked, layer.color));
+    out.items.reserve(paths.size());
+    for (const std::string& d : paths) out.items.push_back(path_data_item(d));
+  };
   if (engrave) {
-    append_layer_open(out, "engrave", "00 Engraved text", LayerPaint::filled_per_path, "#000000");
-    for (const std::string& d : drawing.engrave) append_path_line(out, d, "fill-rule=\"evenodd\"");
-    out += "</g>\n";
+    DrawingLayer& out =
+        drawing.layers.emplace_back(writer_layer("engrave", "00 Engraved text", LayerPaint::filled_per_path, "#000000"));
+    for (const std::string& d : shapes.engrave) out.items.push_back(path_data_item(d, true));
   }
   if (labels) {
     const model::OutputLayer& layer = layer_of("labels");
-    append_layer_open(out, layer.key, layer_label(layer), LayerPaint::stroked, layer.color);
-    for (const HingeLabel& label : drawing.labels) {
-      const std::string x = format_number(label.x), y = format_number(label.y);
-      out += "  <text x=\"" + x + "\" y=\"" + y +
-             "\" font-family=\"Arial, Helvetica, sans-serif\" font-size=\"" + format_number(label.size) +
-             "\" fill=\"#000000\" stroke=\"none\" text-anchor=\"middle\" dominant-baseline=\"middle\"";
-      if (label.vertical) out += " transform=\"rotate(-90 " + x + " " + y + ")\"";
-      out += ">" + escape_xml(label.text) + "</text>\n";
-    }
-    out += "</g>\n";
+    DrawingLayer& out = drawing.layers.emplace_back(writer_layer(layer.key, layer_label(layer), LayerPaint::stroked, layer.color));
+    for (const HingeLabel& label : shapes.labels)
+      out.items.push_back(text_item(label.text, {label.x, label.y}, label.size, label.vertical));
   }
-  if (score) {
-    append_layer_open(out, model::SCORE_LAYER.key, layer_label(model::SCORE_LAYER), LayerPaint::stroked,
-                      model::SCORE_LAYER.color);
-    for (const std::string& d : drawing.score) append_path_line(out, d);
-    out += "</g>\n";
-  }
-  const auto write = [&](std::string_view key, bool on, const std::vector<std::string>& paths) {
-    if (!on) return;
-    const model::OutputLayer& layer = layer_of(key);
-    append_layer_open(out, layer.key, layer_label(layer), LayerPaint::stroked, layer.color);
-    for (const std::string& d : paths) append_path_line(out, d);
-    out += "</g>\n";
-  };
-  write("slots", layers.slots.exp, drawing.slots);
-  write("hinge", layers.hinge.exp, drawing.hinge);
-  write("outline", layers.outline.exp, drawing.outline);
-  out += "</svg>\n";
-  return out;
+  if (score) add(model::SCORE_LAYER, shapes.score);
+  if (layers.slots.exp) add(layer_of("slots"), shapes.slots);
+  if (layers.hinge.exp) add(layer_of("hinge"), shapes.hinge);
+  if (layers.outline.exp) add(layer_of("outline"), shapes.outline);
+  return drawing;
+}
+
+std::string layered_svg(const HingeBoxDrawing& shapes, const HingeBoxInfo& info, const model::LayerSwitches& layers,
+                        bool part_labels) {
+  return drawing_svg(hinge_box_drawing(shapes, info, layers, part_labels));
 }
 
 }  // namespace corvane::writers

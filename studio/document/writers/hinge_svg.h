@@ -7,6 +7,7 @@
 
 #include "studio/document/geometry/polygon.h"
 #include "studio/document/model/design_params.h"
+#include "studio/document/writers/drawing.h"
 
 namespace corvane::writers {
 
@@ -54,7 +55,10 @@ std::string rounded_rect_path_data(double x, double y, double w, double h, doubl
 // " A<r>,<r> 0 0 0 x,y" with r half the width.
 std::string round_slot_path_data(geometry::Point a, geometry::Point b, double width);
 
-// The hinge box file. `part_labels` is the design's label switch.
+// The hinge box's layered drawing. `part_labels` is the design's label switch.
+Drawing hinge_box_drawing(const HingeBoxDrawing& shapes, const HingeBoxInfo& info, const model::LayerSwitches& layers,
+                          bool part_labels);
+// Its SVG file.
 std::string layered_svg(const HingeBoxDrawing& drawing, const HingeBoxInfo& info,
                         const model::LayerSwitches& layers, bool part_labels);
 

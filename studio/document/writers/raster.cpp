@@ -112,39 +112,32 @@ Rgba colour_of(std::string_view text) {
   return {0, 0, 0, 255};
 }
 
-double layer_stroke_width(const SceneLayer& layer) {
-  const std::string key = "stroke-width=\"";
-  std::size_t at = layer.open_tag.find(key);
-  if (at == std::string::npos) return kDefaultStroke;
-  double value = std::atof(layer.open_tag.c_str() + at + key.size());
-  return value > 0 ? value : kDefaultStroke;
-}
-
-void draw_scene(Canvas& canvas, const Scene& scene, double sx, double sy) {
+void draw_drawing(Canvas& canvas, const Drawing& drawing, double sx, double sy) {
   auto to_pixels = [&](Polygon polygon) {
     for (Point& p : polygon) p = {p.x * sx, p.y * sy};
     return polygon;
   };
-  for (const SceneLayer& layer : scene.layers) {
+  for (const DrawingLayer& layer : drawing.layers) {
     const Rgba colour = colour_of(layer.colour);
-    const double width = layer_stroke_width(layer) * std::sqrt(sx * sy);
-    for (const SceneItem& item : layer.items) {
-      if (layer.filled) {
+    const double width = (layer.stroke_width > 0 ? layer.stroke_width : kDefaultStroke) * std::sqrt(sx * sy);
+    for (const DrawingItem& item : layer.items) {
+      if (layer.filled()) {
         std::vector<Polygon> area;
-        for (const auto& line : item.polylines)
+        for (const auto& line : item.lines)
           if (line.points.size() > 2) area.push_back(to_pixels(line.points));
         canvas.fill(area, true, colour);
       } else {
-        for (const auto& line : item.polylines) canvas.stroke(to_pixels(line.points), line.closed, width, colour);
+        for (const auto& line : item.lines) canvas.stroke(to_pixels(line.points), line.closed, width, colour);
       }
-      for (const SceneText& text : item.texts) {
-        const double text_w = stroke_text_width(text.text, text.size);
-        Point start = text.at;
+      for (const DrawnText& text : item.texts) {
+        const double size = text_size(text);
+        const double text_w = stroke_text_width(text.text, size);
+        Point start = text_position(text);
         if (text.anchor == "middle") start.x -= text_w / 2;
         else if (text.anchor == "end") start.x -= text_w;
-        if (text.middle) start.y += text.size / 2;
-        for (const Polygon& glyph : stroke_text(text.text, text.size, start, text.rotation))
-          canvas.stroke(to_pixels(glyph), false, std::max(1.0, text.size * 0.1 * sx), Rgba{0, 0, 0, 255});
+        if (text.middle) start.y += size / 2;
+        for (const Polygon& glyph : stroke_text(text.text, size, start, text_rotation(text)))
+          canvas.stroke(to_pixels(glyph), false, std::max(1.0, size * 0.1 * sx), Rgba{0, 0, 0, 255});
       }
     }
   }
@@ -255,30 +248,31 @@ RasterSize raster_size(double w_mm, double h_mm, int dpi) {
 }
 
 RasterResult rasterize_svg(std::string_view svg, std::string_view format, int dpi) {
-  RasterResult result;
-  SceneResult read = read_scene(svg);
+  SvgReadResult read = read_svg(svg);
   if (!read.ok()) {
+    RasterResult result;
     result.error = "The picture could not be made.";
     return result;
   }
-  const Scene& scene = read.scene;
-  auto w_mm = length_in_mm(root_attribute(scene, "width"));
-  auto h_mm = length_in_mm(root_attribute(scene, "height"));
-  if (!w_mm || !h_mm) {
-    w_mm = scene.width;
-    h_mm = scene.height;
-  }
-  if (!(*w_mm > 0 && *h_mm > 0 && scene.width > 0 && scene.height > 0 && std::isfinite(*w_mm * *h_mm))) {
+  return rasterize(read.drawing, format, dpi);
+}
+
+RasterResult rasterize(const Drawing& drawing, std::string_view format, int dpi) {
+  RasterResult result;
+  const auto size_mm = drawing.foreign && drawing.foreign->size_mm ? *drawing.foreign->size_mm
+                                                                    : std::pair{drawing.width, drawing.height};
+  const double w_mm = size_mm.first, h_mm = size_mm.second;
+  if (!(w_mm > 0 && h_mm > 0 && drawing.width > 0 && drawing.height > 0 && std::isfinite(w_mm * h_mm))) {
     result.error = "The design has no size.";
     return result;
   }
-  const RasterSize size = raster_size(*w_mm, *h_mm, std::max(1, dpi));
+  const RasterSize size = raster_size(w_mm, h_mm, std::max(1, dpi));
   result.w = size.w;
   result.h = size.h;
   result.dpi = size.dpi;
   const bool jpeg = format == "jpg";
   Canvas canvas(size.w, size.h, jpeg ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0});
-  draw_scene(canvas, scene, size.w / scene.width, size.h / scene.height);
+  draw_drawing(canvas, drawing, size.w / drawing.width, size.h / drawing.height);
   const bool made = jpeg ? encode_jpeg(canvas, size.w, size.h, size.dpi, result.data)
                          : encode_png(canvas, size.w, size.h, size.dpi, result.data);
   if (!made) {

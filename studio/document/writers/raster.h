@@ -1,9 +1,11 @@
 #pragma once
-// Raster export: the SVG drawn by our own rasteriser into a PNG (transparent, with a pHYs chunk) or a
+// Raster export: the drawing drawn by our own rasteriser into a PNG (transparent, with a pHYs chunk) or a
 // JPEG (white background, JFIF density), at a resolution lowered for very large designs.
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "studio/document/writers/drawing.h"
 
 namespace corvane::writers {
 
@@ -22,7 +24,9 @@ struct RasterResult {
   std::optional<std::string> error;  // "The design has no size." or "The picture could not be made."
 };
 
-// `format` is "png" or "jpg". Pictures embedded in the SVG are not drawn.
+// `format` is "png" or "jpg". Pictures are not drawn.
+RasterResult rasterize(const Drawing& drawing, std::string_view format, int dpi);
+// The same for an SVG from outside, read first.
 RasterResult rasterize_svg(std::string_view svg, std::string_view format, int dpi);
 
 // "The design is large, so the picture is <r> dpi instead of <asked>."

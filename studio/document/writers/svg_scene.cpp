@@ -321,18 +321,7 @@ std::string circle_path(double cx, double cy, double rx, double ry) {
 }
 
 struct Collector {
-  std::string_view source;
   const std::map<std::string, std::vector<Polygon>, std::less<>>* clips = nullptr;
-
-  void add_contours(SceneItem& item, std::vector<geometry::Contour> contours, const Affine& m) const {
-    for (auto& contour : contours) {
-      for (Point& p : contour.points) {
-        p = geometry::apply(m, p);
-        item.box.add(p);
-      }
-      if (contour.points.size() >= 2) item.polylines.push_back(std::move(contour));
-    }
-  }
 
   std::vector<Polygon> clip_of(const Node& node, const Affine& m) const {
     std::string_view ref = node.attribute("clip-path");
@@ -345,7 +334,7 @@ struct Collector {
     return out;
   }
 
-  void visit(const Node& node, const Affine& parent, std::vector<Polygon> clip, SceneItem& item) const {
+  void visit(const Node& node, const Affine& parent, std::vector<Polygon> clip, DrawingItem& item) const {
     if (node.kind != Node::Kind::element) return;
     const Affine m = node.has("transform") ? geometry::then(parse_transform(node.attribute("transform")), parent)
                                            : parent;
@@ -371,19 +360,17 @@ struct Collector {
       if (rx > 0 && ry > 0)
         add_contours(item, geometry::parse_path_data(circle_path(number("cx"), number("cy"), rx, ry)).contours, m);
     } else if (name == "text") {
-      SceneText text;
+      DrawnText text;
       for (const auto& child : node.children) collect_text(*child, text.text);
-      text.at = geometry::apply(m, {number("x"), number("y")});
-      const double scale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
-      const double size = node.has("font-size") ? number("font-size") : 4;
-      text.size = (size > 0 ? size : 4) * scale;
-      text.rotation = std::atan2(m.b, m.a) * 180 / std::numbers::pi;
+      text.origin = {number("x"), number("y")};
+      text.font_size = node.has("font-size") ? number("font-size") : 4;
+      text.matrix = m;
       text.anchor = std::string(node.attribute("text-anchor"));
       text.middle = node.attribute("dominant-baseline") == "middle";
-      item.box.add(text.at);
+      item.box.add(text_position(text));
       item.texts.push_back(std::move(text));
     } else if (name == "image") {
-      ScenePicture picture;
+      DrawnPicture picture;
       picture.href = std::string(node.has("href") ? node.attribute("href") : node.attribute("xlink:href"));
       picture.x = number("x");
       picture.y = number("y");
@@ -426,11 +413,11 @@ void collect_clips(const Node& node, const Affine& parent, std::map<std::string,
   if (node.kind != Node::Kind::element || depth > kMaxDepth) return;
   const Affine m = node.has("transform") ? geometry::then(parse_transform(node.attribute("transform")), parent) : parent;
   if (node.name == "clipPath" && node.has("id")) {
-    SceneItem shapes;
+    DrawingItem shapes;
     Collector collector;
     for (const auto& child : node.children) collector.visit(*child, m, {}, shapes);
     std::vector<Polygon>& polygons = clips[std::string(node.attribute("id"))];
-    for (auto& contour : shapes.polylines) polygons.push_back(std::move(contour.points));
+    for (auto& contour : shapes.lines) polygons.push_back(std::move(contour.points));
     return;
   }
   for (const auto& child : node.children) collect_clips(*child, m, clips, depth + 1);
@@ -453,14 +440,37 @@ std::optional<double> length_in_mm(std::string_view value) {
   return std::nullopt;
 }
 
-std::string_view root_attribute(const Scene& scene, std::string_view name) {
-  for (const auto& [key, value] : scene.root_attributes)
-    if (key == name) return value;
-  return {};
+namespace {
+
+// A layer group's stroke width in mm as its opening tag writes it; 0.1 when it has none.
+double stroke_width_of(std::string_view tag) {
+  constexpr std::string_view key = "stroke-width=\"";
+  const std::size_t at = tag.find(key);
+  if (at == std::string_view::npos) return 0.1;
+  const double value = leading_number(tag.substr(at + key.size()));
+  return value > 0 ? value : 0.1;
 }
 
-SceneResult read_scene(std::string_view svg) {
-  SceneResult result;
+DrawingLayer layer_of(std::string_view svg, const Node& group) {
+  DrawingLayer layer;
+  layer.written_tag = std::string(svg.substr(group.start, group.open_end - group.start));
+  if (layer.written_tag.ends_with("/>")) layer.written_tag.replace(layer.written_tag.size() - 2, 2, ">");
+  layer.id = std::string(group.attribute("id"));
+  layer.label = std::string(group.has("inkscape:label") ? group.attribute("inkscape:label") : group.attribute("id"));
+  const std::string fill = paint_of(group, "fill"), stroke = paint_of(group, "stroke");
+  const bool filled = !fill.empty() && fill != "none" && (stroke.empty() || stroke == "none");
+  layer.paint = filled ? LayerPaint::filled : LayerPaint::stroked;
+  layer.colour = filled ? fill : !stroke.empty() && stroke != "none" ? stroke : "#000000";
+  layer.operation = layer_operation(layer.label, filled);
+  layer.stroke_width = stroke_width_of(layer.written_tag);
+  layer.transform = group.has("transform") ? parse_transform(group.attribute("transform")) : Affine{};
+  return layer;
+}
+
+}  // namespace
+
+SvgReadResult read_svg(std::string_view svg) {
+  SvgReadResult result;
   if (svg.size() > kMaxText) {
     result.error = "This drawing is too large to read.";
     return result;
@@ -472,65 +482,61 @@ SceneResult read_scene(std::string_view svg) {
     result.error = "This file is not a readable SVG drawing.";
     return result;
   }
-  Scene& scene = result.scene;
-  scene.root_attributes = root->attributes;
+  Drawing& drawing = result.drawing;
+  ForeignParts& foreign = drawing.foreign.emplace();
+  foreign.text = std::string(svg);
+  for (const auto& [key, value] : root->attributes)
+    if (key != "width" && key != "height" && key != "viewBox") drawing.svg_attributes.emplace_back(key, value);
   std::vector<double> view_box = number_list(root->attribute("viewBox"));
   Affine origin;
   if (view_box.size() == 4 && view_box[2] > 0 && view_box[3] > 0) {
-    scene.width = view_box[2];
-    scene.height = view_box[3];
+    drawing.width = view_box[2];
+    drawing.height = view_box[3];
     origin = geometry::translation(-view_box[0], -view_box[1]);
   } else {
-    scene.width = leading_number(root->attribute("width"));
-    scene.height = leading_number(root->attribute("height"));
+    drawing.width = leading_number(root->attribute("width"));
+    drawing.height = leading_number(root->attribute("height"));
   }
+  const auto w_mm = length_in_mm(root->attribute("width")), h_mm = length_in_mm(root->attribute("height"));
+  if (w_mm && h_mm) foreign.size_mm = std::pair{*w_mm, *h_mm};
 
   std::map<std::string, std::vector<Polygon>, std::less<>> clips;
   collect_clips(*root, origin, clips, 0);
-  Collector collector{svg, &clips};
-  SceneLayer other;
+  Collector collector{&clips};
+  DrawingLayer other;
+  other.id = "other";
   other.label = "Other";
-  other.open_tag = "<g id=\"other\" inkscape:groupmode=\"layer\" inkscape:label=\"Other\" fill=\"none\" stroke=\"#000000\">";
+  other.written_tag = "<g id=\"other\" inkscape:groupmode=\"layer\" inkscape:label=\"Other\" fill=\"none\" stroke=\"#000000\">";
+  other.colour = "#000000";
   auto make_item = [&](const Node& node, const Affine& m) {
-    SceneItem item;
-    item.raw = std::string(svg.substr(node.start, node.end - node.start));
-    for (std::string_view key : {"data-part", "data-sheet"})
-      if (node.has(key)) {
-        if (!item.data_attributes.empty()) item.data_attributes += ' ';
-        item.data_attributes += std::string(key) + "=\"" + std::string(node.attribute(key)) + '"';
-      }
+    DrawingItem item;
+    item.shape = ForeignShape{std::string(svg.substr(node.start, node.end - node.start))};
+    if (node.has("data-part")) item.part = std::string(node.attribute("data-part"));
+    if (node.has("data-sheet")) item.sheet = std::string(node.attribute("data-sheet"));
     collector.visit(node, m, {}, item);
     return item;
   };
   for (const auto& child : root->children) {
     if (child->kind == Node::Kind::comment) {
-      scene.comments.emplace_back(svg.substr(child->start, child->end - child->start));
+      foreign.comments.emplace_back(svg.substr(child->start, child->end - child->start));
       continue;
     }
     if (child->kind != Node::Kind::element) continue;
     if (child->name == "defs") {
-      scene.defs.emplace_back(svg.substr(child->start, child->end - child->start));
+      foreign.defs.emplace_back(svg.substr(child->start, child->end - child->start));
       continue;
     }
     if (child->name == "g" && child->attribute("inkscape:groupmode") == "layer") {
-      SceneLayer layer;
-      layer.open_tag = std::string(svg.substr(child->start, child->open_end - child->start));
-      if (layer.open_tag.ends_with("/>")) layer.open_tag.replace(layer.open_tag.size() - 2, 2, ">");
-      layer.id = std::string(child->attribute("id"));
-      layer.label = std::string(child->has("inkscape:label") ? child->attribute("inkscape:label") : child->attribute("id"));
-      const std::string fill = paint_of(*child, "fill"), stroke = paint_of(*child, "stroke");
-      layer.filled = !fill.empty() && fill != "none" && (stroke.empty() || stroke == "none");
-      layer.colour = layer.filled ? fill : !stroke.empty() && stroke != "none" ? stroke : "#000000";
-      layer.transform = child->has("transform") ? parse_transform(child->attribute("transform")) : Affine{};
+      DrawingLayer layer = layer_of(svg, *child);
       const Affine m = geometry::then(layer.transform, origin);
       for (const auto& item : child->children)
         if (item->kind == Node::Kind::element) layer.items.push_back(make_item(*item, m));
-      scene.layers.push_back(std::move(layer));
+      drawing.layers.push_back(std::move(layer));
       continue;
     }
     other.items.push_back(make_item(*child, origin));
   }
-  if (!other.items.empty()) scene.layers.push_back(std::move(other));
+  if (!other.items.empty()) drawing.layers.push_back(std::move(other));
   return result;
 }
 

@@ -70,14 +70,11 @@ int run_write_cli(const std::vector<std::string>& args, std::ostream& out, std::
   info.generator_name = "layout";
   info.design_name = std::filesystem::path(input).stem().string();
   info.summary = std::to_string(layout.items.size()) + (layout.items.size() == 1 ? " part" : " parts");
-  BundleRequest request;
-  request.svg = gen_svg(layout, info);
-  request.sheets = layout.sheets;
-  request.settings.format = format;
-  request.settings.split = parsed.args.has("--split");
-  request.settings.dpi = dpi;
-  request.base = std::filesystem::path(output).stem().string();
-  ExportBundle bundle = export_bundle(request);
+  ExportSettings settings;
+  settings.format = format;
+  settings.split = parsed.args.has("--split");
+  settings.dpi = dpi;
+  ExportBundle bundle = export_drawing(gen_drawing(layout, info), settings, std::filesystem::path(output).stem().string());
   if (bundle.error) {
     err << *bundle.error << "\n";
     return 1;

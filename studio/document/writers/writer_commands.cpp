@@ -134,12 +134,9 @@ void register_writer_commands(commands::CommandTable& table, store::StudioStore&
     return out;
   });
   table.add("export_bundle", [](const Args& args) -> CommandOutcome {
-    BundleRequest request;
-    request.svg = args.text("svg");
-    request.sheets = sheets_of(args);
-    request.settings = export_settings_from_json(args.object("settings"), preferred_machine(args));
-    if (args.has("base") && args.value("base").is_string()) request.base = args.text("base");
-    ExportBundle bundle = export_bundle(request);
+    const std::string base = args.has("base") && args.value("base").is_string() ? args.text("base") : "design";
+    ExportBundle bundle = export_svg_file(args.text("svg"), sheets_of(args),
+                                          export_settings_from_json(args.object("settings"), preferred_machine(args)), base);
     if (bundle.error) return CommandError{"export", *bundle.error, {}, {}, {}};
     return Json{{"file", {{"name", bundle.file.name}, {"data", model::base64_encode(bundle.file.data)}, {"mime", bundle.file.mime}}},
                 {"count", bundle.count},

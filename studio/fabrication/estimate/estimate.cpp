@@ -16,16 +16,6 @@ namespace {
 using geometry::Point;
 using model::member;
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
-bool contains_any(const std::string& text, std::initializer_list<std::string_view> words) {
-  return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return text.find(w) != std::string::npos; });
-}
-
 double union_area(const std::vector<geometry::Polygon>& polygons) {
   double area = 0;
   for (const auto& region : geometry::unite(polygons, {geometry::FillRule::even_odd})) area += region.area;
@@ -61,23 +51,14 @@ std::string_view operation_word(Operation op) {
 
 }  // namespace
 
-LayerKind layer_kind(std::string_view label, bool filled) {
-  const std::string text = lower(label);
-  if (filled || contains_any(text, {"engrav", "raster", "image", "photo"})) return LayerKind::engrave;
-  if (contains_any(text, {"score", "mark", "fold", "label"})) return LayerKind::score;
-  return LayerKind::cut;
-}
-
-std::optional<CutMeasure> measure_cut_file(std::string_view svg, const std::vector<SheetSize>& sheets) {
-  writers::SceneResult read = writers::read_scene(svg);
-  if (!read.ok()) return std::nullopt;
+CutMeasure measure_drawing(const writers::Drawing& drawing, const std::vector<SheetSize>& sheets) {
   CutMeasure measure;
   Point pen{0, 0};
   std::vector<geometry::Polygon> cut_closed;
-  for (const writers::SceneLayer& layer : read.scene.layers) {
-    const LayerKind kind = layer_kind(layer.label, layer.filled);
-    for (const writers::SceneItem& item : layer.items) {
-      for (const writers::ScenePicture& picture : item.pictures) {
+  for (const writers::DrawingLayer& layer : drawing.layers) {
+    const bool cut = layer.operation == writers::Operation::cut;
+    for (const writers::DrawingItem& item : layer.items) {
+      for (const writers::DrawnPicture& picture : item.pictures) {
         double area = picture.clip.empty() ? 0 : union_area(picture.clip);
         if (area == 0) {
           const auto& m = picture.matrix;
@@ -85,32 +66,38 @@ std::optional<CutMeasure> measure_cut_file(std::string_view svg, const std::vect
         }
         measure.engraveArea += area;
       }
-      if (layer.filled) {
+      if (layer.filled()) {
         std::vector<geometry::Polygon> closed;
-        for (const auto& line : item.polylines)
+        for (const auto& line : item.lines)
           if (line.closed && line.points.size() > 2) closed.push_back(line.points);
         if (!closed.empty()) measure.engraveArea += union_area(closed);
         continue;
       }
-      for (const auto& line : item.polylines) {
+      for (const auto& line : item.lines) {
         const auto& p = line.points;
         if (p.size() < 2) continue;
         double length = 0;
         for (std::size_t k = 0; k + 1 < p.size(); ++k) length += geometry::distance(p[k], p[k + 1]);
         if (line.closed && p.size() > 2) length += geometry::distance(p.back(), p.front());
-        (kind == LayerKind::cut ? measure.cut : measure.score) += length;
+        (cut ? measure.cut : measure.score) += length;
         ++measure.paths;
         measure.travel += geometry::distance(pen, p.front());
         pen = line.closed ? p.front() : p.back();
-        if (kind == LayerKind::cut && line.closed && p.size() > 2) cut_closed.push_back(p);
+        if (cut && line.closed && p.size() > 2) cut_closed.push_back(p);
       }
     }
   }
   measure.partsArea = cut_closed.empty() ? 0 : union_area(cut_closed);
   measure.sheets = sheets;
-  if (measure.sheets.empty() && read.scene.width > 0 && read.scene.height > 0)
-    measure.sheets.push_back({read.scene.width, read.scene.height});
+  if (measure.sheets.empty() && drawing.width > 0 && drawing.height > 0)
+    measure.sheets.push_back({drawing.width, drawing.height});
   return measure;
+}
+
+std::optional<CutMeasure> measure_cut_file(std::string_view svg, const std::vector<SheetSize>& sheets) {
+  writers::SvgReadResult read = writers::read_svg(svg);
+  if (!read.ok()) return std::nullopt;
+  return measure_drawing(read.drawing, sheets);
 }
 
 EstimateSettings estimate_settings_from_json(const Json& stored, std::string_view preferred_machine) {

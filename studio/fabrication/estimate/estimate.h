@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "studio/document/json.h"
+#include "studio/document/writers/drawing.h"
 #include "studio/fabrication/materials/materials.h"
 
 namespace corvane::fabrication {
@@ -27,12 +28,10 @@ struct CutMeasure {
   std::vector<SheetSize> sheets;
 };
 
-enum class LayerKind { cut, score, engrave };
-// "engrave" for filled layers and labels naming engraving, rasters, images or photos; "score" for
-// labels naming scores, marks, folds or labels; "cut" otherwise.
-LayerKind layer_kind(std::string_view label, bool filled);
-
-// Nothing when the SVG cannot be read. Without sheets, the file's own size is the one sheet.
+// Cut and score lengths by each layer's operation (stroked engrave layers count as score), engraved
+// areas of filled layers and pictures. Without sheets, the drawing's page is the one sheet.
+CutMeasure measure_drawing(const writers::Drawing& drawing, const std::vector<SheetSize>& sheets);
+// The same for an SVG from outside; nothing when it cannot be read.
 std::optional<CutMeasure> measure_cut_file(std::string_view svg, const std::vector<SheetSize>& sheets);
 
 struct OperationSpeed {

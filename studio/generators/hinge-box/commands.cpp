@@ -14,6 +14,7 @@
 #include "studio/document/model/layers.h"
 #include "studio/document/model/mulberry32.h"
 #include "studio/document/numbers.h"
+#include "studio/document/svg_root.h"
 #include "studio/document/writers/svg_text.h"
 #include "studio/fabrication/materials/materials.h"
 #include "studio/generators/hinge-box/arrange.h"
@@ -317,13 +318,15 @@ Json style_change(const hinges::HingeStyle& style) {
 }
 
 std::string svg_open(const geometry::Box& view, double stroke) {
-  std::string out = "<svg xmlns=\"";
-  out += writers::SVG_NAMESPACE;
-  out += "\" viewBox=\"" + format_number(view.min_x) + " " + format_number(view.min_y) + " " +
-         format_number(view.width()) + " " + format_number(view.height()) + "\" fill=\"none\" stroke=\"";
-  out += kInk;
-  out += "\" stroke-width=\"" + format_number(stroke) + "\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
-  return out;
+  const std::string width = format_number(stroke);
+  const SvgAttribute paint[] = {{"fill", "none"},
+                                {"stroke", kInk},
+                                {"stroke-width", width},
+                                {"stroke-linejoin", "round"},
+                                {"stroke-linecap", "round"}};
+  return svg_root({.view_x = view.min_x, .view_y = view.min_y, .view_w = view.width(), .view_h = view.height(),
+                   .after = paint}) +
+         "\n";
 }
 
 std::string fill_attribute(std::string_view colour) { return "fill=\"" + std::string(colour) + "\""; }
@@ -340,7 +343,7 @@ void append_shape(std::string& out, const std::vector<Point>& points, bool close
 
 std::vector<Point> rectangle(double x, double y, double w, double h) { return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}; }
 
-std::string empty_drawing() { return "<svg xmlns=\"" + std::string(writers::SVG_NAMESPACE) + "\" viewBox=\"0 0 1 1\"/>\n"; }
+std::string empty_drawing() { return svg_root({.view_w = 1, .view_h = 1, .empty = true}) + "\n"; }
 
 // The base plate seen from above: the outline the shape gives the box, with its tab slots.
 std::string shape_rail(const BoxParams& p) {

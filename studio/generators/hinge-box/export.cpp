@@ -119,22 +119,20 @@ std::optional<std::string> export_svg(const Arranged& a) {
 
 writers::ExportBundle export_box(const Arranged& a, const ExportRequest& request) {
   writers::ExportBundle bundle;
-  const std::optional<std::string> svg = export_svg(a);
-  if (!svg) {
+  if (!a.model.ok() || !a.lay) {
     bundle.error = build_error_text(a.params, a.model.error);
     return bundle;
   }
-  writers::BundleRequest bundle_request;
-  bundle_request.svg = *svg;
-  bundle_request.sheets = a.lay->sheets;
-  bundle_request.settings.format = request.format;
-  bundle_request.settings.split = request.split;
-  bundle_request.settings.dpi = request.dpi;
-  bundle_request.settings.mirror = request.mirror;
-  bundle_request.settings.hairline = request.hairline;
-  bundle_request.settings.merge = request.merge;
-  bundle_request.base = file_base_name(a.params);
-  return writers::export_bundle(bundle_request);
+  writers::Drawing drawing = writers::hinge_box_drawing(box_drawing(a), info_of(a.params), a.params.layers, a.params.labels);
+  drawing.sheets = a.lay->sheets;
+  writers::ExportSettings settings;
+  settings.format = request.format;
+  settings.split = request.split;
+  settings.dpi = request.dpi;
+  settings.mirror = request.mirror;
+  settings.hairline = request.hairline;
+  settings.merge = request.merge;
+  return writers::export_drawing(drawing, settings, file_base_name(a.params));
 }
 
 }  // namespace corvane::hingebox

@@ -4,6 +4,7 @@
 
 #include "studio/document/model/layers.h"
 #include "studio/document/numbers.h"
+#include "studio/document/svg_root.h"
 #include "studio/document/writers/svg_text.h"
 #include "studio/generators/hinge-box/export.h"
 
@@ -33,11 +34,9 @@ std::string box_thumbnail(const BoxParams& p) {
   const Arranged a = arrange_hinge(shown);
   const writers::HingeBoxDrawing drawing = box_drawing(a);
   const double w = drawing.width > 0 ? drawing.width : 1, h = drawing.height > 0 ? drawing.height : 1;
-  std::string out = "<svg xmlns=\"";
-  out += writers::SVG_NAMESPACE;
-  out += "\" viewBox=\"0 0 " + format_number(w) + " " + format_number(h) +
-         "\" fill=\"none\" stroke-linejoin=\"round\" stroke-width=\"" +
-         format_number(std::max(0.3, std::max(w, h) / 250)) + "\">\n";
+  const std::string stroke = format_number(std::max(0.3, std::max(w, h) / 250));
+  const SvgAttribute paint[] = {{"fill", "none"}, {"stroke-linejoin", "round"}, {"stroke-width", stroke}};
+  std::string out = svg_root({.view_w = w, .view_h = h, .after = paint}) + "\n";
   append_group(out, "hinge", drawing.hinge);
   append_group(out, "score", drawing.score);
   append_group(out, "slots", drawing.slots);

@@ -9,6 +9,7 @@
 #include "studio/document/model/json_read.h"
 #include "studio/document/model/local_projects.h"
 #include "studio/document/numbers.h"
+#include "studio/document/svg_root.h"
 #include "studio/document/project/project_file.h"
 #include "studio/document/text/shaping.h"
 
@@ -223,9 +224,10 @@ std::string sheets_thumbnail_svg(const std::vector<model::StudioSheet>& sheets) 
   }
   if (sheets.empty()) min_x = min_y = max_x = max_y = 0;
   const double margin = std::max(1.0, 0.04 * std::max(max_x - min_x, max_y - min_y));
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + format_number(min_x - margin) + " " +
-                    format_number(min_y - margin) + " " + format_number(max_x - min_x + 2 * margin) + " " +
-                    format_number(max_y - min_y + 2 * margin) + "\">";
+  std::string svg = svg_root({.view_x = min_x - margin,
+                              .view_y = min_y - margin,
+                              .view_w = max_x - min_x + 2 * margin,
+                              .view_h = max_y - min_y + 2 * margin});
   for (const auto& s : sheets)
     svg += "<rect x=\"" + format_number(finite(s.x)) + "\" y=\"" + format_number(finite(s.y)) + "\" width=\"" +
            format_number(finite(s.w)) + "\" height=\"" + format_number(finite(s.h)) +

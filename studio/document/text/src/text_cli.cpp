@@ -6,6 +6,7 @@
 #include "host/files/atomic_file.h"
 #include "studio/document/cli/options.h"
 #include "studio/document/numbers.h"
+#include "studio/document/svg_root.h"
 #include "studio/document/text/fonts.h"
 #include "studio/document/text/layout.h"
 
@@ -68,8 +69,7 @@ std::optional<TextArgs> read_args(const cli::ParsedArgs& args, std::string& prob
 std::string svg_of(const TextLayout& layout) {
   const double margin = 1;
   const double w = layout.width + 2 * margin, h = layout.height + 2 * margin;
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + format_number(w) + "mm\" height=\"" +
-                    format_number(h) + "mm\" viewBox=\"0 0 " + format_number(w) + " " + format_number(h) + "\">\n";
+  std::string svg = svg_root({.size_in_mm = true, .view_w = w, .view_h = h}) + "\n";
   svg += "<path fill=\"#000\" fill-rule=\"evenodd\" d=\"" + layout_path_data(layout, {w / 2, h / 2}) + "\"/>\n</svg>\n";
   return svg;
 }

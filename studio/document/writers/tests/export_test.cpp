@@ -10,6 +10,7 @@
 #include "studio/document/writers/export_settings.h"
 #include "studio/document/writers/generator_svg.h"
 #include "studio/document/writers/raster.h"
+#include "studio/document/writers/svg_scene.h"
 #include "studio/document/writers/tests/test_support.h"
 
 namespace corvane::writers {
@@ -99,10 +100,13 @@ TEST(CutChecks, NarrowAndOverlap) {
   EXPECT_EQ(findings[1].message, "Features narrower than the 2 mm your material holds may break or burn away (Comb).");
 }
 
+ExportBundle export_layout(const model::Layout& layout, const ExportSettings& settings) {
+  return export_drawing(gen_drawing(layout, {}), settings, "box");
+}
+
 TEST(ExportBundle, UnchangedSingleFileIsTheDesignItself) {
   const std::string svg = gen_svg(touching_parts(), {});
-  BundleRequest request{svg, {}, plain_settings(), "box"};
-  ExportBundle bundle = export_bundle(request);
+  ExportBundle bundle = export_layout(touching_parts(), plain_settings());
   ASSERT_FALSE(bundle.error);
   EXPECT_EQ(bundle.file.name, "box.svg");
   EXPECT_EQ(bundle.file.mime, "image/svg+xml");
@@ -111,25 +115,23 @@ TEST(ExportBundle, UnchangedSingleFileIsTheDesignItself) {
 }
 
 TEST(ExportBundle, MergesSharedEdgeOnce) {
-  const std::string svg = gen_svg(touching_parts(), {});
-  BundleRequest request{svg, {}, plain_settings(), "box"};
-  request.settings.merge = true;
-  ExportBundle bundle = export_bundle(request);
+  ExportSettings settings = plain_settings();
+  settings.merge = true;
+  ExportBundle bundle = export_layout(touching_parts(), settings);
   ASSERT_FALSE(bundle.error);
   ASSERT_EQ(bundle.notes.size(), 1u);
   EXPECT_EQ(bundle.notes[0], "30 mm of cut line that touching parts share is cut once, not twice.");
   EXPECT_RENDERS(bundle.file.data, "merged.svg");
   // Merging again finds nothing left to share.
-  Scene scene = read_scene(bundle.file.data).scene;
-  EXPECT_EQ(merge_shared_cuts(scene).removed_mm, 0);
+  Drawing merged = read_svg(bundle.file.data).drawing;
+  EXPECT_EQ(merge_shared_cuts(merged).removed_mm, 0);
 }
 
 TEST(ExportBundle, MirrorAndHairlineRewriteTheFile) {
-  const std::string svg = gen_svg(touching_parts(), {});
-  BundleRequest request{svg, {}, plain_settings(), "box"};
-  request.settings.mirror = true;
-  request.settings.hairline = true;
-  ExportBundle bundle = export_bundle(request);
+  ExportSettings settings = plain_settings();
+  settings.mirror = true;
+  settings.hairline = true;
+  ExportBundle bundle = export_layout(touching_parts(), settings);
   ASSERT_FALSE(bundle.error);
   EXPECT_NE(bundle.file.data.find("<g transform=\"matrix(-1 0 0 1 100 0)\">"), std::string::npos);
   EXPECT_NE(bundle.file.data.find("stroke-width=\"0.025\""), std::string::npos);  // 0.0254 on the 0.001 grid
@@ -143,9 +145,9 @@ TEST(ExportBundle, SplitsSheetsIntoADatedZip) {
   layout.sheets = {{0, 0, 100, 100, "Sheet 1 of 2"}, {100, 0, 100, 100, "Sheet 2 of 2"}};
   layout.items = {rectangle_item("a", "A", 10, 10, 30, 30), rectangle_item("b", "B", 120, 10, 30, 30, 1),
                   rectangle_item("n", "Note", 10, 110, 20, 10, 2)};
-  BundleRequest request{gen_svg(layout, {}), layout.sheets, plain_settings(), "box"};
-  request.settings.split = true;
-  ExportBundle bundle = export_bundle(request);
+  ExportSettings settings = plain_settings();
+  settings.split = true;
+  ExportBundle bundle = export_layout(layout, settings);
   ASSERT_FALSE(bundle.error);
   EXPECT_EQ(bundle.file.name, "box-sheets.zip");
   EXPECT_EQ(bundle.file.mime, "application/zip");
@@ -177,8 +179,7 @@ TEST(ExportBundle, SeveralSheetsInOneFileSaySo) {
   layout.height = 100;
   layout.sheets = {{0, 0, 100, 100, ""}, {100, 0, 100, 100, ""}};
   layout.items = {rectangle_item("a", "A", 10, 10, 30, 30)};
-  BundleRequest request{gen_svg(layout, {}), layout.sheets, plain_settings(), "box"};
-  ExportBundle bundle = export_bundle(request);
+  ExportBundle bundle = export_layout(layout, plain_settings());
   ASSERT_EQ(bundle.notes.size(), 1u);
   EXPECT_EQ(bundle.notes[0], "The 2 sheets are arranged in one file. Choose One file per sheet to cut them one at a time.");
 }
@@ -189,7 +190,7 @@ TEST(ExportBundle, UnsafePictureInAnOutsideSvgIsLeftOut) {
       "width=\"50mm\" height=\"50mm\" viewBox=\"0 0 50 50\"><g inkscape:groupmode=\"layer\" inkscape:label=\"Pic\">"
       "<image href=\"file:///etc/passwd\" x=\"0\" y=\"0\" width=\"10\" height=\"10\"/>"
       "<path d=\"M 0 0 L 10 10\" stroke=\"#000\"/></g></svg>";
-  ExportBundle bundle = export_bundle({svg, {}, plain_settings(), "x"});
+  ExportBundle bundle = export_svg_file(svg, {}, plain_settings(), "x");
   ASSERT_FALSE(bundle.error);
   EXPECT_EQ(bundle.file.data.find("passwd"), std::string::npos);
   EXPECT_NE(bundle.file.data.find("M 0 0 L 10 10"), std::string::npos);

@@ -57,11 +57,38 @@ TEST(Measure, LayerKindsTravelAndArea) {
   EXPECT_NEAR(measure->travel, std::hypot(30, 10), 1e-9);
   EXPECT_NEAR(measure->partsArea, 5000, 1e-6);
   ASSERT_EQ(measure->sheets.size(), 1u);
-  EXPECT_EQ(layer_kind("Photo layer", false), LayerKind::engrave);
-  EXPECT_EQ(layer_kind("Fold marks", false), LayerKind::score);
-  EXPECT_EQ(layer_kind("Outline cut", false), LayerKind::cut);
-  EXPECT_EQ(layer_kind("Anything", true), LayerKind::engrave);
   EXPECT_FALSE(measure_cut_file("not svg", {}));
+}
+
+// Layers are known by the writers' names: words inside other names ("Benchmark", "Fold marks") say
+// nothing, so those layers are cut; a filled layer is engraved whatever its name.
+TEST(Measure, LayerOperationComesFromTheWritersNames) {
+  struct Case {
+    const char* label;
+    const char* paint;
+    double cut, score, engrave;
+  };
+  const Case cases[] = {
+      {"01 Score lines", "fill=\"none\" stroke=\"#0000FF\"", 0, 40, 0},
+      {"01 Hinge slits", "fill=\"none\" stroke=\"#0000FF\"", 40, 0, 0},
+      {"Benchmark", "fill=\"none\" stroke=\"#000000\"", 40, 0, 0},
+      {"Fold marks", "fill=\"none\" stroke=\"#000000\"", 40, 0, 0},
+      {"Anything", "fill=\"#000000\" stroke=\"none\"", 0, 0, 0},
+  };
+  int ran = 0;
+  for (const Case& c : cases) {
+    const std::string svg = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                        "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
+                                        "viewBox=\"0 0 100 100\"><g inkscape:groupmode=\"layer\" inkscape:label=\"") +
+                            c.label + "\" " + c.paint + "><path d=\"M 30,10 L 70,10\"/></g></svg>";
+    auto measure = measure_cut_file(svg, {});
+    ASSERT_TRUE(measure) << c.label;
+    EXPECT_EQ(measure->cut, c.cut) << c.label;
+    EXPECT_EQ(measure->score, c.score) << c.label;
+    EXPECT_EQ(measure->engraveArea, c.engrave) << c.label;
+    ++ran;
+  }
+  EXPECT_EQ(ran, 5);
 }
 
 TEST(JobTime, TimeLineAndMissingSpeeds) {
