@@ -65,8 +65,13 @@ struct BaseText {
 // and `baseTextMark`, shrunk until it keeps 3 mm from the walls.
 BaseText base_text(TextEngine& engine, const Json& params, const BaseShape& base);
 
-// MISSING_GLYPHS, or nothing when no character is missing. The fix sets `font_field` to "fredoka".
+// The first catalogue font (Fredoka comes first) that has a glyph for every missing character; empty
+// when none has them all or none of the fonts can be loaded.
+std::string covering_font(std::span<const std::string> missing, const FontSource& fonts);
+
+// MISSING_GLYPHS, or nothing when no character is missing. For Latin characters the fix sets
+// `font_field` to `cover` (a font from covering_font), unless it is empty or already the font.
 std::optional<model::Issue> missing_glyphs_issue(std::span<const std::string> missing, std::string_view font_id,
-                                                 std::string_view font_field = "font");
+                                                 std::string_view cover, std::string_view font_field = "font");
 
 }  // namespace corvane::text

@@ -236,7 +236,8 @@ std::vector<Issue> box_checks(const Arranged& a) {
   }
   bend_issues(p, a.model, out);
   model_issues(p, a.model, out);
-  if (auto missing = text::missing_glyphs_issue(a.model.base_text_missing, p.baseTextFont, "baseTextFont"))
+  if (auto missing = text::missing_glyphs_issue(a.model.base_text_missing, p.baseTextFont, a.model.base_text_cover,
+                                                  "baseTextFont"))
     out.push_back(std::move(*missing));
   if (p.fit.mode == "auto" && a.sheets > 1)
     out.push_back({"TOO_MANY_SHEETS", IssueLevel::info,

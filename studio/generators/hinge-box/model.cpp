@@ -875,13 +875,15 @@ struct Builder {
     if (as_cap || model::trim_whitespace(p.baseText).empty()) return;
     if (base.hole || base.rim) return left_out(IssueLevel::info, "the base has an opening in the middle.");
     if (!context.fonts) return left_out(IssueLevel::info, "this build has no fonts to set it yet.");
-    text::TextEngine engine([fonts = context.fonts](std::string_view id) { return fonts->get(id); });
+    const text::FontSource fonts = [library = context.fonts](std::string_view id) { return library->get(id); };
+    text::TextEngine engine(fonts);
     const Json record{{"baseText", p.baseText}, {"baseTextFont", p.baseTextFont}, {"baseTextSize", p.baseTextSize},
                       {"baseTextMark", p.baseTextMark}};
     Polygon core;
     for (const CoreEdge& e : m.core.edges) core.push_back(e.p0);
     const text::BaseText marks = text::base_text(engine, record, {core, m.R, s.T});
     m.base_text_missing = marks.missing;
+    if (!marks.missing.empty()) m.base_text_cover = text::covering_font(marks.missing, fonts);
     if (!marks.error.empty()) return left_out(IssueLevel::warn, marks.error);
     // The engine stops shrinking at a twentieth of the size, fitted or not.
     const double hw = marks.width / 2, hh = marks.height / 2;

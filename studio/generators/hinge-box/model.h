@@ -105,6 +105,7 @@ struct Model {
   std::optional<FlipInfo> flip;
   std::optional<CapInfo> cap;
   std::vector<std::string> base_text_missing;  // characters the font of the text under the box cannot draw
+  std::string base_text_cover;                 // a built-in font that has them all, or empty
   bool ok() const { return error.empty(); }
   bool left_out() const;
 };

@@ -210,8 +210,32 @@ BaseText base_text(TextEngine& engine, const Json& params, const BaseShape& base
   return result;
 }
 
+std::string covering_font(std::span<const std::string> missing, const FontSource& fonts) {
+  std::u32string wanted;
+  for (const auto& character : missing) wanted += decode_utf8_lenient(character);
+  for (const auto& entry : FONT_CATALOGUE) {
+    const FontLoad load = fonts(entry.id);
+    if (load.font && std::ranges::all_of(wanted, [&](char32_t c) { return load.font->glyph_of(c) != 0; }))
+      return std::string(entry.id);
+  }
+  return {};
+}
+
+namespace {
+
+// The font's family without its weight: "Use Fredoka", "Use Corvane Serif".
+std::string fix_label(std::string_view id) {
+  const FontEntry* entry = find_font(id);
+  std::string name(entry ? entry->name : id);
+  for (std::string_view weight : {" ExtraBold", " Bold", " Black", " Regular"})
+    if (name.ends_with(weight)) name.resize(name.size() - weight.size());
+  return "Use " + name;
+}
+
+}  // namespace
+
 std::optional<model::Issue> missing_glyphs_issue(std::span<const std::string> missing, std::string_view font_id,
-                                                 std::string_view font_field) {
+                                                 std::string_view cover, std::string_view font_field) {
   if (missing.empty()) return std::nullopt;
   bool latin = true;
   std::string listed;
@@ -223,9 +247,10 @@ std::optional<model::Issue> missing_glyphs_issue(std::span<const std::string> mi
   model::Issue issue{"MISSING_GLYPHS", model::IssueLevel::error, "The font has no " + listed + ".", {}, {}, {}};
   if (!latin) {
     issue.message += " Upload a font that covers these letters (Font \u203a Upload font\u2026).";
-  } else if (resolve_font_id(font_id) != DEFAULT_FONT) {
-    issue.fixes.push_back({"font", "Use Fredoka", true, [field = std::string(font_field)](const model::DesignParams& p) {
-                             return p.with(field, std::string(DEFAULT_FONT));
+  } else if (!cover.empty() && resolve_font_id(font_id) != cover) {
+    issue.fixes.push_back({"font", fix_label(cover), true,
+                           [field = std::string(font_field), to = std::string(cover)](const model::DesignParams& p) {
+                             return p.with(field, to);
                            }});
   }
   return issue;

@@ -75,13 +75,15 @@ std::variant<LayoutRequest, CommandError> layout_request(const Json& args) {
 
 // Path data centred on 0, 0 in millimetres (y down, even-odd), the size of the text's box, how many
 // lines were set and the characters the font has no glyph for, with the MISSING_GLYPHS issue.
-Json layout_json(const TextLayout& layout, std::string_view font) {
+Json layout_json(const TextLayout& layout, std::string_view font, const FontSource& fonts) {
   Json answer{{"pathData", layout_path_data(layout)},
               {"width", round_to_micron(layout.width)},
               {"height", round_to_micron(layout.height)},
               {"lines", layout.lines},
               {"missing", layout.missing}};
-  if (auto issue = missing_glyphs_issue(layout.missing, font)) answer["issue"] = model::to_json(*issue);
+  if (layout.missing.empty()) return answer;
+  if (auto issue = missing_glyphs_issue(layout.missing, font, covering_font(layout.missing, fonts)))
+    answer["issue"] = model::to_json(*issue);
   return answer;
 }
 
@@ -103,10 +105,11 @@ void register_text_commands(commands::CommandTable& table, store::StudioStore& s
     if (auto* error = std::get_if<CommandError>(&request)) return *error;
     const auto& [text, font, size, style] = std::get<LayoutRequest>(request);
     // A fresh engine per call keeps nothing per text; the library keeps the loaded fonts.
-    TextEngine engine([fonts = options.fonts](std::string_view id) { return fonts->get(id); });
+    const FontSource fonts = [library = options.fonts](std::string_view id) { return library->get(id); };
+    TextEngine engine(fonts);
     const auto layout = layout_text(engine, text, font, size, layout_options_from_json(style));
     if (!layout.error.empty()) return font_error(layout.error);
-    return layout_json(layout, font);
+    return layout_json(layout, font, fonts);
   });
 
   table.add("font_categories", [](const Args&) -> CommandOutcome { return categories_json(); });

@@ -58,9 +58,9 @@ TEST(Marks, TextRoundACircle) {
   EXPECT_DOUBLE_EQ(angle_per_mm(4), 0.25);
 }
 
-TEST(MissingGlyphs, LatinCharactersOfferFredoka) {
+TEST(MissingGlyphs, LatinCharactersOfferTheCoveringFont) {
   const std::vector<std::string> latin{"\u00e9", "\u00fc"};
-  const auto issue = missing_glyphs_issue(latin, "cinzel");
+  const auto issue = missing_glyphs_issue(latin, "cinzel", "fredoka");
   ASSERT_TRUE(issue);
   EXPECT_EQ(issue->code, "MISSING_GLYPHS");
   EXPECT_EQ(issue->level, model::IssueLevel::error);
@@ -70,13 +70,35 @@ TEST(MissingGlyphs, LatinCharactersOfferFredoka) {
   EXPECT_EQ(issue->fixes[0].id, "font");
   const auto fixed = issue->fixes[0].apply(model::DesignParams(Json{{"font", "cinzel"}}));
   EXPECT_EQ(fixed.text("font"), "fredoka");
-  EXPECT_TRUE(missing_glyphs_issue(latin, "fredoka")->fixes.empty());
-  EXPECT_FALSE(missing_glyphs_issue({}, "cinzel"));
+  EXPECT_TRUE(missing_glyphs_issue(latin, "fredoka", "fredoka")->fixes.empty());
+  EXPECT_TRUE(missing_glyphs_issue(latin, "cinzel", "")->fixes.empty());
+  EXPECT_FALSE(missing_glyphs_issue({}, "cinzel", "fredoka"));
+  const auto other = missing_glyphs_issue(latin, "cinzel", "merriweather");
+  EXPECT_EQ(other->fixes[0].label, "Use Corvane Serif");
+  EXPECT_EQ(other->fixes[0].apply(model::DesignParams(Json{{"font", "cinzel"}})).text("font"), "merriweather");
+}
+
+TEST(MissingGlyphs, TheCoveringFontHasEveryMissingCharacter) {
+  FontLibrary library(font_folder_reader(CORVANE_SOURCE_FONTS_DIR), nullptr);
+  const FontSource fonts = [&](std::string_view id) { return library.get(id); };
+  struct Case {
+    std::vector<std::string> missing;
+    std::string cover;
+  };
+  const std::vector<Case> cases{
+      {{"\u010c"}, "fredoka"},              // Fredoka draws Č with its own caron
+      {{"\u0103", "\u0126"}, "baloo2"},    // ă and Ħ: Fredoka has neither
+      {{"\u0628"}, ""},                    // Arabic: no built-in font
+      {{"\u0142", "\u0628"}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(covering_font(c.missing, fonts), c.cover) << c.missing.front();
+  FontLibrary none([](std::string_view) { return std::nullopt; }, nullptr);
+  EXPECT_EQ(covering_font(cases[0].missing, [&](std::string_view id) { return none.get(id); }), "");
 }
 
 TEST(MissingGlyphs, OtherScriptsAskForAnUpload) {
   const std::vector<std::string> arabic{"\u0628"};
-  const auto issue = missing_glyphs_issue(arabic, "cinzel");
+  const auto issue = missing_glyphs_issue(arabic, "cinzel", "fredoka");
   EXPECT_EQ(issue->message,
             "The font has no \u201c\u0628\u201d. Upload a font that covers these letters (Font \u203a Upload font\u2026).");
   EXPECT_TRUE(issue->fixes.empty());

@@ -97,7 +97,7 @@ TEST_F(BaseText, ScoredTextIsItsClosedOutlines) {
 }
 
 TEST_F(BaseText, CharactersTheFontLacksAreReportedWithAFix) {
-  const BoxParams p = with(R"({"baseText":"Čaj","baseTextFont":"montserrat"})");
+  const BoxParams p = with(R"({"baseText":"Čaj","baseTextFont":"allerta-stencil"})");
   const Arranged a = arrange_hinge(p, context);
   ASSERT_TRUE(a.model.ok()) << a.model.error;
   EXPECT_EQ(a.model.base_text_missing, std::vector<std::string>{"Č"});
