@@ -158,23 +158,29 @@ std::vector<DirectionRun> direction_runs(std::u32string_view text, Direction lin
 
   const int base = rtl ? 1 : 0;
   const int l_level = rtl ? 2 : 0;
+  // Each character's level, and for the strong ones and numbers the strong type neutrals see: a
+  // number after a left-to-right letter counts as one, any other number as right-to-left.
   std::vector<int> levels(text.size(), -1);
-  std::optional<CharType> last_strong;
+  std::vector<CharType> strong(text.size(), CharType::N);
+  CharType last_strong = rtl ? CharType::R : CharType::L;
+  bool after_r = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     switch (types[i]) {
-      case CharType::R: levels[i] = 1; last_strong = CharType::R; break;
-      case CharType::L: levels[i] = l_level; last_strong = CharType::L; break;
-      case CharType::EN: levels[i] = (last_strong == CharType::R || rtl) ? 2 : 0; break;
+      case CharType::R: levels[i] = 1; strong[i] = last_strong = CharType::R; after_r = true; break;
+      case CharType::L: levels[i] = l_level; strong[i] = last_strong = CharType::L; after_r = false; break;
+      case CharType::EN: levels[i] = (after_r || rtl) ? 2 : 0; strong[i] = last_strong; break;
       case CharType::N: break;
     }
   }
+  // A run of neutrals between strong types that agree takes their level, else the line's.
+  const CharType edge = rtl ? CharType::R : CharType::L;
   for (std::size_t i = 0; i < text.size();) {
     if (types[i] != CharType::N) { ++i; continue; }
     std::size_t end = i;
     while (end < text.size() && types[end] == CharType::N) ++end;
-    const int before = i > 0 ? levels[i - 1] : -1;
-    const int after = end < text.size() ? levels[end] : -1;
-    const int level = (before >= 0 && before == after) ? before : base;
+    const CharType before = i > 0 ? strong[i - 1] : edge;
+    const CharType after = end < text.size() ? strong[end] : edge;
+    const int level = before != after ? base : before == CharType::R ? 1 : l_level;
     std::fill(levels.begin() + std::ptrdiff_t(i), levels.begin() + std::ptrdiff_t(end), level);
     i = end;
   }
@@ -263,6 +269,7 @@ ShapedText shape_text(const LoadedFont& font, std::string_view text, const Shape
 
   double spacing = 0;
   std::optional<std::size_t> previous_cluster;
+  std::vector<std::size_t> missing_at;  // where glyphs are missing, listed in typing order below
   for (const auto& g : placed) {
     ShapedGlyph glyph{g.gid, g.cluster, 0, g.y * scale, g.gid == 0, false, {}};
     if (previous_cluster && *previous_cluster != g.cluster) {
@@ -272,15 +279,17 @@ ShapedText shape_text(const LoadedFont& font, std::string_view text, const Shape
     previous_cluster = g.cluster;
     glyph.x = g.x * scale + spacing;
     if (glyph.notdef) {
-      const char32_t c = g.cluster < line.size() ? line[g.cluster] : U' ';
-      const std::string character = encode_utf8(std::u32string_view(&c, 1));
-      if (!is_blank(c) && std::find(shaped.missing.begin(), shaped.missing.end(), character) == shaped.missing.end())
-        shaped.missing.push_back(character);
+      if (g.cluster < line.size() && !is_blank(line[g.cluster])) missing_at.push_back(g.cluster);
     } else if (auto outline = font.outline(g.gid); !outline->empty()) {
       const geometry::Affine to_mm{scale, 0, 0, -scale, glyph.x, glyph.y};
       glyph.polygons = geometry::flatten_outline(*outline, to_mm);
     }
     shaped.glyphs.push_back(std::move(glyph));
+  }
+  std::ranges::sort(missing_at);
+  for (std::size_t at : missing_at) {
+    const std::string character = encode_utf8(std::u32string_view(&line[at], 1));
+    if (std::ranges::find(shaped.missing, character) == shaped.missing.end()) shaped.missing.push_back(character);
   }
   return shaped;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -62,6 +63,55 @@ TEST(Direction, LatinInsideArabicAndPlainLinesAreOneRunWhenTheyCanBe) {
   const auto mixed = direction_runs(u32("abc \u0645\u0631\u062d def"), Direction::ltr);
   ASSERT_EQ(mixed.size(), 3u);
   EXPECT_EQ(mixed[1].direction, Direction::rtl);
+}
+
+// The line's characters in visual order, left to right (a right-to-left run's characters reversed).
+std::string visual(std::u32string_view text, Direction line) {
+  std::u32string out;
+  for (const DirectionRun& run : direction_runs(text, line)) {
+    std::u32string part(text.substr(run.start, run.length));
+    if (run.direction == Direction::rtl) std::reverse(part.begin(), part.end());
+    out += part;
+  }
+  return encode_utf8(out);
+}
+
+TEST(Direction, NeutralsTakeTheDirectionOfTheStrongTypesRoundThem) {
+  struct Case {
+    std::string_view text;
+    Direction line;
+    std::string_view shown;  // left to right
+  };
+  // שלום and עולם are Hebrew words, shown reversed as םולש and םלוע.
+  const Case cases[] = {
+      {"\u05e9\u05dc\u05d5\u05dd 12 abc", Direction::rtl, "abc 12 \u05dd\u05d5\u05dc\u05e9"},
+      {"abc \u05e9\u05dc\u05d5\u05dd 12", Direction::ltr, "abc 12 \u05dd\u05d5\u05dc\u05e9"},
+      {"\u05e9\u05dc\u05d5\u05dd abc 12", Direction::rtl, "abc 12 \u05dd\u05d5\u05dc\u05e9"},
+      {"\u05e9\u05dc\u05d5\u05dd 12", Direction::rtl, "12 \u05dd\u05d5\u05dc\u05e9"},
+      {"12 \u05e9\u05dc\u05d5\u05dd", Direction::ltr, "12 \u05dd\u05d5\u05dc\u05e9"},
+      {"abc (\u05e9\u05dc\u05d5\u05dd) def", Direction::ltr, "abc (\u05dd\u05d5\u05dc\u05e9) def"},
+      {"\u05e9\u05dc\u05d5\u05dd (abc) \u05e2\u05d5\u05dc\u05dd", Direction::rtl,
+       "\u05dd\u05dc\u05d5\u05e2 )abc( \u05dd\u05d5\u05dc\u05e9"},
+      {"\u05e9\u05dc\u05d5\u05dd abc!", Direction::rtl, "!abc \u05dd\u05d5\u05dc\u05e9"},
+      {"abc \u05e9\u05dc\u05d5\u05dd!", Direction::ltr, "abc \u05dd\u05d5\u05dc\u05e9!"},
+      {"abc 12, def", Direction::ltr, "abc 12, def"},
+      {"\u05e9\u05dc\u05d5\u05dd - 3 - \u05e2\u05d5\u05dc\u05dd", Direction::rtl,
+       "\u05dd\u05dc\u05d5\u05e2 - 3 - \u05dd\u05d5\u05dc\u05e9"},
+  };
+  std::size_t ran = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(visual(u32(c.text), c.line), c.shown) << c.text;
+    ++ran;
+  }
+  EXPECT_EQ(ran, 11u);
+}
+
+TEST(Direction, MissingCharactersOfRightToLeftTextAreListedInTypingOrder) {
+  const FontPtr font = library().get("fredoka").font;
+  ASSERT_TRUE(font);
+  const auto shaped = shape_text(*font, "\u05e9\u05dc\u05d5\u05dd 12 \u05e9", {});
+  EXPECT_EQ(shaped.direction, Direction::rtl);
+  EXPECT_EQ(shaped.missing, (std::vector<std::string>{"\u05e9", "\u05dc", "\u05d5", "\u05dd"}));
 }
 
 TEST(Spacing, NeverInsideAJoinedArabicSequence) {
