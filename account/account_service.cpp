@@ -2,6 +2,7 @@
 
 #include "account/failure_mapping.h"
 #include "studio/document/model/base64.h"
+#include "studio/document/json_text.h"
 
 namespace corvane::account {
 namespace {
@@ -25,7 +26,7 @@ HttpRequest json_post(std::string path, const Json& body) {
 }  // namespace
 
 Outcome<Json> read_json_answer(const HttpAnswer& answer) {
-  Json parsed = Json::parse(answer.body, nullptr, false);
+  Json parsed = read_json_text(answer.body).value;
   if (parsed.is_discarded())
     return commands::CommandError{"server", "The server sent an unexpected answer.", answer.status};
   return parsed;
@@ -134,7 +135,7 @@ std::optional<std::string> AccountService::web_session_path(const std::string& n
   const auto outcome = authorised(json_post("/api/desktop/web-session", Json{{"next", next}}));
   const auto* answer = std::get_if<HttpAnswer>(&outcome);
   if (answer == nullptr || !is_success(answer->status)) return std::nullopt;
-  const Json parsed = Json::parse(answer->body, nullptr, false);
+  const Json parsed = read_json_text(answer->body).value;
   if (!parsed.is_object() || !parsed.contains("path") || !parsed["path"].is_string()) return std::nullopt;
   return parsed["path"].get<std::string>();
 }

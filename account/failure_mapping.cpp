@@ -5,6 +5,7 @@
 
 #include "studio/document/json.h"
 #include "studio/document/model/text_util.h"
+#include "studio/document/json_text.h"
 
 namespace corvane::account {
 namespace {
@@ -38,7 +39,7 @@ std::optional<std::int64_t> read_retry_after(std::optional<std::string_view> hea
 }
 
 commands::CommandError map_failed_answer(const HttpAnswer& answer) {
-  const Json body = Json::parse(answer.body, nullptr, false);
+  const Json body = read_json_text(answer.body).value;
   std::optional<std::string> server_message = text_member(body, "message");
   if (!server_message) server_message = text_member(body, "error");
   if (server_message) server_message = std::string(model::first_characters(*server_message, 300));

@@ -27,11 +27,19 @@ Connection::~Connection() {
   if (socket_ >= 0) ::close(socket_);
 }
 
-std::optional<std::string> Connection::read_head(std::size_t limit, std::chrono::milliseconds read_limit) {
+std::optional<std::string> Connection::read_head(std::size_t limit, std::chrono::milliseconds read_limit,
+                                                 const std::function<bool()>& keep_waiting) {
+  constexpr std::chrono::milliseconds kSlice{100};
   std::string head;
   char buffer[1024];
+  auto quiet_until = std::chrono::steady_clock::now() + read_limit;
   while (head.find("\r\n\r\n") == std::string::npos && head.find("\n\n") == std::string::npos) {
-    if (head.size() >= limit || !wait_readable(socket_, read_limit)) return std::nullopt;
+    if (head.size() >= limit || !keep_waiting()) return std::nullopt;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= quiet_until) return std::nullopt;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(quiet_until - now);
+    if (!wait_readable(socket_, std::min(left, kSlice))) continue;
+    quiet_until = std::chrono::steady_clock::now() + read_limit;
     const std::size_t room = std::min(sizeof buffer, limit - head.size());
     const ssize_t got = ::recv(socket_, buffer, room, 0);
     if (got < 0 && errno == EINTR) continue;

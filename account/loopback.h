@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +20,10 @@ class Connection {
   ~Connection();
 
   // The request up to and including the blank line that ends its header block; nothing when the
-  // client sent more than `limit` bytes first, went quiet for `read_limit`, or closed.
-  std::optional<std::string> read_head(std::size_t limit, std::chrono::milliseconds read_limit);
+  // client sent more than `limit` bytes first, went quiet for `read_limit`, closed, or `keep_waiting`
+  // (asked at least every tenth of a second) answered false.
+  std::optional<std::string> read_head(std::size_t limit, std::chrono::milliseconds read_limit,
+                                       const std::function<bool()>& keep_waiting);
   void write_all(std::string_view bytes);
 
  private:

@@ -63,7 +63,10 @@ Outcome<std::string> wait_for_code(LoopbackListener& listener, const Pkce& pkce,
     if (std::chrono::steady_clock::now() >= deadline) return commands::CommandError{"timeout", "Sign-in timed out. Try again."};
     auto connection = listener.accept_within(kPoll);
     if (!connection) continue;
-    const auto head = connection->read_head(kLargestRequestHead, kReadLimit);
+    // A client that trickles its request never holds the attempt past its deadline or a cancel.
+    const auto head = connection->read_head(kLargestRequestHead, kReadLimit, [&] {
+      return context.generation.load() == mine && std::chrono::steady_clock::now() < deadline;
+    });
     const CallbackVerdict verdict = head ? judge_callback(*head, pkce.state) : CallbackVerdict{};
     connection->write_all(loopback_response(verdict.page));
     if (verdict.page == LoopbackPage::cancelled)

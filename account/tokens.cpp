@@ -1,4 +1,5 @@
 #include "account/tokens.h"
+#include "studio/document/json_text.h"
 
 namespace corvane::account {
 namespace {
@@ -25,7 +26,7 @@ std::string to_secret(const Tokens& tokens) {
 }
 
 std::optional<Tokens> tokens_from_secret(std::string_view secret) {
-  const Json parsed = Json::parse(secret, nullptr, false);
+  const Json parsed = read_json_text(secret).value;
   if (!parsed.is_object()) return std::nullopt;
   auto access = text_member(parsed, "access");
   auto refresh = text_member(parsed, "refresh");

@@ -20,6 +20,7 @@
 #include "studio/fabrication/estimate/fabrication_cli.h"
 #include "studio/generators/hinge-box/cli.h"
 #include "studio/hinges/hinge_cli.h"
+#include "studio/document/json_text.h"
 
 namespace {
 
@@ -63,10 +64,10 @@ int call_command(const std::vector<std::string>& args) {
   if (!parsed || parsed.args.help) return cli::print_help_or_error(kCallCommand, parsed, std::cout, std::cout);
   const std::vector<std::string>& positional = parsed.args.operands;
   const std::optional<std::string> data_dir = parsed.args.value("--data-dir");
-  const Json arguments =
-      positional.size() == 2 ? Json::parse(positional[1], nullptr, /*allow_exceptions=*/false) : Json::object();
-  if (arguments.is_discarded()) {
-    std::cout << "The arguments are not valid JSON.\n";
+  const corvane::JsonReading arguments =
+      positional.size() == 2 ? corvane::read_json_text(positional[1]) : corvane::JsonReading{Json::object()};
+  if (!arguments.ok()) {
+    std::cout << corvane::json_problem_sentence(arguments.problem, "The arguments are not valid JSON.") << "\n";
     return 2;
   }
 
@@ -74,13 +75,13 @@ int call_command(const std::vector<std::string>& args) {
                                            : host::resolve_user_folders(host::read_environment));
   commands::CommandTable table;
   host::Host studio_host(headless.platform(), table, host::built_in_service(), &host::studio_assets());
-  const commands::CommandOutcome outcome = table.call(positional[0], arguments, "main");
+  const commands::CommandOutcome outcome = table.call(positional[0], arguments.value, "main");
   if (const Json* result = std::get_if<Json>(&outcome)) {
-    std::cout << result->dump() << "\n";
+    std::cout << corvane::write_json_text(*result) << "\n";
     return 0;
   }
   if (const auto* error = std::get_if<commands::CommandError>(&outcome)) {
-    std::cout << commands::to_json(*error).dump() << "\n";
+    std::cout << corvane::write_json_text(commands::to_json(*error)) << "\n";
   } else {
     std::cout << std::get<commands::PlainFailure>(outcome).text << "\n";
   }

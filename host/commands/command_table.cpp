@@ -1,5 +1,6 @@
 #include "host/commands/command_table.h"
 
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -57,6 +58,9 @@ bool Args::boolean(std::string_view key) const {
 
 std::int64_t Args::integer(std::string_view key) const {
   const Json& value = require(key);
+  // An unsigned value past the signed range stands for "as large as can be", not a negative number.
+  if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max())
+    return std::numeric_limits<std::int64_t>::max();
   if (value.is_number_integer()) return value.get<std::int64_t>();
   if (value.is_number_float()) {
     const double number = value.get<double>();

@@ -100,14 +100,14 @@ CommandOutcome save_file(AppState& state, Platform& platform, const SaveRequest&
   add_to_session(state, path);
   note_in_prefs(state, [&](Prefs& changed) { record_saved_file(changed, path); });
   if (request.to_export_folder && prefs.openAfterExport) platform.opener.reveal(*target.path);
-  return Json{{"path", path}};
+  return Json{{"path", path_text(path)}};
 }
 
 CommandOutcome open_file(AppState& state, Platform& platform, const std::optional<std::string>& given) {
   std::string path;
   if (given) {
-    if (!is_trusted(state, *given)) return CommandError{"not_found", "Open that file with File > Open."};
-    path = *given;
+    path = path_bytes(*given);
+    if (!is_trusted(state, path)) return CommandError{"not_found", "Open that file with File > Open."};
   } else {
     DialogRequest request;
     request.kind = DialogKind::open_file;
@@ -123,7 +123,9 @@ CommandOutcome open_file(AppState& state, Platform& platform, const std::optiona
   if (auto* error = std::get_if<CommandError>(&read)) return *error;
   add_to_session(state, path);
   note_in_prefs(state, [&](Prefs& prefs) { record_opened_project(prefs, path, kSystemPathStyle); });
-  return Json{{"path", path}, {"name", file_name_of(path)}, {"data", model::base64_encode(std::get<std::string>(read))}};
+  return Json{{"path", path_text(path)},
+              {"name", path_display(file_name_of(path))},
+              {"data", model::base64_encode(std::get<std::string>(read))}};
 }
 
 }  // namespace
@@ -138,7 +140,7 @@ void register_file_commands(commands::CommandTable& table, AppState& state, Plat
   });
 
   table.add("peek_project", [&state](const Args& args) -> CommandOutcome {
-    const std::string path = args.text("path");
+    const std::string path = path_bytes(args.text("path"));
     const auto recent = state.prefs.with([](const PrefsSlot& slot) { return slot.prefs.recentFiles; });
     if (std::find(recent.begin(), recent.end(), path) == recent.end())
       return CommandError{"not_found", "That file is not on the list."};
@@ -148,7 +150,7 @@ void register_file_commands(commands::CommandTable& table, AppState& state, Plat
   });
 
   table.add("reveal_file", [&state, &platform](const Args& args) -> CommandOutcome {
-    const std::string path = args.text("path");
+    const std::string path = path_bytes(args.text("path"));
     if (!state.session_files.with([&](const std::set<std::string>& files) { return files.contains(path); }))
       return CommandError{"not_found", "That file was not saved by Corvane in this session."};
     if (!platform.opener.reveal(path)) return CommandError{"io", "Could not open the folder."};
@@ -159,7 +161,7 @@ void register_file_commands(commands::CommandTable& table, AppState& state, Plat
     const auto taken = state.open_request.with([](std::optional<std::string>& slot) { return std::exchange(slot, std::nullopt); });
     if (!taken) return Json(nullptr);
     add_to_session(state, *taken);
-    return Json(*taken);
+    return Json(path_text(*taken));
   });
 
   table.add("open_external", [&state, &platform](const Args& args) -> CommandOutcome {

@@ -17,7 +17,85 @@ bool components_match(std::string_view a, std::string_view b, PathStyle style, E
   return std::equal(left.begin(), left.end(), right.begin(), right.end(), equal);
 }
 
+constexpr char32_t kFirstMarker = 0xF780;  // stands for the byte 0x80; 0xF7FF for 0xFF
+
+// The length of the valid UTF-8 sequence at `at` (no overlong forms, no surrogates), 0 when none.
+std::size_t utf8_length(std::string_view text, std::size_t at, char32_t& value) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) {
+    value = lead;
+    return 1;
+  }
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  value = lead & (0xFF >> (length + 1));
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (byte(i) & 0x3F);
+  }
+  const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  return length;
+}
+
+bool is_marker(char32_t c) { return c >= kFirstMarker && c <= kFirstMarker + 0x7F; }
+
+void append_utf8(std::string& out, char32_t c) {  // three-byte code points only: markers and U+FFFD
+  out += static_cast<char>(0xE0 | (c >> 12));
+  out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
 }  // namespace
+
+std::string path_text(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    char32_t value = 0;
+    std::size_t length = utf8_length(bytes, at, value);
+    if (length > 0 && !is_marker(value)) {
+      text.append(bytes.substr(at, length));
+    } else {
+      length = length == 0 ? 1 : length;
+      for (std::size_t i = 0; i < length; ++i)
+        append_utf8(text, kFirstMarker + (static_cast<unsigned char>(bytes[at + i]) - 0x80));
+    }
+    at += length;
+  }
+  return text;
+}
+
+std::string path_bytes(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t value = 0;
+    const std::size_t length = utf8_length(text, at, value);
+    if (length == 0) {
+      bytes += text[at++];  // not from path_text: kept as it is
+      continue;
+    }
+    if (is_marker(value)) bytes += static_cast<char>(0x80 + (value - kFirstMarker));
+    else bytes.append(text.substr(at, length));
+    at += length;
+  }
+  return bytes;
+}
+
+std::string path_display(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    char32_t value = 0;
+    const std::size_t length = utf8_length(bytes, at, value);
+    if (length == 0) append_utf8(text, 0xFFFD);
+    else text.append(bytes.substr(at, length));
+    at += length == 0 ? 1 : length;
+  }
+  return text;
+}
 
 std::vector<std::string_view> path_components(std::string_view path, PathStyle style) {
   std::vector<std::string_view> components;

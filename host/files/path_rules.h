@@ -31,6 +31,15 @@ bool has_project_extension(std::string_view path);
 std::string folder_of(std::string_view path);
 std::string file_name_of(std::string_view path);
 
+// Linux file names are bytes and need not be UTF-8, but JSON text must be. A path travels as text
+// in which every byte that is not part of valid UTF-8 becomes a marker character, U+F780 + (byte -
+// 0x80) from the private use area; a path that already holds such a character has its bytes marked
+// too, so path_bytes(path_text(p)) == p for every p. Valid UTF-8 paths travel unchanged.
+std::string path_text(std::string_view bytes);
+std::string path_bytes(std::string_view text);
+// For showing: invalid bytes as U+FFFD, the replacement character.
+std::string path_display(std::string_view bytes);
+
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 std::string ascii_lower(std::string_view text);
 

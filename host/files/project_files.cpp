@@ -64,10 +64,26 @@ std::string_view strip(std::string_view text, Drop drop) {
 bool is_dot_or_space(char32_t c) { return c == U'.' || c == U' '; }
 bool is_dot_or_white_space(char32_t c) { return c == U'.' || is_white_space(c); }
 
-std::string_view first_code_points(std::string_view text, std::size_t count) {
+// At most `count` code points and `max_bytes` bytes, never ending inside a code point.
+std::string_view first_code_points(std::string_view text, std::size_t count, std::size_t max_bytes) {
   std::size_t at = 0;
-  for (std::size_t n = 0; n < count && at < text.size(); ++n) at += decode_at(text, at).length;
+  for (std::size_t n = 0; n < count && at < text.size(); ++n) {
+    const std::size_t next = at + decode_at(text, at).length;
+    if (next > max_bytes) break;
+    at = next;
+  }
   return text.substr(0, at);
+}
+
+// Linux limits a file name to 255 bytes. The stem leaves room for the longest number a free name
+// gets (" (" and ten digits of seconds and ")"), the extension, and the temporary twin an atomic write
+// makes beside the file ("." before it, ".XXXXXX" after it).
+constexpr std::size_t kMaxFileNameBytes = 255;
+constexpr std::size_t kNumberBytes = 13;
+constexpr std::size_t kTemporaryBytes = 8;
+
+std::size_t stem_byte_budget(std::string_view extension) {
+  return kMaxFileNameBytes - kTemporaryBytes - kNumberBytes - 1 - extension.size();
 }
 
 bool is_one_of(std::string_view value, const auto& list) {
@@ -108,8 +124,10 @@ std::optional<SaveName> clean_save_name(std::string_view requested) {
   SaveName name;
   name.extension = ascii_lower(strip(trimmed.substr(dot + 1), is_white_space));
   if (!is_one_of(name.extension, kSaveExtensions)) return std::nullopt;
-  // 6.-8. The stem: stripped, at most 120 characters, never empty, never a device name.
-  name.stem = std::string(first_code_points(strip(trimmed.substr(0, dot), is_dot_or_white_space), 120));
+  // 6.-8. The stem: stripped, at most 120 characters and as many bytes as a file name can hold, never
+  // empty, never a device name.
+  const std::string_view stem = strip(trimmed.substr(0, dot), is_dot_or_white_space);
+  name.stem = std::string(strip(first_code_points(stem, 120, stem_byte_budget(name.extension)), is_dot_or_white_space));
   if (name.stem.empty()) {
     name.stem = "download";
   } else if (is_one_of(ascii_lower(name.stem.substr(0, name.stem.find('.'))), kDeviceNames)) {

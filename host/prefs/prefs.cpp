@@ -4,11 +4,13 @@
 #include <set>
 
 #include "host/files/atomic_file.h"
+#include "studio/document/json_text.h"
 
 namespace corvane::host {
 namespace {
 
-Json folder_json(const std::optional<std::string>& folder) { return folder ? Json(*folder) : Json(nullptr); }
+// Paths are bytes in memory and marked text in JSON (path_text), so any file name survives the file.
+Json folder_json(const std::optional<std::string>& folder) { return folder ? Json(path_text(*folder)) : Json(nullptr); }
 
 // Reading stops at the first defect: the whole record then takes its defaults.
 struct Defect {};
@@ -16,11 +18,12 @@ struct Defect {};
 std::optional<std::string> read_folder(const Json& value) {
   if (value.is_null()) return std::nullopt;
   if (!value.is_string()) throw Defect{};
-  return value.get<std::string>();
+  return path_bytes(value.get<std::string>());
 }
 
 // JSON text whose objects never name a key twice (the reader would otherwise keep the last).
 std::optional<Json> parse_without_duplicate_keys(std::string_view text) {
+  if (!read_json_text(text).ok()) return std::nullopt;
   std::vector<std::set<std::string>> open_objects;
   bool duplicate = false;
   Json parsed = Json::parse(
@@ -45,7 +48,8 @@ Json to_json(const Prefs& prefs) {
   json["lastDir"] = folder_json(prefs.lastDir);
   json["openAfterExport"] = prefs.openAfterExport;
   json["projectDir"] = folder_json(prefs.projectDir);
-  json["recentFiles"] = prefs.recentFiles;
+  json["recentFiles"] = Json::array();
+  for (const std::string& path : prefs.recentFiles) json["recentFiles"].push_back(path_text(path));
   json["homeDir"] = folder_json(prefs.homeDir);
   json["recentMax"] = prefs.recentMax;
   return json;
@@ -77,7 +81,7 @@ Prefs parse_prefs(std::string_view text) {
         if (!value.is_array()) throw Defect{};
         for (const Json& entry : value) {
           if (!entry.is_string()) throw Defect{};
-          prefs.recentFiles.push_back(entry.get<std::string>());
+          prefs.recentFiles.push_back(path_bytes(entry.get<std::string>()));
         }
       }
     }

@@ -40,7 +40,7 @@ std::optional<std::string> pick_folder(Platform& platform, std::string title, st
 }  // namespace
 
 Json describe_recent_project(const std::string& path) {
-  Json project{{"path", path}, {"name", file_name_of(path)}, {"exists", false}, {"modified", nullptr}, {"size", nullptr}};
+  Json project{{"path", path_text(path)}, {"name", path_display(file_name_of(path))}, {"exists", false}, {"modified", nullptr}, {"size", nullptr}};
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return project;
   project["exists"] = true;
@@ -94,7 +94,8 @@ void register_prefs_commands(commands::CommandTable& table, AppState& state, Pla
   });
 
   table.add("forget_recent", [&state](const Args& args) -> CommandOutcome {
-    const auto path = args.text_or_null("path");
+    auto path = args.text_or_null("path");
+    if (path) path = path_bytes(*path);
     return change_prefs(state, [&](Prefs& prefs) { forget_recent(prefs, path); }, /*answer_prefs=*/false);
   });
 }

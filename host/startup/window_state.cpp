@@ -3,6 +3,7 @@
 
 #include "host/files/atomic_file.h"
 #include "studio/document/json.h"
+#include "studio/document/json_text.h"
 
 namespace corvane::host {
 namespace {
@@ -32,7 +33,7 @@ std::filesystem::path window_state_file(const std::filesystem::path& config_fold
 bool keeps_window_state(std::string_view label) { return label != "splash"; }
 
 WindowStates parse_window_states(std::string_view text) {
-  const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  const Json json = read_json_text(text).value;
   WindowStates states;
   if (!json.is_object()) return states;
   for (const auto& [label, entry] : json.items()) {

@@ -4,8 +4,10 @@
 #include <csignal>
 #include <thread>
 
+#include "host/files/path_rules.h"
 #include "host/files/project_files.h"
 #include "host/tests/host_harness.h"
+#include "studio/document/json_text.h"
 #include "studio/document/model/base64.h"
 
 namespace corvane::host {
@@ -220,6 +222,64 @@ TEST_F(FileCommands, TheOpenRequestIsTakenOnceAndThenTrusted) {
   EXPECT_EQ(harness.ok("take_open_request"), project.string());
   EXPECT_EQ(harness.ok("take_open_request"), nullptr);
   EXPECT_EQ(harness.ok("open_file", {{"path", project.string()}})["name"], "handed.crvp");
+}
+
+TEST_F(FileCommands, NamesThatAreNotUtf8TravelLosslesslyThroughEveryPathCommand) {
+  const fs::path project = exports / "caf\xe9.crvp";  // Latin-1 bytes: legal on Linux, not UTF-8
+  write_file(project, "{}");
+  harness.host->take_command_line(std::vector<std::string>{project.string()}, root.path());
+  const std::string marked = path_text(project.string());
+  const std::string drawing = (exports / "plan\xff.svg").string();
+
+  struct Step {
+    const char* command;
+    Json args;
+  };
+  harness.dialogs.answer = project;
+  const Step steps[] = {
+      {"take_open_request", Json::object()},
+      {"open_file", {{"path", nullptr}}},
+      {"open_file", {{"path", marked}}},
+      {"peek_project", {{"path", marked}}},
+      {"recent_projects", Json::object()},
+      {"get_prefs", Json::object()},
+      {"set_project_prefs", {{"clearFolder", false}, {"recentMax", 5}}},
+      {"choose_project_folder", Json::object()},
+      {"save_file", save_request("x.svg", "<svg/>", false)},
+      {"reveal_file", {{"path", path_text(drawing)}}},
+      {"forget_recent", {{"path", marked}}},
+      {"recent_projects", Json::object()},
+  };
+  int ran = 0;
+  for (const Step& step : steps) {
+    if (std::string_view(step.command) == "choose_project_folder") harness.dialogs.answer = exports / "f\xe9";
+    if (std::string_view(step.command) == "save_file") harness.dialogs.answer = drawing;
+    fs::create_directories(exports / "f\xe9");
+    const commands::CommandOutcome outcome = harness.call(step.command, step.args);
+    ASSERT_TRUE(std::holds_alternative<Json>(outcome)) << step.command << ": " << write_json_text(commands::to_envelope(outcome));
+    EXPECT_NO_THROW((void)std::get<Json>(outcome).dump()) << step.command;  // valid UTF-8 throughout
+    ++ran;
+  }
+  EXPECT_EQ(ran, 12);
+  EXPECT_EQ(harness.ok("open_file", {{"path", marked}})["path"], marked);
+  EXPECT_EQ(harness.ok("open_file", {{"path", marked}})["name"], "caf\uFFFD.crvp");
+  EXPECT_EQ(harness.ok("recent_projects").at(0)["path"], marked);
+  EXPECT_EQ(harness.ok("get_prefs")["homeDir"], path_text((exports / "f\xe9").string()));
+  EXPECT_TRUE(fs::exists(drawing));
+  // The next run reads the same bytes back from its preferences file.
+  HostHarness next(root.path());
+  EXPECT_EQ(next.ok("recent_projects").at(0)["path"], marked);
+  EXPECT_EQ(next.ok("peek_project", {{"path", marked}}), model::base64_encode("{}"));
+}
+
+TEST_F(FileCommands, ALongNameInAnyScriptSavesShortenedToFit) {
+  set_export_folder();
+  std::string cjk;
+  for (int i = 0; i < 120; ++i) cjk += "\xE5\x9B\xBE";  // 図: 120 characters, 360 bytes
+  const Json saved = harness.ok("save_file", save_request(cjk + ".crvp", "{}", true));
+  const std::string path = saved["path"];
+  EXPECT_EQ(fs::path(path).filename().string(), cjk.substr(0, 228) + ".crvp");
+  EXPECT_EQ(read_file(path), "{}");
 }
 
 TEST(OpenExternal, OnlyTheServicesOwnPagesReachTheBrowser) {

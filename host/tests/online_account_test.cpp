@@ -2,7 +2,14 @@
 // service, driven through the command table against the local web service.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <future>
+#include <thread>
 
 #include "account/account_service.h"
 #include "account/sign_in.h"
@@ -90,6 +97,36 @@ TEST_F(OnlineAccount, TheAuthorizeAddressCarriesTheS256ChallengeOfAnEightySixCha
   EXPECT_EQ(address.find('&', challenge_at) - challenge_at, 43u);
   EXPECT_EQ(online.ok("cancel_sign_in"), Json(nullptr));
   EXPECT_EQ(signing_in.get(), (Json{{"kind", "cancelled"}, {"message", "Sign-in was cancelled."}}));
+}
+
+TEST_F(OnlineAccount, AClientTricklingItsRequestDoesNotHoldACancelledSignIn) {
+  auto signing_in = std::async(std::launch::async, [this] { return online.error("sign_in"); });
+  const std::string address = online.opened_address();
+  const auto port_at = address.find("port=") + 5;
+  const int port = std::stoi(address.substr(port_at, address.find('&', port_at) - port_at));
+
+  // One byte every tenth of a second, never a whole request; it gives up by itself after 30 s.
+  const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in loopback{};
+  loopback.sin_family = AF_INET;
+  loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  loopback.sin_port = htons(static_cast<std::uint16_t>(port));
+  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&loopback), sizeof loopback), 0);
+  std::atomic<bool> trickling{true};
+  std::thread trickler([&] {
+    for (int i = 0; i < 300 && trickling; ++i) {
+      ::send(client, "G", 1, MSG_NOSIGNAL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    trickling = false;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the listener is reading its head now
+  EXPECT_EQ(online.ok("cancel_sign_in"), Json(nullptr));
+  const Json answer = signing_in.get();
+  EXPECT_TRUE(trickling.exchange(false)) << "the sign-in ended only when the client gave up";
+  trickler.join();
+  ::close(client);
+  EXPECT_EQ(answer, (Json{{"kind", "cancelled"}, {"message", "Sign-in was cancelled."}}));
 }
 
 TEST_F(OnlineAccount, TheServiceAcceptsOnlyTheVerifierOfTheChallenge) {

@@ -25,7 +25,8 @@ class MinisignKeys {
   fs::path secret_file() const { return folder_ / "key.sec"; }
   std::string public_text() const { return read_file(public_file()); }
   // The signature file's text for `file`, prehashed or legacy.
-  std::string sign(const fs::path& file, bool legacy = false, const std::string& comment = "corvane update") const {
+  std::string sign(const fs::path& file, bool legacy = false,
+                   const std::string& comment = "corvane 9.0.0 linux-x86_64") const {
     const fs::path signature = file.string() + ".minisig";
     run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + quoted(secret_file()) + " -t " + quoted(comment) +
         " -m " + quoted(file) + " -x " + quoted(signature) + " >/dev/null 2>&1");
@@ -71,13 +72,13 @@ TEST_F(Updates, BothSignatureFormsVerifyWithTheRightKeyOnly) {
     const std::string signature = keys.sign(artifact, legacy);
     const SignatureCheck good = check_minisign(*key, signature, bytes);
     EXPECT_TRUE(good.verified) << good.problem;
-    EXPECT_EQ(good.trusted_comment, "corvane update");
+    EXPECT_EQ(good.trusted_comment, "corvane 9.0.0 linux-x86_64");
     EXPECT_TRUE(check_minisign(*key, base64_of(signature), bytes).verified);
     EXPECT_FALSE(check_minisign(*other, signature, bytes).verified);
     EXPECT_FALSE(check_minisign(*key, signature, bytes + " ").verified);
 
     std::string changed_comment = signature;
-    changed_comment.replace(changed_comment.find("corvane update"), 14, "corvane UPDATE");
+    changed_comment.replace(changed_comment.find("corvane 9.0.0"), 13, "corvane 9.9.9");
     const SignatureCheck tampered = check_minisign(*key, changed_comment, bytes);
     EXPECT_FALSE(tampered.verified);
     EXPECT_NE(tampered.problem.find("trusted comment"), std::string::npos);
@@ -159,6 +160,28 @@ TEST_F(Updates, AReleaseSignedWithAnotherKeyIsNotInstalled) {
   EXPECT_EQ(failed["info"]["version"], "9.0.0");
   EXPECT_EQ(fs::last_write_time(program), before);
   EXPECT_TRUE(online.timers.waiting.empty());  // no restart
+}
+
+TEST_F(Updates, AReleaseSignedForAnotherVersionOrSystemIsNotInstalled) {
+  const char* comments[] = {"corvane 8.0.0 linux-x86_64", "corvane 9.0.0 linux-aarch64", "corvane 9.0.0", "corvane update"};
+  int ran = 0;
+  for (const char* comment : comments) {
+    TemporaryFolder host_root;
+    OnlineHarness online(host_root.path(), base64_of(keys.public_text()));
+    online.service.set_update(manifest(online.service.base(), "9.0.0", base64_of(keys.sign(artifact, false, comment))).dump(),
+                              "/downloads/corvane-9.0.0", read_file(artifact));
+    const fs::path program = online.host->state().online->updater.settings().program;
+    const auto before = fs::last_write_time(program);
+    EXPECT_EQ(online.ok("update_check")["phase"], "available") << comment;
+    const Json failed = online.ok("update_install");
+    EXPECT_EQ(failed["phase"], "error") << comment;
+    EXPECT_EQ(failed["message"], "The update could not be verified, so it was not installed. Your current version is unchanged.")
+        << comment;
+    EXPECT_EQ(fs::last_write_time(program), before) << comment;
+    ++ran;
+  }
+  EXPECT_EQ(ran, 4);
+  EXPECT_EQ(release_trusted_comment("9.0.0", UpdateSettings{}), "corvane 9.0.0 linux-x86_64");
 }
 
 TEST_F(Updates, NoNewerReleaseIsUpToDate) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "studio/document/json.h"
+
 namespace corvane::host {
 namespace {
 
@@ -45,6 +47,31 @@ TEST(PathRules, FolderAndNameParts) {
   EXPECT_EQ(folder_of("box.crvp"), "");
   EXPECT_EQ(file_name_of("/home/ana/box.crvp"), "box.crvp");
   EXPECT_EQ(file_name_of("box.crvp"), "box.crvp");
+}
+
+TEST(PathText, CarriesAnyBytesLosslesslyAsUtf8) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string text;  // as it travels
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"UTF-8", "/home/a/caf\xC3\xA9.crvp", "/home/a/caf\xC3\xA9.crvp", "/home/a/caf\xC3\xA9.crvp"},
+      {"Latin-1 byte", "/a/caf\xE9.crvp", "/a/caf\xEF\x9F\xA9.crvp", "/a/caf\xEF\xBF\xBD.crvp"},
+      {"cut sequence", "/a/\xE5\x9B", "/a/\xEF\x9F\xA5\xEF\x9E\x9B", "/a/\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"overlong slash", "/a\xC0\xAF", "/a\xEF\x9F\x80\xEF\x9E\xAF", "/a\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"a marker itself", "/a/\xEF\x9F\xA9", "/a/\xEF\x9F\xAF\xEF\x9E\x9F\xEF\x9E\xA9", "/a/\xEF\x9F\xA9"},
+  };
+  int ran = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(path_text(c.bytes), c.text) << c.what;
+    EXPECT_EQ(path_bytes(path_text(c.bytes)), c.bytes) << c.what;
+    EXPECT_EQ(path_display(c.bytes), c.shown) << c.what;
+    EXPECT_NO_THROW((void)Json(path_text(c.bytes)).dump()) << c.what;
+    ++ran;
+  }
+  EXPECT_EQ(ran, 5);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "host/tests/host_harness.h"
 
 namespace corvane::host {
@@ -124,6 +126,18 @@ TEST_F(PrefsCommands, ChangesAreWrittenAndReadBackNextRun) {
   }
   HostHarness next(root.path());
   EXPECT_EQ(next.ok("get_prefs")["recentMax"], 3);
+}
+
+TEST_F(PrefsCommands, ListLengthsOutsideTheRangeAreClampedToItsEnds) {
+  HostHarness harness(root.path());
+  const std::pair<Json, int> cases[] = {{Json(1), 3},
+                                        {Json(0), 12},
+                                        {Json(-5), 3},
+                                        {Json(std::numeric_limits<std::uint64_t>::max()), 30},
+                                        {Json(std::uint64_t{1} << 63), 30}};
+  for (const auto& [requested, stored] : cases)
+    EXPECT_EQ(harness.ok("set_project_prefs", {{"clearFolder", false}, {"recentMax", requested}})["recentMax"], stored)
+        << requested;
 }
 
 TEST_F(PrefsCommands, ShorterListLengthCutsTheList) {

@@ -9,8 +9,14 @@ TEST(SaveName, CleansRequestedNamesStepByStep) {
   const std::string long_stem(130, 'x');
   std::string accented_stem;
   for (int i = 0; i < 125; ++i) accented_stem += "\xC3\xA9";  // é, two bytes each
-  std::string accented_120;
-  for (int i = 0; i < 120; ++i) accented_120 += "\xC3\xA9";
+  std::string accented_100;
+  for (int i = 0; i < 100; ++i) accented_100 += "\xC3\xA9";
+  // The stem fits 255 bytes with its extension, its temporary twin and the longest number:
+  // 228 bytes beside ".lbrn2", 229 beside ".crvp".
+  const std::string accented_114 = accented_100 + accented_100.substr(0, 28);
+  std::string cjk_120;
+  for (int i = 0; i < 120; ++i) cjk_120 += "\xE5\x9B\xBE";  // 図, three bytes each
+  const std::string cjk_76 = cjk_120.substr(0, 228);
   const std::pair<std::string, std::string> cases[] = {
       {"plate.svg", "plate.svg"},
       {"con.svg", "con-download.svg"},
@@ -27,13 +33,19 @@ TEST(SaveName, CleansRequestedNamesStepByStep) {
       {". \xC2\xA0.svg", "download.svg"},  // nothing but white space before the dot
       {"na\xC3\xAFve caf\xC3\xA9.jpeg", "na\xC3\xAFve caf\xC3\xA9.jpeg"},
       {long_stem + ".csv", std::string(120, 'x') + ".csv"},
-      {accented_stem + ".lbrn2", accented_120 + ".lbrn2"},  // 120 characters, not bytes
+      {accented_stem + ".lbrn2", accented_114 + ".lbrn2"},  // cut on a character boundary
+      {cjk_120 + ".crvp", cjk_76 + ".crvp"},
+      {cjk_120.substr(0, 225) + "  \xE5\x9B\xBE.crvp", cjk_120.substr(0, 225) + ".crvp"},  // no space left at the end
   };
+  int ran = 0;
   for (const auto& [requested, expected] : cases) {
     const auto name = clean_save_name(requested);
     ASSERT_TRUE(name) << requested;
     EXPECT_EQ(name->file_name(), expected) << requested;
+    EXPECT_LE(("." + name->numbered(9'999'999'999) + ".XXXXXX").size(), 255u) << requested;
+    ++ran;
   }
+  EXPECT_EQ(ran, 18);
 }
 
 TEST(SaveName, RefusesNamesWithoutAnAllowedExtension) {

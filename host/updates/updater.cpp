@@ -11,6 +11,7 @@
 #include "host/files/path_rules.h"
 #include "host/updates/minisign.h"
 #include "studio/document/model/text_util.h"
+#include "studio/document/json_text.h"
 
 namespace corvane::host {
 namespace {
@@ -81,6 +82,10 @@ std::variant<std::optional<Release>, std::string> read_manifest(const Json& mani
   return std::optional<Release>(std::move(release));
 }
 
+std::string release_trusted_comment(std::string_view version, const UpdateSettings& settings) {
+  return "corvane " + std::string(version) + " " + settings.target + "-" + settings.arch;
+}
+
 std::string update_failure_message(std::string_view failure) {
   const std::string text = ascii_lower(failure);
   const auto mentions = [&text](std::initializer_list<const char*> words) {
@@ -110,7 +115,7 @@ std::variant<std::optional<Release>, std::string> Updater::check() const {
   const auto& answer = std::get<account::HttpAnswer>(outcome);
   if (answer.status == 204) return std::optional<Release>();
   if (!account::is_success(answer.status)) return "request failed with status " + std::to_string(answer.status);
-  const Json manifest = Json::parse(answer.body, nullptr, false);
+  const Json manifest = read_json_text(answer.body).value;
   if (manifest.is_discarded()) return std::string("the manifest is not JSON");
   return read_manifest(manifest, settings_);
 }
@@ -136,6 +141,8 @@ std::variant<VerifiedDownload, std::string> Updater::download(const Release& rel
 
   const SignatureCheck check = check_minisign(*key, release.signature, answer.body);
   if (!check.verified) return check.problem;
+  if (check.trusted_comment != release_trusted_comment(release.version, settings_))
+    return std::string("the update was signed for another version or system");
   std::error_code ignored;
   std::filesystem::create_directories(settings_.download_folder, ignored);
   ::chmod(settings_.download_folder.c_str(), 0700);

@@ -48,6 +48,11 @@ bool is_later_version(std::string_view candidate, std::string_view running);
 // when the manifest is not valid.
 std::variant<std::optional<Release>, std::string> read_manifest(const Json& manifest, const UpdateSettings& settings);
 
+// The trusted comment a release's signature must carry: "corvane <version> <target>-<arch>". The
+// comment is covered by the signature, so a signed file cannot be offered as another version (an
+// older one, to roll back) or for another system.
+std::string release_trusted_comment(std::string_view version, const UpdateSettings& settings);
+
 // The user's sentence for a failure text (by the words it contains).
 std::string update_failure_message(std::string_view failure);
 

@@ -100,7 +100,7 @@ std::optional<RunKey> make_run_key(const fs::path& folder) {
 // The signature file of `file`, made with the run's secret key.
 std::optional<std::string> sign(const RunKey& key, const fs::path& file) {
   const fs::path signature = file.string() + ".minisig";
-  const std::string signed_file = "minisign -S -s '" + key.secret_file.string() + "' -t 'corvane 99.0.0' -m '" +
+  const std::string signed_file = "minisign -S -s '" + key.secret_file.string() + "' -t 'corvane 99.0.0 linux-x86_64' -m '" +
                                   file.string() + "' -x '" + signature.string() + "'";
   if (std::system((signed_file + " >/dev/null 2>&1").c_str()) != 0) return std::nullopt;
   return read_file(signature);

@@ -4,12 +4,15 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/app_identity.h"
@@ -23,6 +26,7 @@
 #include "host/startup/open_requests.h"
 #include "host/startup/window_state.h"
 #include "studio/workers/thread_pool.h"
+#include "studio/document/json_text.h"
 
 namespace corvane::host {
 namespace {
@@ -30,6 +34,18 @@ namespace {
 constexpr const char* kScheme = "corvane";
 constexpr const char* kOrigin = "corvane://app/";
 constexpr const char* kMessageChannel = "corvane";
+
+// Commands that wait on a person (dialogs) or the network (sign-in waits up to five minutes, an update
+// downloads) run on threads of their own, so however many of them wait, the page's other commands
+// still find a free thread.
+constexpr unsigned kWaitingThreads = 16;
+constexpr std::array<std::string_view, 11> kWaitingCommands{
+    "sign_in", "sign_out", "me", "api_request", "update_check", "update_install",
+    "save_file", "open_file", "choose_export_folder", "choose_project_folder", "web_open_file"};
+
+bool waits_long(std::string_view command) {
+  return std::find(kWaitingCommands.begin(), kWaitingCommands.end(), command) != kWaitingCommands.end();
+}
 
 // Test hook (CORVANE_TEST_LOG): one line per window shown or closed and per command answered, so
 // an end-to-end test can follow the start-up and the hand-over of files.
@@ -68,6 +84,7 @@ struct Desktop {
   std::unique_ptr<Host> host;
   std::unique_ptr<GtkWebsiteView> website;  // a build with a web service only
   std::unique_ptr<workers::ThreadPool> command_threads;
+  std::unique_ptr<workers::ThreadPool> waiting_threads;  // commands that wait on a person or the network
   WebKitWebContext* web_context = nullptr;
   GtkWidget* main_window = nullptr;
   PageView main_page{this, "main"};
@@ -115,7 +132,7 @@ gboolean on_command(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   auto* desktop = page->desktop;
   JSCContext* context = jsc_value_get_context(value);
   const auto reply_with = [reply, context](const Json& envelope) {
-    JSCValue* answer = jsc_value_new_string(context, envelope.dump().c_str());
+    JSCValue* answer = jsc_value_new_string(context, write_json_text(envelope).c_str());
     webkit_script_message_reply_return_value(reply, answer);
     g_object_unref(answer);
   };
@@ -125,8 +142,13 @@ gboolean on_command(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     return TRUE;
   }
   gchar* text = jsc_value_to_string(value);
-  Json message = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  JsonReading reading = read_json_text(text);
   g_free(text);
+  if (reading.problem == JsonProblem::too_deep || reading.problem == JsonProblem::too_large) {
+    reply_with(Json{{"failure", json_problem_sentence(reading.problem, "")}});
+    return TRUE;
+  }
+  Json message = std::move(reading.value);
   if (message.is_discarded() || !message.is_object() || !message.contains("command") ||
       !message["command"].is_string()) {
     reply_with(Json{{"failure", "The command could not be read."}});
@@ -134,10 +156,11 @@ gboolean on_command(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   }
   webkit_script_message_reply_ref(reply);
   g_object_ref(context);
-  desktop->command_threads->post([desktop, caller = page->label, reply, context, message = std::move(message)] {
+  const bool waits = waits_long(message["command"].get<std::string>());
+  (waits ? desktop->waiting_threads : desktop->command_threads)->post([desktop, caller = page->label, reply, context, message = std::move(message)] {
     const Json args = message.contains("args") ? message["args"] : Json::object();
     const std::string name = message["command"].get<std::string>();
-    auto* envelope = new std::string(commands::to_envelope(desktop->table.call(name, args, caller)).dump());
+    auto* envelope = new std::string(write_json_text(commands::to_envelope(desktop->table.call(name, args, caller))));
     desktop->test_log.line("command " + caller + " " + name + " " + *envelope);
     struct Answer {
       WebKitScriptMessageReply* reply;
@@ -393,6 +416,7 @@ void start_studio(GtkApplication* app, Desktop* desktop, const std::vector<std::
   desktop->host = std::make_unique<Host>(*desktop->platform, desktop->table, built_in_service(), desktop->assets);
   desktop->host->take_command_line(arguments, working_folder);
   desktop->command_threads = std::make_unique<workers::ThreadPool>(4);
+  desktop->waiting_threads = std::make_unique<workers::ThreadPool>(kWaitingThreads);
   desktop->views.observe([desktop](std::string_view action, std::string_view label) {
     desktop->test_log.line((action == "present" ? "shown " : "closed ") + std::string(label));
   });
@@ -432,6 +456,7 @@ int run_desktop(int argc, char** argv, const AssetSource& assets) {
   g_signal_connect(app, "command-line", G_CALLBACK(on_command_line), &desktop);
   const int status = g_application_run(G_APPLICATION(app), argc, argv);
   desktop.command_threads.reset();  // running commands finish before what they use goes away
+  desktop.waiting_threads.reset();
   if (desktop.host != nullptr && desktop.host->state().online) desktop.host->state().online->website.attach(nullptr);
   desktop.website.reset();
   desktop.views.detach_all();

@@ -8,6 +8,7 @@
 #include "studio/document/model/json_read.h"
 #include "studio/document/numbers.h"
 #include "studio/fabrication/materials/materials.h"
+#include "studio/document/json_text.h"
 
 namespace corvane::model {
 namespace {
@@ -66,7 +67,7 @@ int dock_width(const Json* stored) {
 Json as_object(const Json& value) {
   if (value.is_object()) return value;
   if (!value.is_string()) return Json::object();
-  Json parsed = Json::parse(value.get<std::string>(), nullptr, false);
+  Json parsed = read_json_text(value.get<std::string>()).value;
   return parsed.is_object() ? parsed : Json::object();
 }
 

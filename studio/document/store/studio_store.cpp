@@ -1,4 +1,5 @@
 #include "studio/document/store/studio_store.h"
+#include "studio/document/json_text.h"
 
 #include <sqlite3.h>
 
@@ -140,7 +141,7 @@ StoreResult<StoredValue> StudioStore::get(std::string_view key) const {
   if (value.kind == ValueKind::blob) {
     value.blob = std::move(bytes);
   } else {
-    value.json = Json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+    value.json = read_json_text(bytes).value;
     if (value.json.is_discarded()) return {std::nullopt, StoreError{kCannotRead}};
   }
   return {std::move(value), std::nullopt};

@@ -8,6 +8,7 @@
 #include "studio/document/model/parts.h"
 #include "studio/document/writers/export_bundle.h"
 #include "studio/document/writers/generator_svg.h"
+#include "studio/document/json_text.h"
 
 namespace corvane::writers {
 namespace {
@@ -60,7 +61,7 @@ int run_write_cli(const std::vector<std::string>& args, std::ostream& out, std::
     err << "The layout file " << input << " cannot be read.\n";
     return 1;
   }
-  Json stored = Json::parse(*text, nullptr, false);
+  Json stored = read_json_text(*text).value;
   if (stored.is_discarded() || !stored.is_object() || model::check_json_shape(stored) != model::JsonShape::ok) {
     err << "The layout file " << input << " is not a layout record.\n";
     return 1;

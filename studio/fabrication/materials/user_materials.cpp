@@ -6,6 +6,7 @@
 
 #include "studio/document/model/json_read.h"
 #include "studio/document/model/text_util.h"
+#include "studio/document/json_text.h"
 
 namespace corvane::fabrication {
 namespace {
@@ -230,7 +231,7 @@ std::optional<ResolvedMaterial> resolve_material(std::string_view id, const std:
 
 ImportResult import_materials(std::string_view text, const MaterialList& list) {
   ImportResult result;
-  Json parsed = Json::parse(text, nullptr, false);
+  Json parsed = read_json_text(text).value;
   if (parsed.is_discarded()) {
     result.error = "This file is not a Corvane materials file (it is not JSON).";
     return result;

@@ -15,6 +15,7 @@
 #include "studio/generators/hinge-box/export.h"
 #include "studio/generators/hinge-box/presets.h"
 #include "studio/generators/hinge-box/sizes.h"
+#include "studio/document/json_text.h"
 
 namespace corvane::hingebox {
 namespace {
@@ -104,7 +105,7 @@ std::optional<BoxParams> read_params(const cli::ParsedArgs& args, std::string& e
     } else if (option.name == "--params") {
       auto text = read_file(v, error);
       if (!text) return std::nullopt;
-      Json stored = Json::parse(*text, nullptr, false);
+      Json stored = read_json_text(*text).value;
       if (stored.is_discarded() || !stored.is_object()) {
         error = "The parameter file " + v + " is not a JSON object.";
         return std::nullopt;
@@ -119,7 +120,7 @@ std::optional<BoxParams> read_params(const cli::ParsedArgs& args, std::string& e
         return std::nullopt;
       }
       const std::string text = v.substr(eq + 1);
-      Json parsed = Json::parse(text, nullptr, false);
+      Json parsed = read_json_text(text).value;
       sets[v.substr(0, eq)] = parsed.is_discarded() ? Json(text) : parsed;
     }
   }

@@ -10,6 +10,7 @@
 #include "studio/document/text/fonts.h"
 #include "studio/document/text/shaping.h"
 #include "studio/document/text/uploads.h"
+#include "studio/document/json_text.h"
 
 namespace corvane::project {
 namespace {
@@ -102,7 +103,7 @@ Recognised recognise_project(std::string_view bytes, const model::GeneratorCheck
   }
   if (!text::decode_utf8(bytes)) return refused(NOT_A_PROJECT);
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  Json file = Json::parse(bytes, nullptr, false);
+  Json file = read_json_text(bytes).value;
   if (file.is_discarded() || !file.is_object() || model::check_json_shape(file) != model::JsonShape::ok)
     return refused(NOT_A_PROJECT);
   const Json* params = model::member(file, "params");

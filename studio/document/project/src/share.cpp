@@ -4,6 +4,7 @@
 
 #include "studio/document/model/base64.h"
 #include "studio/document/model/json_read.h"
+#include "studio/document/json_text.h"
 
 namespace corvane::project {
 namespace {
@@ -106,7 +107,7 @@ std::optional<SharedDesign> decode_share(std::string_view code, const model::Gen
   if (!compressed) return std::nullopt;
   const auto json_text = inflate_raw_bounded(*compressed, MAX_SHARE_INFLATED_BYTES);
   if (!json_text) return std::nullopt;
-  Json payload = Json::parse(*json_text, nullptr, false);
+  Json payload = read_json_text(*json_text).value;
   if (payload.is_discarded() || model::check_json_shape(payload) != model::JsonShape::ok) return std::nullopt;
   const Json* p = model::member(payload, "p");
   const Json* params = model::member(payload, "params");

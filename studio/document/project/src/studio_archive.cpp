@@ -12,6 +12,7 @@
 #include "studio/document/svg_root.h"
 #include "studio/document/project/project_file.h"
 #include "studio/document/text/shaping.h"
+#include "studio/document/json_text.h"
 
 namespace corvane::project {
 namespace {
@@ -172,13 +173,13 @@ StudioArchive read_studio_archive(std::string_view bytes) {
     return result;
   }
   if (manifest_text) {
-    result.manifest = Json::parse(*manifest_text, nullptr, false);
+    result.manifest = read_json_text(*manifest_text).value;
     if (result.manifest.is_discarded() || model::check_json_shape(result.manifest) != model::JsonShape::ok) {
       result.error = std::string(ARCHIVE_DAMAGED);
       return result;
     }
   }
-  const Json stored = Json::parse(*document_text, nullptr, false);
+  const Json stored = read_json_text(*document_text).value;
   if (stored.is_discarded()) {
     result.error = std::string(ARCHIVE_DAMAGED);
     return result;
@@ -288,7 +289,7 @@ LegacyProject read_legacy_for_studio(std::string_view bytes, const GeneratorName
   const auto not_project = LegacyProject{{}, {}, std::string(NOT_A_PROJECT)};
   if (!text::decode_utf8(bytes)) return not_project;
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  Json file = Json::parse(bytes, nullptr, false);
+  Json file = read_json_text(bytes).value;
   if (file.is_discarded() || !file.is_object() || model::check_json_shape(file) != model::JsonShape::ok)
     return not_project;
   const Json* params = model::member(file, "params");

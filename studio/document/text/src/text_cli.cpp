@@ -9,6 +9,7 @@
 #include "studio/document/svg_root.h"
 #include "studio/document/text/fonts.h"
 #include "studio/document/text/layout.h"
+#include "studio/document/json_text.h"
 
 namespace corvane::text {
 namespace {
@@ -54,7 +55,7 @@ std::optional<TextArgs> read_args(const cli::ParsedArgs& args, std::string& prob
     }
   }
   if (auto value = args.value("--style")) {
-    parsed.style = Json::parse(*value, nullptr, false);
+    parsed.style = read_json_text(*value).value;
     if (!parsed.style.is_object()) {
       problem = "The style must be a JSON object.";
       return std::nullopt;

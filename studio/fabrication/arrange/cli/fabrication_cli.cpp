@@ -11,6 +11,7 @@
 #include "studio/fabrication/materials/materials.h"
 #include "studio/fabrication/nesting/nest_json.h"
 #include "studio/fabrication/summary/summary.h"
+#include "studio/document/json_text.h"
 
 namespace corvane::arrange {
 
@@ -109,7 +110,7 @@ std::optional<Json> read_json(const std::string& path, std::ostream& err, int& c
     code = 2;
     return std::nullopt;
   }
-  Json parsed = Json::parse(*bytes, nullptr, false);
+  Json parsed = read_json_text(*bytes).value;
   if (parsed.is_discarded()) {
     err << "The file " << path << " is not JSON.\n";
     code = 2;
