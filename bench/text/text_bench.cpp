@@ -42,6 +42,23 @@ void LayoutFortyCharactersAsPathData(benchmark::State& state) {
 }
 BENCHMARK(LayoutFortyCharactersAsPathData)->Unit(benchmark::kMillisecond);
 
+// Long lines: a run of overlapping capitals, and ordinary words, unite glyph by glyph into one line.
+void ShapedLineOfWs(benchmark::State& state) {
+  const auto fredoka = font("fredoka");
+  const std::string text(std::size_t(state.range(0)), 'W');
+  for (auto _ : state) benchmark::DoNotOptimize(make_shaped_line(*fredoka, text, 10, 0));
+}
+BENCHMARK(ShapedLineOfWs)->Arg(40)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void ShapedLineOfWords(benchmark::State& state) {
+  const auto fredoka = font("fredoka");
+  std::string text;
+  while (text.size() < std::size_t(state.range(0))) text += std::string(kForty) + " ";
+  text.resize(std::size_t(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(make_shaped_line(*fredoka, text, 10, 0));
+}
+BENCHMARK(ShapedLineOfWords)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 void WeldScriptWord(benchmark::State& state) {
   const auto vibes = font("great-vibes");
   const auto line = make_shaped_line(*vibes, "Friendship", 30, 0);

@@ -1,5 +1,6 @@
 #include "studio/document/text/src/text_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "studio/document/geometry/src/clipper_bridge.h"
@@ -9,15 +10,48 @@ namespace corvane::text {
 using geometry::Point;
 using geometry::Polygon;
 
+namespace {
+
+Point swapped(Point p) { return {p.y, p.x}; }
+
+// Swapped back, each contour reversed so that its turning direction is the one the union gave.
+Polygon swapped_back(const Polygon& polygon) {
+  Polygon out(polygon.size());
+  std::transform(polygon.rbegin(), polygon.rend(), out.begin(), swapped);
+  return out;
+}
+
+}  // namespace
+
+// The union sweeps a scan line across y, and every contour the line crosses stays in play: along a
+// long line of glyphs side by side that is every glyph, which makes the union quadratic in the length.
+// A line wider than tall is united with x and y swapped, so each scan line crosses only the few glyphs
+// at one place along it.
 std::vector<geometry::Region> unite_non_zero(std::span<const Polygon> contours) {
+  geometry::Box box;
+  for (const Polygon& contour : contours) box.add(geometry::box_of(std::span<const Point>(contour)));
+  const bool swap = box.width() > box.height();
   ClipperLib::Paths paths;
+  Polygon turned;
   for (const Polygon& contour : contours) {
-    auto path = geometry::detail::to_path(contour);
+    if (swap) {
+      turned.resize(contour.size());
+      std::transform(contour.begin(), contour.end(), turned.begin(), swapped);
+    }
+    auto path = geometry::detail::to_path(swap ? turned : contour);
     if (path.size() >= 3) paths.push_back(std::move(path));
   }
   ClipperLib::PolyTree tree;
   geometry::detail::run_boolean(ClipperLib::ctUnion, paths, {}, ClipperLib::pftNonZero, tree);
-  return geometry::detail::regions_of(tree);
+  auto regions = geometry::detail::regions_of(tree);
+  if (swap) {
+    for (auto& region : regions) {
+      std::vector<Polygon> holes;
+      for (const Polygon& hole : region.holes) holes.push_back(swapped_back(hole));
+      region = geometry::make_region(swapped_back(region.outer), std::move(holes), region.group);
+    }
+  }
+  return regions;
 }
 
 Polygon bar(Point a, Point b, double width, double extend) {
