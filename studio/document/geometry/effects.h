@@ -73,6 +73,11 @@ struct SymmetryParams {
 std::vector<Subpath> apply_kaleidoscope(std::span<const Subpath> geometry,
                                         const SymmetryParams& params);
 
+// How many copies of the geometry each effect makes (the count or mirror lines as the effect reads
+// them), for checking the size of the result before it is made.
+int rotate_copy_count(const RotateCopiesParams& params);
+int kaleidoscope_copy_count(const SymmetryParams& params);
+
 enum class BooleanOp { unite, difference, intersection, exclusion, division, cut };
 struct LiveBooleanParams {
   BooleanOp op = BooleanOp::difference;

@@ -94,6 +94,10 @@ inline constexpr double MAX_TEXT_SIZE = 10000;
 inline constexpr std::string_view TEXT_SIZE_PROBLEM = "The size must be a number of millimetres above 0 and at most 10000.";
 bool is_text_size(double size);
 
+// The most characters a text may have; longer texts are refused before anything is shaped.
+inline constexpr std::size_t kMaxTextCharacters = 5000;
+inline constexpr std::string_view kTextTooLong = "That text is too long: at most 5,000 characters can be set.";
+
 struct TextLayout {
   std::vector<Region> regions;
   std::optional<std::vector<std::vector<Region>>> glyphs;  // each glyph's regions, with no_weld
@@ -101,7 +105,7 @@ struct TextLayout {
   double height = 0;
   std::size_t lines = 0;  // lines with something on them (blank lines are dropped)
   bool loading = false;
-  std::string error;  // why a font could not be loaded
+  std::string error;  // why it could not be set: a font that could not be loaded, or the text too long
   std::vector<std::string> missing;
 };
 

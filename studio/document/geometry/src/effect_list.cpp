@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -15,6 +17,18 @@ namespace {
 constexpr std::string_view kLaterKinds[] = {"blockShadow", "depth",    "livingHinge", "patternAlongPath",
                                             "bend",        "envelope", "roughen",     "interpolate",
                                             "taperStroke", "powerStroke", "distort"};
+
+// The most nodes the copies of one effect may add up to, and the farthest an offset may reach (mm):
+// checked before the work starts, so a chain of effects cannot run away.
+constexpr std::size_t kMaxCopiedNodes = 200000;
+constexpr double kMaxOffset = 10000;
+
+std::optional<std::string> too_many_copies(std::span<const Subpath> geometry, std::size_t copies) {
+  std::size_t nodes = 0;
+  for (const Subpath& subpath : geometry) nodes += subpath.nodes.size();
+  if (nodes * copies <= kMaxCopiedNodes) return std::nullopt;
+  return "These copies would have more than 200,000 nodes. Make fewer copies or simplify the shape.";
+}
 
 double number_of(const Json& params, const char* key, double fallback) {
   auto found = params.find(key);
@@ -169,17 +183,25 @@ std::optional<std::string> run_effect(const EffectSpec& effect, EffectsResult& s
   if (kind == "corners") {
     geometry = apply_corners(geometry, read_corners(p));
   } else if (kind == "offset") {
-    geometry = apply_offset(geometry, read_offset(p));
+    const OffsetParams params = read_offset(p);
+    if (std::abs(params.distance) > kMaxOffset) return "The offset distance must be at most 10,000 mm either way.";
+    geometry = apply_offset(geometry, params);
   } else if (kind == "hatches") {
     HatchResult hatched = apply_hatches(geometry, read_hatches(p));
     if (!hatched.error.empty()) return hatched.error;
     geometry = std::move(hatched.geometry);
   } else if (kind == "rotateCopies") {
-    geometry = apply_rotate_copies(geometry, read_rotate_copies(p, sides_of(path_box(geometry))));
+    const RotateCopiesParams params = read_rotate_copies(p, sides_of(path_box(geometry)));
+    if (auto refused = too_many_copies(geometry, std::size_t(rotate_copy_count(params)))) return refused;
+    geometry = apply_rotate_copies(geometry, params);
   } else if (kind == "mirror") {
-    geometry = apply_mirror(geometry, read_mirror(p, sides_of(path_box(geometry))));
+    const MirrorParams params = read_mirror(p, sides_of(path_box(geometry)));
+    if (auto refused = too_many_copies(geometry, params.keep_original ? 2 : 1)) return refused;
+    geometry = apply_mirror(geometry, params);
   } else if (kind == "symmetry") {
-    geometry = apply_kaleidoscope(geometry, read_symmetry(p, sides_of(path_box(geometry))));
+    const SymmetryParams params = read_symmetry(p, sides_of(path_box(geometry)));
+    if (auto refused = too_many_copies(geometry, std::size_t(kaleidoscope_copy_count(params)))) return refused;
+    geometry = apply_kaleidoscope(geometry, params);
   } else if (kind == "liveBoolean") {
     LiveBooleanParams params = read_live_boolean(p);
     if (params.op == BooleanOp::cut) return "This live boolean is not available yet.";

@@ -258,8 +258,12 @@ HatchResult apply_hatches(std::span<const Subpath> geometry, const HatchParams& 
   return result;
 }
 
+int rotate_copy_count(const RotateCopiesParams& params) { return clamped_count(params.count, 360); }
+
+int kaleidoscope_copy_count(const SymmetryParams& params) { return 2 * clamped_count(params.lines, 36); }
+
 std::vector<Subpath> apply_rotate_copies(std::span<const Subpath> geometry, const RotateCopiesParams& params) {
-  int count = clamped_count(params.count, 360);
+  int count = rotate_copy_count(params);
   std::vector<Subpath> source(geometry.begin(), geometry.end());
   std::vector<std::vector<Subpath>> copies;
   for (int i = 0; i < count; ++i) copies.push_back(transform(source, rotation(params.start + 360.0 * i / count, params.centre)));
@@ -278,7 +282,7 @@ std::vector<Subpath> apply_mirror(std::span<const Subpath> geometry, const Mirro
 }
 
 std::vector<Subpath> apply_kaleidoscope(std::span<const Subpath> geometry, const SymmetryParams& params) {
-  int lines = clamped_count(params.lines, 36);
+  int lines = kaleidoscope_copy_count(params) / 2;
   std::vector<Subpath> source(geometry.begin(), geometry.end());
   double a = params.angle * kPi / 180;
   std::vector<Subpath> mirrored =

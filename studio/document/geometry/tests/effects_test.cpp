@@ -286,6 +286,33 @@ TEST(ApplyEffects, RunsInOrderWithDefaultsUnderTheStoredParameters) {
   EXPECT_NEAR(grow_then_round, 144 - 4 * (1 - kPi / 4), 0.1) << "the offset's round corners are curves of many nodes";
 }
 
+TEST(ApplyEffects, RunawayOffsetsAndCopiesAreSkippedWithASentence) {
+  struct Case {
+    std::vector<EffectSpec> list;
+    std::size_t skipped_index;
+    std::string message;
+    std::size_t subpaths;  // what is left: the effects before the skipped one
+  };
+  const std::string too_many = "These copies would have more than 200,000 nodes. Make fewer copies or simplify the shape.";
+  const std::vector<Case> cases{
+      {specs({{"offset", {{"distance", 1e308}}}}), 0, "The offset distance must be at most 10,000 mm either way.", 1},
+      {specs({{"offset", {{"distance", -1e308}}}}), 0, "The offset distance must be at most 10,000 mm either way.", 1},
+      {specs({{"rotateCopies", {{"count", 360}}}, {"rotateCopies", {{"count", 360}}}}), 1, too_many, 360},
+      {specs({{"rotateCopies", {{"count", 360}}}, {"mirror", Json::object()}, {"symmetry", {{"lines", 36}}}}), 2,
+       too_many, 720},
+  };
+  std::size_t ran = 0;
+  for (const Case& c : cases) {
+    const EffectsResult result = apply_effects(rect(0, 0, 10, 10), c.list);
+    ASSERT_EQ(result.skipped.size(), 1u) << ran;
+    EXPECT_EQ(result.skipped[0].index, c.skipped_index) << ran;
+    EXPECT_EQ(result.skipped[0].message, c.message) << ran;
+    EXPECT_EQ(result.geometry.size(), c.subpaths) << ran;
+    ++ran;
+  }
+  EXPECT_EQ(ran, 4u);
+}
+
 TEST(ApplyEffects, FailingAndUnknownEffectsAreSkippedAndReported) {
   std::vector<EffectSpec> list = specs({{"hatches", {{"spacing", 0}}},
                                         {"sparkle", Json::object()},

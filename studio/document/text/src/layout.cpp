@@ -259,6 +259,11 @@ std::shared_ptr<const ShapedLine> TextEngine::line(std::string_view text, std::s
 TextLayout layout_text(TextEngine& engine, std::string_view text, std::string_view font_id, double size,
                        const LayoutOptions& options) {
   TextLayout layout;
+  const auto characters = std::ranges::count_if(text, [](char c) { return (std::uint8_t(c) & 0xC0) != 0x80; });
+  if (std::size_t(characters) > kMaxTextCharacters) {
+    layout.error = kTextTooLong;
+    return layout;
+  }
   const std::string cased = apply_case(text, options.style.text_case);
   std::vector<std::string> lines;
   for (auto line : model::split_lines(cased))

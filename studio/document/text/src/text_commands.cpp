@@ -108,6 +108,7 @@ void register_text_commands(commands::CommandTable& table, store::StudioStore& s
     const FontSource fonts = [library = options.fonts](std::string_view id) { return library->get(id); };
     TextEngine engine(fonts);
     const auto layout = layout_text(engine, text, font, size, layout_options_from_json(style));
+    if (layout.error == kTextTooLong) return invalid(std::string(kTextTooLong));
     if (!layout.error.empty()) return font_error(layout.error);
     return layout_json(layout, font, fonts);
   });

@@ -60,6 +60,35 @@ TEST_F(Layout, EmptyTextAndUnknownFonts) {
   EXPECT_TRUE(layout_text(waiting, "Hi", "fredoka", 10, {}).loading);
 }
 
+TEST_F(Layout, TextsLongerThanTheCapAreRefusedBeforeShaping) {
+  // Characters, not bytes, count: 4,999 line breaks and one two-byte letter make 5,000.
+  const std::string at_cap = std::string(kMaxTextCharacters - 1, '\n') + "\u0141";
+  const auto set = layout_text(engine_, at_cap, "fredoka", 10, {});
+  EXPECT_TRUE(set.error.empty()) << set.error;
+  EXPECT_EQ(set.lines, 1u);
+  for (const std::string& text : {at_cap + "a", std::string(20000, 'W')}) {
+    const auto refused = layout_text(engine_, text, "fredoka", 10, {});
+    EXPECT_EQ(refused.error, kTextTooLong);
+    EXPECT_TRUE(refused.regions.empty());
+  }
+}
+
+// A line of overlapping capitals much wider than tall unites into one piece with the same area
+// whichever way the sweep runs.
+TEST_F(Layout, ALongLineUnitesIntoTheSameShape) {
+  const auto one = layout_text(engine_, "WWWW", "fredoka", 10, {});
+  const auto many = layout_text(engine_, std::string(400, 'W'), "fredoka", 10, {});
+  ASSERT_FALSE(one.regions.empty());
+  const auto area = [](const TextLayout& layout) {
+    double total = 0;
+    for (const auto& region : layout.regions) total += region.area;
+    return total;
+  };
+  EXPECT_NEAR(area(many) / 100, area(one), area(one) * 0.01);
+  EXPECT_EQ(many.regions.size(), one.regions.size() * 100);
+  for (const auto& region : many.regions) EXPECT_GT(geometry::signed_area(region.outer) * geometry::signed_area(one.regions[0].outer), 0);
+}
+
 TEST(TextStyleTransform, ACurveIsLimitedByTheTextsProportions) {
   // A 10 x 10 square asked to bend 90 degrees bends 10 / 12 radians at most.
   const std::vector<Region> square{geometry::make_region(geometry::rectangle(-5, -5, 10, 10))};

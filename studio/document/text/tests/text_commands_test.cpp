@@ -113,6 +113,7 @@ TEST_F(TextCommands, LayoutRefusesBadArgumentsWithOneSentence) {
       {with("size", 0), "invalid: The size must be a number of millimetres above 0 and at most 10000."},
       {with("size", 20000), "invalid: The size must be a number of millimetres above 0 and at most 10000."},
       {with("style", Json::array()), "invalid: The style must be a JSON object."},
+      {with("text", std::string(20000, 'W')), "invalid: That text is too long: at most 5,000 characters can be set."},
       {with("font", "nope"), "font: Unknown font \u201cnope\u201d. Pick another font."},
       {with("font", "upload:gone"), std::string("font: ") + std::string(UPLOAD_MISSING)},
   };
