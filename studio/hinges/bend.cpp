@@ -144,33 +144,39 @@ std::vector<HingeNote> hinge_notes(const HingeSettings& settings, const BendEsti
   const double bar = bar_width(s);
   if (s.minFeature <= 0 && bar < 0.9) {
     notes.push_back({NoteLevel::Warn,
-                     "Torsion bars are under 0.9 mm wide and may char or snap. Widen the slit spacing" + bar_note_ending(s)});
+                     "Torsion bars are under 0.9 mm wide and may char or snap. Widen the slit spacing" + bar_note_ending(s),
+                     HingeNoteCode::weak_bars});
   }
   if (s.minFeature > 0 && bar < s.minFeature) {
     notes.push_back({NoteLevel::Warn, "Torsion bars are under " + format_number(s.minFeature) +
                                           " mm wide, the narrowest your material holds, and may char or snap. "
                                           "Widen the slit spacing" +
-                                          bar_note_ending(s)});
+                                          bar_note_ending(s),
+                      HingeNoteCode::bars_under_min_feature});
   }
   if (is_acrylic(s.material)) {
     notes.push_back({NoteLevel::Warn,
                      "Acrylic living hinges can crack, especially with repeated opening. Test a coupon; the bend "
-                     "estimate is not a fatigue rating."});
+                     "estimate is not a fatigue rating.",
+                     HingeNoteCode::acrylic});
   }
   if (s.pattern != HingePattern::Serpentine && s.pattern != HingePattern::Honeycomb && estimate.Lp < 2 * s.bridge) {
     notes.push_back({NoteLevel::Warn,
                      "Slits are short compared with the bridges, so the hinge will be stiff. Lengthen the slits or "
-                     "shrink the bridges."});
+                     "shrink the bridges.",
+                     HingeNoteCode::short_slits});
   }
   if (s.pattern == HingePattern::Serpentine) {
     notes.push_back(
-        {NoteLevel::Info, "Serpentine bends very tightly but the wall can stretch. Glue the wall to the base and lid."});
+        {NoteLevel::Info, "Serpentine bends very tightly but the wall can stretch. Glue the wall to the base and lid.",
+         HingeNoteCode::serpentine});
   }
   if (estimate.ratio > 3) {
     notes.push_back({NoteLevel::Info,
-                     "The hinge is far more flexible than this corner needs. Auto-fit can make it stiffer and stronger."});
+                     "The hinge is far more flexible than this corner needs. Auto-fit can make it stiffer and stronger.",
+                     HingeNoteCode::flexible});
   }
-  if (!estimate.note.empty()) notes.push_back({NoteLevel::Warn, estimate.note});
+  if (!estimate.note.empty()) notes.push_back({NoteLevel::Warn, estimate.note, HingeNoteCode::strain_fallback});
   return notes;
 }
 

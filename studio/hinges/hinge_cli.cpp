@@ -134,8 +134,8 @@ int run_divide(const cli::ParsedArgs& args, std::ostream& out, std::ostream& err
 std::optional<HingeSettings> checked_settings(const cli::ParsedArgs& args, double column_length, std::string& error) {
   auto settings = read_settings(args, error);
   if (!settings) return std::nullopt;
-  if (auto problem = check_hinge(*settings, column_length)) {
-    error = *problem;
+  if (HingeStatus problem = check_hinge(*settings, column_length); !problem.ok()) {
+    error = problem.message;
     return std::nullopt;
   }
   return settings;

@@ -89,54 +89,56 @@ MaterialStrain material_strain(const HingeSettings& s) {
   return {fabrication::CUSTOM_GAMMA, true};
 }
 
-std::optional<std::string> check_hinge_kerf(const HingeSettings& s) {
-  if (!(s.K >= 0 && s.K < s.T)) return "Kerf must be between 0 and the material thickness.";
-  if (s.Ky && !(*s.Ky >= 0 && *s.Ky < s.T)) return "Kerf Y must be between 0 and the material thickness.";
-  return std::nullopt;
+HingeStatus check_hinge_kerf(const HingeSettings& s) {
+  if (!(s.K >= 0 && s.K < s.T)) return {HingeError::kerf, "Kerf must be between 0 and the material thickness."};
+  if (s.Ky && !(*s.Ky >= 0 && *s.Ky < s.T))
+    return {HingeError::kerf_y, "Kerf Y must be between 0 and the material thickness."};
+  return {};
 }
 
-std::optional<std::string> check_hinge_numbers(const HingeSettings& s) {
+HingeStatus check_hinge_numbers(const HingeSettings& s) {
   const double fields[] = {s.slotW, s.slit, s.bridge, s.pitch, s.overrun, s.stretch, s.T, s.K, s.minFeature};
   if (!std::all_of(std::begin(fields), std::end(fields), [](double v) { return std::isfinite(v); }))
-    return "Every field needs a number.";
-  return std::nullopt;
+    return {HingeError::not_a_number, "Every field needs a number."};
+  return {};
 }
 
-std::optional<std::string> check_hinge_dimensions(const HingeSettings& s) {
+HingeStatus check_hinge_dimensions(const HingeSettings& s) {
   if (!(s.slit > 0 && s.bridge > 0 && s.pitch > 0))
-    return "Dimensions, slit length, bridges, spacing, tabs and sheet size must be positive.";
-  return std::nullopt;
+    return {HingeError::not_positive, "Dimensions, slit length, bridges, spacing, tabs and sheet size must be positive."};
+  return {};
 }
 
-std::optional<std::string> check_hinge_lattice(const HingeSettings& s) {
+HingeStatus check_hinge_lattice(const HingeSettings& s) {
   // Limits are decimal: 0.45 against 0.15 + 0.3 counts as equal, whatever binary rounding says.
   constexpr double kDecimal = 1e-9;
-  if (cuts_slots(s) && !(s.slotW >= s.K + 0.05 - kDecimal)) return "Slot width must be at least 0.05 mm wider than the kerf.";
+  if (cuts_slots(s) && !(s.slotW >= s.K + 0.05 - kDecimal))
+    return {HingeError::slot_width, "Slot width must be at least 0.05 mm wider than the kerf."};
   if (s.pattern == HingePattern::Honeycomb) {
-    if (!(bar_width(s) >= 0.3 - kDecimal)) return "Honeycomb walls are too thin. Narrow the cells or widen the spacing.";
-    return std::nullopt;
+    if (!(bar_width(s) >= 0.3 - kDecimal))
+      return {HingeError::honeycomb_walls_thin, "Honeycomb walls are too thin. Narrow the cells or widen the spacing."};
+    return {};
   }
   if (!(s.pitch > cut_width(s) + 0.3 + kDecimal)) {
     if (cuts_slots(s))
-      return "Slit spacing is too tight for this slot width. Increase the spacing or narrow the slots.";
-    return "Slit spacing is too tight for this kerf. Increase the spacing.";
+      return {HingeError::spacing_too_tight,
+              "Slit spacing is too tight for this slot width. Increase the spacing or narrow the slots."};
+    return {HingeError::spacing_too_tight, "Slit spacing is too tight for this kerf. Increase the spacing."};
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> check_serpentine_wall(const HingeSettings& s, double h_body) {
+HingeStatus check_serpentine_wall(const HingeSettings& s, double h_body) {
   if (s.pattern == HingePattern::Serpentine && !(h_body - 2 * s.bridge >= 4 - 1e-9))
-    return "The wall is too short for serpentine cuts with this bridge size.";
-  return std::nullopt;
+    return {HingeError::serpentine_wall_short, "The wall is too short for serpentine cuts with this bridge size."};
+  return {};
 }
 
-std::optional<std::string> check_hinge(const HingeSettings& s, std::optional<double> h_body) {
-  if (auto error = check_hinge_numbers(s)) return error;
-  if (auto error = check_hinge_kerf(s)) return error;
-  if (auto error = check_hinge_dimensions(s)) return error;
-  if (auto error = check_hinge_lattice(s)) return error;
+HingeStatus check_hinge(const HingeSettings& s, std::optional<double> h_body) {
+  for (const auto& check : {check_hinge_numbers, check_hinge_kerf, check_hinge_dimensions, check_hinge_lattice})
+    if (HingeStatus status = check(s); !status.ok()) return status;
   if (h_body) return check_serpentine_wall(s, *h_body);
-  return std::nullopt;
+  return {};
 }
 
 std::string_view note_level_id(NoteLevel level) { return level == NoteLevel::Warn ? "warn" : "info"; }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "studio/document/model/status.h"
 #include "studio/fabrication/materials/materials.h"
 
 namespace corvane::hinges {
@@ -111,22 +112,39 @@ struct MaterialStrain {
 };
 MaterialStrain material_strain(const HingeSettings& s);
 
-// Settings checks, each the first failing sentence or nothing. A box runs them among its own
-// checks in this order: numbers, kerf, dimensions, lattice, then the serpentine wall once its height
-// is known.
-std::optional<std::string> check_hinge_numbers(const HingeSettings& s);
-std::optional<std::string> check_hinge_kerf(const HingeSettings& s);
-std::optional<std::string> check_hinge_dimensions(const HingeSettings& s);
-std::optional<std::string> check_hinge_lattice(const HingeSettings& s);
-std::optional<std::string> check_serpentine_wall(const HingeSettings& s, double h_body);
+// Why the hinge engine refuses settings.
+enum class HingeError {
+  none,
+  not_a_number,
+  kerf,
+  kerf_y,
+  not_positive,
+  slot_width,              // slots no wider than the kerf
+  honeycomb_walls_thin,    // the walls between honeycomb cells
+  spacing_too_tight,       // columns closer than a cut and the thinnest bar
+  serpentine_wall_short,   // no room for serpentine cuts and their bridges
+};
+using HingeStatus = model::Status<HingeError>;
+
+// Settings checks, each the first failure or ok. A box runs them among its own checks in this
+// order: numbers, kerf, dimensions, lattice, then the serpentine wall once its height is known.
+HingeStatus check_hinge_numbers(const HingeSettings& s);
+HingeStatus check_hinge_kerf(const HingeSettings& s);
+HingeStatus check_hinge_dimensions(const HingeSettings& s);
+HingeStatus check_hinge_lattice(const HingeSettings& s);
+HingeStatus check_serpentine_wall(const HingeSettings& s, double h_body);
 // All of the above in order; the wall check only with a wall height.
-std::optional<std::string> check_hinge(const HingeSettings& s, std::optional<double> h_body = std::nullopt);
+HingeStatus check_hinge(const HingeSettings& s, std::optional<double> h_body = std::nullopt);
 
 enum class NoteLevel { Info, Warn };
+
+// What a hinge note is about, so a caller acts on it without reading its words.
+enum class HingeNoteCode { weak_bars, bars_under_min_feature, acrylic, short_slits, serpentine, flexible, strain_fallback };
 
 struct HingeNote {
   NoteLevel level;
   std::string text;
+  HingeNoteCode code;
 };
 
 std::string_view note_level_id(NoteLevel level);

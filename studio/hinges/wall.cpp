@@ -408,10 +408,8 @@ WallBuild build_walls(const HingeSettings& settings, const WallOptions& options,
                      double r_n, double h_body) {
   WallBuild build;
   const HingeSettings s = honey_lattice(settings);
-  if (auto error = check_serpentine_wall(s, h_body)) {
-    build.error = *error;
-    return build;
-  }
+  build.error = check_serpentine_wall(s, h_body);
+  if (!build.ok()) return build;
   const StripZones strip = hinge_zones(s, options, edges, r_n);
   build.L = strip.length;
   build.hs = hinge_segments(h_body, s.slit, s.bridge);

@@ -106,13 +106,13 @@ std::vector<std::string> wall_cut_paths(const WallPart& wall, const HingeSetting
                                       const HingeDivision& division, double ox, double oy);
 
 struct WallBuild {
-  std::string error;  // a sentence naming the setting to change; empty when built
+  HingeStatus error;  // its sentence names the setting to change
   std::vector<WallPart> walls;
   std::vector<HingeColumn> cols;  // every column, in strip coordinates
   HingeDivision hs;
   double L = 0;        // strip length
   double zone_len = 0;  // longest merged zone, sizes the bend test strip
-  bool ok() const { return error.empty(); }
+  bool ok() const { return error.ok(); }
 };
 
 // The hinge box's wall strip around its core outline. Honeycomb settings are passed through

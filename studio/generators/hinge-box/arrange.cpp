@@ -167,7 +167,7 @@ Arranged build_and_place(const BoxParams& p, bool sheets, const BuildContext& co
 }  // namespace
 
 model::BuildResult to_build_result(const BoxParams& p, const Model& m) {
-  if (!m.ok()) return model::failed_build(m.error);
+  if (!m.ok()) return model::failed_build(m.error.message);
   model::BuildResult result;
   for (const WallPiece& piece : m.walls) result.parts.push_back(wall_part(piece));
   for (const Plate& plate : m.plates) result.parts.push_back(plate_part(plate));
@@ -259,7 +259,7 @@ Arranged arrange_hinge(const BoxParams& p, const BuildContext& context) {
   } catch (const std::exception&) {
     Arranged failed;
     failed.params = p;
-    failed.model.error = kArrangeFailed;
+    failed.model.error = {BuildError::unexpected, kArrangeFailed};
     failed.result = model::failed_build(kArrangeFailed);
     return failed;
   }

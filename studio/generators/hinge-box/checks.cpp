@@ -15,9 +15,6 @@ using model::IssueFix;
 using model::IssueLevel;
 using Edit = std::function<void(BoxParams&)>;
 
-constexpr std::string_view kRadiusTooLarge =
-    "Corner radius is larger than half the width or depth. Lower the radius or enlarge the box.";
-
 std::string num(double v) { return format_number(v); }
 double ceil_to(double v, double step) { return std::ceil(v / step - 1e-9) * step; }
 double one_decimal(double v) { return round_half_up(v * 10) / 10; }
@@ -49,20 +46,30 @@ Edit auto_fit_edit(const Model& m) {
   };
 }
 
-Issue build_issue(const BoxParams& p, const std::string& error) {
-  Issue issue{"BUILD", IssueLevel::error, build_error_text(p, error), {}, {}, {}};
-  auto& fixes = issue.fixes;
+// The fixes of a hinge the engine refused, by why it refused it.
+void hinge_fixes(const BoxParams& p, hinges::HingeError error, std::vector<IssueFix>& fixes) {
   const hinges::HingeSettings& h = p.hinge;
-  if (error.starts_with("Slit spacing is too tight")) {
+  if (error == hinges::HingeError::spacing_too_tight) {
     const double pitch = ceil_to(hinges::cut_width(h) + 1, 0.05);
     fixes.push_back(fix("spacing", "Spacing " + num(pitch) + " mm", true, [pitch](BoxParams& q) { q.hinge.pitch = pitch; }));
-  } else if (error.starts_with("Honeycomb walls are too thin")) {
+  } else if (error == hinges::HingeError::honeycomb_walls_thin) {
     const double cell = std::max(h.K + 0.6, 2 * h.pitch - 1);
     fixes.push_back(fix("cell-width", "Cell width " + num(cell) + " mm", true, [cell](BoxParams& q) { q.hinge.slotW = cell; }));
-  } else if (error.starts_with("Corner radius must be at least")) {
+  }
+}
+
+// The BUILD issue with the fixes chosen by the failure's code.
+Issue build_issue(const BoxParams& p, const Model& m) {
+  Issue issue{"BUILD", IssueLevel::error, build_error_text(p, m.error), {}, {}, {}};
+  auto& fixes = issue.fixes;
+  const hinges::HingeSettings& h = p.hinge;
+  const BuildError error = m.error.code;
+  if (error == BuildError::hinge) {
+    hinge_fixes(p, m.hinge_error, fixes);
+  } else if (error == BuildError::radius_too_small) {
     const double r = ceil_to(h.T + 1, 0.5);
     fixes.push_back(fix("radius", "Radius " + num(r) + " mm", true, [r](BoxParams& q) { q.R = r; }));
-  } else if (error.starts_with("The lid is too narrow for a flip hinge")) {
+  } else if (error == BuildError::flip_too_narrow) {
     if (p.flipBand || p.flipFixed)
       fixes.push_back(fix("auto-band", "Automatic hinge band", true, [](BoxParams& q) {
         q.flipBand.reset();
@@ -72,9 +79,9 @@ Issue build_issue(const BoxParams& p, const std::string& error) {
     const Edit side = [other](BoxParams& q) { q.flipSide = other; };
     if (builds(edited(p, side)))
       fixes.push_back(fix("hinge-side", std::string("Hinge on the ") + std::string(side_id(other)), false, side));
-  } else if (error.starts_with("The cap lid is taller than the box")) {
+  } else if (error == BuildError::cap_too_tall) {
     fixes.push_back(fix("auto-cap", "Automatic cap height", true, [](BoxParams& q) { q.capH.reset(); }));
-  } else if (error == kRadiusTooLarge) {
+  } else if (error == BuildError::radius_too_large) {
     const double r = std::floor(std::min(p.W, p.D) / 2 * 2) / 2;
     if (r >= h.T + 1) fixes.push_back(fix("set-radius", "Set radius to " + num(r) + " mm", false, [r](BoxParams& q) { q.R = r; }));
     const bool w = p.W < 2 * p.R, d = p.D < 2 * p.R;
@@ -167,8 +174,8 @@ void model_issues(const BoxParams& p, const Model& m, std::vector<Issue>& out) {
 
 }  // namespace
 
-std::string build_error_text(const BoxParams& p, const std::string& error) {
-  if (error != kRadiusTooLarge) return error;
+std::string build_error_text(const BoxParams& p, const BuildStatus& error) {
+  if (error.code != BuildError::radius_too_large) return error.message;
   const bool w = p.W < 2 * p.R, d = p.D < 2 * p.R;
   std::string subject;
   if (w) subject = "width (" + num(p.W) + " mm)";
@@ -231,7 +238,7 @@ std::vector<Issue> box_checks(const Arranged& a) {
   std::vector<Issue> out;
   const BoxParams& p = a.params;
   if (!a.model.ok()) {
-    out.push_back(build_issue(p, a.model.error));
+    out.push_back(build_issue(p, a.model));
     return out;
   }
   bend_issues(p, a.model, out);

@@ -16,7 +16,7 @@ std::vector<model::Issue> check_params(const model::DesignParams& params);
 model::Checker params_checker(const BuildContext& context);
 
 // The sentence the BUILD check shows for a build error.
-std::string build_error_text(const BoxParams& p, const std::string& error);
+std::string build_error_text(const BoxParams& p, const BuildStatus& error);
 
 // The TOO_BIG issue, or nothing when the parts fit. The one place this issue is made.
 std::optional<model::Issue> too_big_issue(const Arranged& arranged);

@@ -184,7 +184,7 @@ int run_build_hinge_cli(const std::vector<std::string>& args, std::ostream& out,
       out << preset.id << ": ";
       if (!a.model.ok()) {
         ++failed;
-        out << "error: " << a.model.error << "\n";
+        out << "error: " << a.model.error.message << "\n";
         continue;
       }
       out << a.result.parts.size() << " parts, " << hinges::verdict_id(a.model.analysis.verdict) << ", " << a.sheets

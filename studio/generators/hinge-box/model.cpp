@@ -191,7 +191,8 @@ CoreResult build_core(const BoxParams& p) {
     const double R = p.shape == Shape::Pill ? std::min(p.W, p.D) / 2 : p.R;
     const double a = p.W / 2 - R, b = p.D / 2 - R;
     if (a < -1e-9 || b < -1e-9) {
-      result.error = "Corner radius is larger than half the width or depth. Lower the radius or enlarge the box.";
+      result.error = {BuildError::radius_too_large,
+                      "Corner radius is larger than half the width or depth. Lower the radius or enlarge the box."};
       return result;
     }
     const double ca = std::max(0.0, a), cb = std::max(0.0, b);
@@ -201,12 +202,12 @@ CoreResult build_core(const BoxParams& p) {
   } else if (p.shape == Shape::Poly) {
     const int n = static_cast<int>(round_half_up(p.sides));
     if (n < 3 || n > 12) {
-      result.error = "Polygon needs 3 to 12 sides.";
+      result.error = {BuildError::polygon_sides, "Polygon needs 3 to 12 sides."};
       return result;
     }
     const double a = p.W / 2 - p.R;
     if (!(a > 0)) {
-      result.error = "Corner radius is too large for this polygon size.";
+      result.error = {BuildError::polygon_radius, "Corner radius is too large for this polygon size."};
       return result;
     }
     core.R = p.R;
@@ -217,14 +218,15 @@ CoreResult build_core(const BoxParams& p) {
   } else {
     const int n = static_cast<int>(round_half_up(p.cylFlats));
     if (n < 3 || n > 16) {
-      result.error = "Cylinder needs 3 to 16 tab flats.";
+      result.error = {BuildError::cylinder_flats, "Cylinder needs 3 to 16 tab flats."};
       return result;
     }
     const double flat = p.tabW + 4;
     const double s = flat / (2 * std::tan(kPi / n));
     const double R = p.dia / 2 - s;
     if (R < p.hinge.T + 2) {
-      result.error = "Diameter is too small for this many tab flats. Increase the diameter or reduce the flats.";
+      result.error = {BuildError::cylinder_too_small,
+                      "Diameter is too small for this many tab flats. Increase the diameter or reduce the flats."};
       return result;
     }
     core.R = R;
@@ -237,7 +239,7 @@ CoreResult build_core(const BoxParams& p) {
   return result;
 }
 
-std::optional<std::string> validate_numbers(const BoxParams& p) {
+BuildStatus validate_numbers(const BoxParams& p) {
   const HingeSettings& h = p.hinge;
   const std::pair<const char*, double> fields[] = {
       {"W", p.W},           {"D", p.D},         {"dia", p.dia},         {"H", p.H},
@@ -248,13 +250,16 @@ std::optional<std::string> validate_numbers(const BoxParams& p) {
       {"pitch", h.pitch},   {"overrun", h.overrun}, {"stretch", h.stretch}, {"T", h.T},
       {"K", h.K},           {"minFeature", h.minFeature}};
   for (const auto& [name, value] : fields)
-    if (!std::isfinite(value)) return std::string(name) + " needs a finite number.";
+    if (!std::isfinite(value)) return {BuildError::not_a_number, std::string(name) + " needs a finite number."};
   for (const auto& v : {p.lidHoleD, p.lidHoleW, p.flipBand, p.flipFixed, p.capH, p.baseHoleW, h.Ky, h.gamma})
-    if (v && !std::isfinite(*v)) return std::string("Every field needs a number.");
-  return std::nullopt;
+    if (v && !std::isfinite(*v)) return {BuildError::not_a_number, "Every field needs a number."};
+  return {};
 }
 
 namespace {
+
+// The cap lid over a box of these settings.
+Model build_cap(const BoxParams& p);
 
 struct Builder {
   const BoxParams& p;
@@ -268,19 +273,29 @@ struct Builder {
     m.issues.push_back({level, std::move(text), tag, left_out});
   }
 
-  std::string validate() {
+  // The box does not build, for this reason; nothing else of the model is meaningful.
+  void fail(BuildError code, std::string message) { m.error = {code, std::move(message)}; }
+  void fail(const hinges::HingeStatus& hinge) {
+    m.error = {BuildError::hinge, hinge.message};
+    m.hinge_error = hinge.code;
+  }
+
+  // The record's checks before any geometry; false when one failed.
+  bool validate() {
     const HingeSettings& h = p.hinge;
-    if (auto e = validate_numbers(p)) return *e;
-    if (!(h.T > 0.5)) return "Material thickness must be more than 0.5 mm.";
-    if (auto e = hinges::check_hinge_kerf(h)) return *e;
-    if (!(p.W > 0 && p.D > 0 && p.H > 0 && p.dia > 0 && s.slit > 0 && s.bridge > 0 && h.pitch > 0 && p.tabW > 0 &&
-          p.bedW > 0 && p.bedH > 0))
-      return "Dimensions, slit length, bridges, spacing, tabs and sheet size must be positive.";
-    if (p.gap < 0 || p.lidGap < 0) return "Sheet spacing and lid clearance cannot be negative.";
-    if (std::min(h.T, p.tabW) + p.slotClr <= max_kerf + 0.05)
-      return "Joint clearance collapses the tab slots after kerf compensation. Increase clearance or reduce kerf.";
-    if (auto e = hinges::check_hinge_lattice(h)) return *e;
-    return {};
+    if (BuildStatus numbers = validate_numbers(p); !numbers.ok()) m.error = std::move(numbers);
+    else if (!(h.T > 0.5)) fail(BuildError::thin_material, "Material thickness must be more than 0.5 mm.");
+    else if (hinges::HingeStatus kerf = hinges::check_hinge_kerf(h); !kerf.ok()) fail(kerf);
+    else if (!(p.W > 0 && p.D > 0 && p.H > 0 && p.dia > 0 && s.slit > 0 && s.bridge > 0 && h.pitch > 0 && p.tabW > 0 &&
+               p.bedW > 0 && p.bedH > 0))
+      fail(BuildError::not_positive, "Dimensions, slit length, bridges, spacing, tabs and sheet size must be positive.");
+    else if (p.gap < 0 || p.lidGap < 0)
+      fail(BuildError::negative_clearance, "Sheet spacing and lid clearance cannot be negative.");
+    else if (std::min(h.T, p.tabW) + p.slotClr <= max_kerf + 0.05)
+      fail(BuildError::slots_collapse,
+           "Joint clearance collapses the tab slots after kerf compensation. Increase clearance or reduce kerf.");
+    else if (hinges::HingeStatus lattice = hinges::check_hinge_lattice(h); !lattice.ok()) fail(lattice);
+    return m.ok();
   }
 
   Polygon plate_outline(double r) const { return grown_core(m.core, r, s, 1); }
@@ -449,8 +464,9 @@ struct Builder {
     f.to = edge - fixed;
     const HingeSettings band = band_settings();
     if (hinges::cuts_slots(band) && band.slotW < 2 * hinges::half_kerf_along(band, f.a.x, f.a.y) + 0.05) {
-      m.error = "Flip hinge slots are too narrow for the kerf in this direction. Reduce kerf, widen the slots, or change "
-                "the hinge side. Honeycomb lids use 0.8 mm slots.";
+      fail(BuildError::flip_slots_narrow,
+           "Flip hinge slots are too narrow for the kerf in this direction. Reduce kerf, widen the slots, or change "
+           "the hinge side. Honeycomb lids use 0.8 mm slots.");
       return;
     }
     const Polygon lid = grown_core(m.core, m.R + c, s, 0);
@@ -461,8 +477,9 @@ struct Builder {
     f.band = p.flipBand.value_or(auto_band);
     f.band_set = p.flipBand.has_value();
     if (fixed + f.band > span - 10) {
-      m.error = "The lid is too narrow for a flip hinge this wide. Narrow the hinge band or the fixed strip, or make the "
-                "box larger.";
+      fail(BuildError::flip_too_narrow,
+           "The lid is too narrow for a flip hinge this wide. Narrow the hinge band or the fixed strip, or make the "
+           "box larger.");
       return;
     }
     f.from = f.to - f.band;
@@ -652,7 +669,7 @@ struct Builder {
   }
 
   // --- dividers ------------------------------------------------------------------------------
-  void dividers(Plate& base, const std::optional<double>& ring_inner) {
+  void place_dividers(Plate& base) {
     int nx = std::clamp(p.divX, 0, 8), ny = std::clamp(p.divY, 0, 8);
     if (nx + ny == 0 || as_cap) return;
     const bool lip = p.lid == LidKind::Removable && has_lip;
@@ -714,54 +731,34 @@ struct Builder {
     };
     add_dividers(true, xs, ys);
     add_dividers(false, ys, xs);
-    for (auto& [d, crossings] : placed) build_divider(base, d, crossings, M, notch, ring_inner);
+    for (auto& [d, crossings] : placed) build_divider(base, d, crossings, M, notch);
   }
 
-  void build_divider(Plate& base, const DividerPlacement& d, const std::vector<double>& crossings, double M,
-                    double notch, const std::optional<double>& ring_inner) {
-    const double len = d.to - d.from;
-    const Point dir = d.across_width ? Point{0, 1} : Point{1, 0};
-    const Point origin = d.across_width ? Point{d.at, d.from} : Point{d.from, d.at};
-    // Where the bottom stands on the support ring, outside its opening.
-    double ring_lo = -1, ring_hi = len + 1;
-    if (ring_inner) {
-      auto in_ring = [&](double u) { return core_distance(m.core, add(origin, dir, u)) <= *ring_inner; };
-      ring_lo = len, ring_hi = 0;
-      for (int i = 0; i <= 400; ++i) {
-        const double u = len * i / 400;
-        if (in_ring(u)) {
-          ring_lo = std::min(ring_lo, u);
-          ring_hi = std::max(ring_hi, u);
-        }
+  // The stretch of a divider (from `origin` along `dir`, `len` long) over the support ring's opening;
+  // outside it the bottom steps up onto the ring.
+  std::pair<double, double> ring_opening_along(Point origin, Point dir, double len) const {
+    if (!ring_inner) return {-1, len + 1};
+    auto in_ring = [&](double u) { return core_distance(m.core, add(origin, dir, u)) <= *ring_inner; };
+    double ring_lo = len, ring_hi = 0;
+    for (int i = 0; i <= 400; ++i) {
+      const double u = len * i / 400;
+      if (in_ring(u)) {
+        ring_lo = std::min(ring_lo, u);
+        ring_hi = std::max(ring_hi, u);
       }
-      if (ring_lo > ring_hi) ring_lo = ring_hi = len / 2;
     }
+    if (ring_lo > ring_hi) ring_lo = ring_hi = len / 2;
+    return {ring_lo, ring_hi};
+  }
+
+  // A divider's outline: the top edge left to right, then the bottom edge right to left (y down, 0 at
+  // the top), with its crossing notches (from the top for dividers across the width, else from the
+  // bottom), its tabs and its steps onto the support ring.
+  Polygon divider_outline(double len, double M, double notch, bool from_top, const std::vector<double>& crossings,
+                          const std::vector<double>& tabs, std::pair<double, double> ring) const {
+    const double ring_lo = ring.first, ring_hi = ring.second;
     const double half = M / 2;
-    const bool from_top = d.across_width;
-    // Stops along the length: ends, notches, ring steps.
-    std::vector<double> stops{0, len};
-    for (double x : crossings) {
-      stops.push_back(x - notch / 2);
-      stops.push_back(x + notch / 2);
-    }
-    if (ring_inner) {
-      stops.push_back(std::clamp(ring_lo, 0.0, len));
-      stops.push_back(std::clamp(ring_hi, 0.0, len));
-    }
-    std::sort(stops.begin(), stops.end());
     auto over_ring = [&](double u) { return ring_inner && (u < ring_lo || u > ring_hi); };
-    auto in_notch = [&](double u) {
-      return std::any_of(crossings.begin(), crossings.end(), [&](double x) { return std::abs(u - x) < notch / 2; });
-    };
-    // Tabs: in the middle of each free stretch on the base.
-    std::vector<double> tabs;
-    for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
-      const double a = stops[i], b = stops[i + 1];
-      const double mid = (a + b) / 2;
-      if (b - a < p.tabW + 4 || over_ring(mid) || (!from_top && in_notch(mid))) continue;
-      tabs.push_back(mid);
-    }
-    // Outline: top edge left to right, then bottom edge right to left (y down, 0 at the top).
     Polygon pts;
     pts.push_back({0, 0});
     if (from_top)
@@ -795,6 +792,41 @@ struct Builder {
     pts.push_back({len, bottom_at(len)});
     for (const Feature& f : features) pts.insert(pts.end(), f.points.begin(), f.points.end());
     pts.push_back({0, bottom_at(0)});
+    return pts;
+  }
+
+  void build_divider(Plate& base, const DividerPlacement& d, const std::vector<double>& crossings, double M,
+                     double notch) {
+    const double len = d.to - d.from;
+    const Point dir = d.across_width ? Point{0, 1} : Point{1, 0};
+    const Point origin = d.across_width ? Point{d.at, d.from} : Point{d.from, d.at};
+    const std::pair<double, double> ring = ring_opening_along(origin, dir, len);
+    const double ring_lo = ring.first, ring_hi = ring.second;
+    const bool from_top = d.across_width;
+    // Stops along the length: ends, notches, ring steps.
+    std::vector<double> stops{0, len};
+    for (double x : crossings) {
+      stops.push_back(x - notch / 2);
+      stops.push_back(x + notch / 2);
+    }
+    if (ring_inner) {
+      stops.push_back(std::clamp(ring_lo, 0.0, len));
+      stops.push_back(std::clamp(ring_hi, 0.0, len));
+    }
+    std::sort(stops.begin(), stops.end());
+    auto over_ring = [&](double u) { return ring_inner && (u < ring_lo || u > ring_hi); };
+    auto in_notch = [&](double u) {
+      return std::any_of(crossings.begin(), crossings.end(), [&](double x) { return std::abs(u - x) < notch / 2; });
+    };
+    // Tabs: in the middle of each free stretch on the base.
+    std::vector<double> tabs;
+    for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
+      const double a = stops[i], b = stops[i + 1];
+      const double mid = (a + b) / 2;
+      if (b - a < p.tabW + 4 || over_ring(mid) || (!from_top && in_notch(mid))) continue;
+      tabs.push_back(mid);
+    }
+    const Polygon pts = divider_outline(len, M, notch, from_top, crossings, tabs, ring);
 
     WallPiece piece;
     piece.settings = s;
@@ -902,13 +934,297 @@ struct Builder {
     }
   }
 
+  // --- the build, step by step ------------------------------------------------------------------
+  // The core outline, its corner radius and wall height, the tabs and a flip lid's band; false when
+  // the box cannot be built.
+  bool core_and_tabs() {
+    CoreResult core = build_core(p);
+    if (!core.error.ok()) {
+      m.error = std::move(core.error);
+      return false;
+    }
+    m.core = std::move(core.core);
+    m.R = m.core.R;
+    const double T = p.hinge.T;
+    if (m.R < T + 1 - 1e-9) {
+      fail(BuildError::radius_too_small, "Corner radius must be at least " + num(T + 1) + " mm for " + num(T) + " mm material.");
+      return false;
+    }
+    m.r_n = m.R - T / 2;
+    m.h_body = p.lid == LidKind::Open ? p.H - T : p.H - 2 * T;
+    c = pos_max0(p.lidOver);
+    if (m.h_body < 2 * s.bridge + 6) {
+      fail(BuildError::too_short, "The box is too short for this bridge size. Increase height or reduce the bridge.");
+      return false;
+    }
+    place_tabs();
+    if (p.lid == LidKind::Flip) build_flip();
+    return m.ok();
+  }
+
+  // Whether a tab of a flip lid's box reaches into the lid's fixed strip.
+  bool in_fixed_strip(const Polygon& slot) const {
+    return std::all_of(slot.begin(), slot.end(), [&](Point q) { return dot(q, m.flip->a) >= m.flip->to + 1; });
+  }
+
+  // The sides of the core as the wall strip runs along them. Tabs also stick out at the top into a
+  // fixed lid or a flip lid's fixed strip.
+  std::vector<hinges::StripEdge> strip_edges() const {
+    std::vector<hinges::StripEdge> edges;
+    for (const CoreEdge& e : m.core.edges) {
+      hinges::StripEdge se{e.len, e.sweep, e.seam, {}};
+      for (double at : e.tabs) {
+        bool top = p.lid == LidKind::Fixed;
+        if (p.lid == LidKind::Flip) top = in_fixed_strip(tab_slot(tab_centre(e, at), e.t, p.tabW, p.hinge.T, p.slotClr, s));
+        se.tabs.push_back({at, top});
+      }
+      edges.push_back(std::move(se));
+    }
+    return edges;
+  }
+
+  // The wall strip with its hinge and the bend estimate; false when the hinge cannot be cut.
+  bool wall() {
+    const std::vector<hinges::StripEdge> edges = strip_edges();
+    const hinges::WallOptions options{p.tabW, p.split, p.seamFingers};
+    const hinges::StripZones zones = hinges::hinge_zones(s, options, edges, m.r_n);
+    double zone_total = 0;
+    for (const auto& z : zones.zones) zone_total += z.to - z.from;
+    const double column_estimate = zone_total / s.pitch + static_cast<double>(zones.zones.size());
+    if (column_estimate > kMaxColumns) {
+      fail(BuildError::too_many_columns, "The hinge would need more than " + std::to_string(kMaxColumns) +
+                                             " columns. Widen the Spacing or make the box smaller.");
+      return false;
+    }
+    const hinges::HingeDivision division = hinges::hinge_segments(m.h_body, s.slit, s.bridge);
+    if (column_estimate * static_cast<double>(division.open.size() + 1) > kMaxCuts) {
+      fail(BuildError::too_many_cuts,
+           "The hinge would need more than " + std::to_string(kMaxCuts) + " cuts. Lengthen the Slit or widen the Spacing.");
+      return false;
+    }
+    hinges::WallBuild walls = hinges::build_walls(p.hinge, options, edges, m.r_n, m.h_body);
+    if (!walls.ok()) {
+      fail(walls.error);
+      return false;
+    }
+    m.L = walls.L;
+    m.zone_len = walls.zone_len;
+    m.cols = walls.cols;
+    m.hs = walls.hs;
+    m.analysis = hinges::bend_analysis(p.hinge, m.h_body, m.r_n);
+    m.analysis.columns = static_cast<int>(m.cols.size());
+    for (hinges::WallPart& w : walls.walls) {
+      if (as_cap) w.name = "CAP " + w.name;
+      m.walls.push_back({std::move(w), p.hinge, walls.hs});
+    }
+    return true;
+  }
+
+  // The base (a cap's top) with a slot for every tab.
+  Plate base_plate() const {
+    Plate base = make_plate(as_cap ? "CAP TOP" : "BASE", m.R);
+    base.slots = wall_slots([](const Polygon&) { return true; });
+    return base;
+  }
+
+  void support_ring() {
+    if (!p.baseRing || as_cap) return;
+    const double outer = m.R - p.hinge.T - p.lidGap;
+    const double inner = outer - p.baseRingW;
+    if (outer > 1 && inner > p.hinge.K + 1) {
+      Plate ring = make_plate("BASE RING", outer);
+      ring.openings.push_back(grown_core(m.core, inner, s, -1));
+      ring.rim = p.baseRingW;
+      ring_inner = inner;
+      m.plates.push_back(std::move(ring));
+    } else {
+      note(IssueLevel::warn,
+           "The box is too small for a support ring of this width, so the ring was left out. Use a wider box or a "
+           "narrower ring.", true);
+    }
+  }
+
+  // A fixed lid, or a flip lid with its hinge band; false when the band needs too many cuts.
+  bool fixed_or_flip_lid(const Plate& base) {
+    Plate lid = make_plate("LID", m.R + c);
+    if (p.lid == LidKind::Fixed) {
+      lid.slots = base.slots;
+    } else {
+      lid.slots = wall_slots([&](const Polygon& slot) { return in_fixed_strip(slot); });
+      std::size_t cut_count = 0;
+      band_cuts(lid, cut_count);
+      if (cut_count > kMaxCuts) {
+        fail(BuildError::flip_too_many_cuts, "The flip lid's hinge would need more than " + std::to_string(kMaxCuts) +
+                                                 " cuts. Narrow the Hinge band or widen the Spacing.");
+        return false;
+      }
+      if (lid.slots.empty())
+        note(IssueLevel::info, "No tab reaches the strip behind the flip hinge, so glue that strip to the top of the wall.");
+      if (m.flip->angle < 90)
+        note(IssueLevel::warn, "The flip hinge's estimated opening is only " + num(round_half_up(m.flip->angle)) +
+                                   "°. Widen the band or use a more flexible pattern, then verify with a material "
+                                   "test strip.", false, NoteTag::FlipAngle);
+    }
+    lid_opening(lid, fixed_limit(), "lid");
+    if (m.flip) {
+      const double free_edge = core_extent(m.core, {-m.flip->a.x, -m.flip->a.y}) + m.R + c;
+      lid.label_at = add({0, 0}, m.flip->a, (m.flip->from - free_edge) / 2);
+    }
+    const Plate copy = lid;
+    m.plates.push_back(std::move(lid));
+    window(copy, fixed_limit() - 0.5);
+    lid_steps(copy, "LID STEP ");
+    return true;
+  }
+
+  // A lift-off lid with the lip under it, when the corners leave room for one.
+  void removable_lid() {
+    const double T = p.hinge.T;
+    Plate lid = make_plate("LID", m.R + c);
+    const double lip_r = m.R - T - p.lidGap;
+    has_lip = p.lidLip && lip_r + p.hinge.K / 2 > 0.5;
+    const double limit = has_lip ? lip_r + p.hinge.K / 2 : m.R + c;
+    lid_opening(lid, limit, "lid");
+    if (has_lip && p.lidLipScore) {
+      lid.score_r = lip_r;
+      Polygon line = grown_core(m.core, lip_r, s, 0);
+      line.push_back(line.front());
+      lid.score.push_back(std::move(line));
+    }
+    const Plate copy = lid;
+    m.plates.push_back(std::move(lid));
+    if (has_lip) {
+      Plate lip = make_plate("LID LIP", lip_r);
+      lip.openings = copy.openings;
+      m.plates.push_back(std::move(lip));
+    } else if (p.lidLip) {
+      note(IssueLevel::warn, "Corner radius is too small for a lid lip, so the lip was left out. Increase the radius "
+                             "above " + num(T + p.lidGap + 1) + " mm.", true, NoteTag::NoLip);
+    }
+    window(copy, lip_r);
+    lid_steps(copy, "LID STEP ");
+  }
+
+  // The lid of its kind; a cap's top takes the lid's opening, steps and window. False when the lid
+  // cannot be cut.
+  bool lids(Plate& base) {
+    if (as_cap) {
+      lid_opening(base, fixed_limit(), "cap");
+      const Plate copy = base;
+      window(copy, fixed_limit() - 0.5);
+      lid_steps(copy, "CAP STEP ");
+      return true;
+    }
+    if (p.lid == LidKind::Fixed || p.lid == LidKind::Flip) return fixed_or_flip_lid(base);
+    if (p.lid == LidKind::Removable) removable_lid();
+    else if (p.lid == LidKind::Open) lid_steps(base, "");
+    return true;
+  }
+
+  void base_opening(Plate& base) {
+    if (as_cap) return;
+    if (p.baseHole == BaseHole::Rim) {
+      if (p.divX > 0 || p.divY > 0) {
+        note(IssueLevel::warn, "Dividers need a base to stand on, so the open bottom was left out. Take the dividers "
+                               "out, or use a hole instead.", true);
+      } else {
+        rim_opening(base, p.baseHoleW.value_or(std::max(8.0, round_half_up(3 * p.hinge.T + 4))), fixed_limit(), "base",
+                    std::nullopt, 0);
+      }
+    } else if (p.baseHole == BaseHole::Hole) {
+      place_round_hole(base, p.baseHoleD, "", fixed_limit(), "base", std::nullopt, 0);
+    }
+  }
+
+  // The dividers, and the base hole left out when it cuts into one of their supports.
+  void dividers(Plate& base) {
+    const std::size_t base_openings = base.openings.size();
+    place_dividers(base);
+    if (p.baseHole != BaseHole::Hole || base_openings == 0 || m.dividers.empty()) return;
+    const double clearance = p.baseHoleD / 2 + p.hinge.T / 2 + std::max(2.0, p.hinge.minFeature);
+    const bool hits = std::any_of(m.dividers.begin(), m.dividers.end(), [&](const DividerPlacement& d) {
+      const bool crosses = d.from <= 0 && d.to >= 0;
+      return (crosses ? std::abs(d.at) : std::hypot(d.at, std::min(std::abs(d.from), std::abs(d.to)))) < clearance;
+    });
+    if (!hits) return;
+    base.openings.erase(base.openings.begin());
+    base.hole.reset();
+    note(IssueLevel::warn, "The base opening was left out because it cuts into a divider support or tab socket. "
+                           "Reduce the opening or change the divider count.", true);
+  }
+
+  void left_out_notes() {
+    if (p.fret != "none") note(IssueLevel::info, "The cut-out pattern was left out: this build cannot draw it yet.", true);
+    if (!p.ornaments.empty() && !as_cap)
+      note(IssueLevel::info, "The decorations were left out: this build cannot place them yet.", true);
+  }
+
+  // Plates in a fixed order: base, ring, lid, lip, steps, window.
+  void order_plates(Plate base) {
+    m.plates.insert(m.plates.begin(), std::move(base));
+    std::stable_sort(m.plates.begin(), m.plates.end(), [](const Plate& a, const Plate& z) {
+      auto rank = [](const Plate& pl) {
+        if (pl.name == "BASE" || pl.name == "CAP TOP") return 0;
+        if (pl.name == "BASE RING") return 1;
+        if (pl.name == "LID") return 2;
+        if (pl.name == "LID LIP") return 3;
+        if (pl.clear) return 5;
+        return 4;
+      };
+      return rank(a) < rank(z);
+    });
+  }
+
+  // A cap lid's walls and plates over the box; false when the cap cannot be built.
+  bool cap_lid() {
+    if (p.lid != LidKind::Cap || as_cap) return true;
+    Model cap = build_cap(p);
+    if (!cap.ok()) {
+      m.error = std::move(cap.error);
+      return false;
+    }
+    if (cap.plates.empty() || cap.plates.front().name != "CAP TOP") {
+      fail(BuildError::cap_no_top, "Cap lid: no top.");
+      return false;
+    }
+    for (WallPiece& w : cap.walls) m.walls.push_back(std::move(w));
+    for (Plate& pl : cap.plates) m.plates.push_back(std::move(pl));
+    for (ModelNote& n : cap.issues)
+      if (n.tag == NoteTag::None) m.issues.push_back(std::move(n));
+    m.cap = cap.cap;
+    return true;
+  }
+
+  void test_strip() {
+    if (!p.testStrip || as_cap) return;
+    hinges::WallPart strip = hinges::build_test_strip(p.hinge, m.zone_len, m.h_body, m.hs);
+    m.walls.push_back({std::move(strip), p.hinge, m.hs});
+  }
+
+  // The hinge's notes, then the missing tabs.
+  void hinge_notes() {
+    for (const hinges::HingeNote& n : hinges::hinge_notes(p.hinge, m.analysis)) {
+      NoteTag tag = NoteTag::None;
+      if (n.code == hinges::HingeNoteCode::weak_bars) tag = NoteTag::WeakBars;
+      if (n.code == hinges::HingeNoteCode::flexible) tag = NoteTag::Flexible;
+      note(n.level == hinges::NoteLevel::Warn ? IssueLevel::warn : IssueLevel::info, n.text, false, tag);
+    }
+    const bool any_tab = std::any_of(m.core.edges.begin(), m.core.edges.end(), [&](const CoreEdge& e) {
+      return std::any_of(e.tabs.begin(), e.tabs.end(), [&](double at) { return tab_fits(e, at); });
+    });
+    if (!any_tab)
+      note(IssueLevel::warn, "No flat side is long enough for a tab, so the wall must be glued in place. Use smaller "
+                             "tabs or a larger box.", false, NoteTag::NoTabs);
+  }
+
   bool has_lip = false;
+  std::optional<double> ring_inner;  // the support ring's opening, when it has one
 };
 
 // A model with `as_cap` true is the shallow box a cap lid is made of.
 Model build(const BoxParams& p, bool as_cap, const BuildContext& context);
 
-Model build_cap(const BoxParams& p, const Model& box) {
+Model build_cap(const BoxParams& p) {
   Model out;
   const double e = p.hinge.T + pos_max0(p.lidGap);
   BoxParams q = p;
@@ -918,7 +1234,7 @@ Model build_cap(const BoxParams& p, const Model& box) {
   q.R += e;
   const double capH = p.capH.value_or(round_half_up(std::min({60.0, std::max(25.0, 0.4 * p.H), p.H - p.hinge.T})));
   if (capH > p.H) {
-    out.error = "The cap lid is taller than the box. Make the cap lower.";
+    out.error = {BuildError::cap_too_tall, "The cap lid is taller than the box. Make the cap lower."};
     return out;
   }
   q.H = capH;
@@ -931,7 +1247,7 @@ Model build_cap(const BoxParams& p, const Model& box) {
   auto verdict_of = [](const Model& mm) { return mm.ok() ? mm.analysis.verdict : hinges::Verdict::Err; };
   Model cap = build(q, true, {});
   if (!cap.ok()) {
-    out.error = "Cap lid: " + cap.error;
+    out.error = {BuildError::cap, "Cap lid: " + cap.error.message};
     return out;
   }
   const double r_n = cap.r_n;
@@ -957,274 +1273,26 @@ Model build_cap(const BoxParams& p, const Model& box) {
                                                 num(out.analysis.r_min) + " mm for corners of R " + num(out.r_n) +
                                                 " mm. Make the cap taller, or use a more flexible hinge style."});
   }
-  (void)box;
   return out;
 }
 
 Model build(const BoxParams& p, bool as_cap, const BuildContext& context) {
   Builder b{p, hinges::honey_lattice(p.hinge), as_cap, {}};
-  Model& m = b.m;
   b.max_kerf = std::max(p.hinge.K, hinges::kerf_y(p.hinge));
-  if (auto e = b.validate(); !e.empty()) {
-    m.error = e;
-    return m;
-  }
-  CoreResult core = build_core(p);
-  if (!core.error.empty()) {
-    m.error = core.error;
-    return m;
-  }
-  m.core = std::move(core.core);
-  m.R = m.core.R;
-  const double T = p.hinge.T;
-  if (m.R < T + 1 - 1e-9) {
-    m.error = "Corner radius must be at least " + num(T + 1) + " mm for " + num(T) + " mm material.";
-    return m;
-  }
-  m.r_n = m.R - T / 2;
-  m.h_body = p.lid == LidKind::Open ? p.H - T : p.H - 2 * T;
-  b.c = pos_max0(p.lidOver);
-  if (m.h_body < 2 * b.s.bridge + 6) {
-    m.error = "The box is too short for this bridge size. Increase height or reduce the bridge.";
-    return m;
-  }
-  b.place_tabs();
-  if (p.lid == LidKind::Flip) {
-    b.build_flip();
-    if (!m.ok()) return m;
-  }
-
-  // Wall strip. Tabs also stick out at the top into a fixed lid or a flip lid's fixed strip.
-  std::vector<hinges::StripEdge> edges;
-  for (const CoreEdge& e : m.core.edges) {
-    hinges::StripEdge se{e.len, e.sweep, e.seam, {}};
-    for (double at : e.tabs) {
-      bool top = p.lid == LidKind::Fixed;
-      if (p.lid == LidKind::Flip) {
-        const Polygon slot = tab_slot(b.tab_centre(e, at), e.t, p.tabW, T, p.slotClr, b.s);
-        top = std::all_of(slot.begin(), slot.end(), [&](Point q) { return dot(q, m.flip->a) >= m.flip->to + 1; });
-      }
-      se.tabs.push_back({at, top});
-    }
-    edges.push_back(std::move(se));
-  }
-  const hinges::WallOptions options{p.tabW, p.split, p.seamFingers};
-  const hinges::StripZones zones = hinges::hinge_zones(b.s, options, edges, m.r_n);
-  double zone_total = 0;
-  for (const auto& z : zones.zones) zone_total += z.to - z.from;
-  const double column_estimate = zone_total / b.s.pitch + static_cast<double>(zones.zones.size());
-  if (column_estimate > kMaxColumns) {
-    m.error = "The hinge would need more than " + std::to_string(kMaxColumns) +
-              " columns. Widen the Spacing or make the box smaller.";
-    return m;
-  }
-  const hinges::HingeDivision division = hinges::hinge_segments(m.h_body, b.s.slit, b.s.bridge);
-  if (column_estimate * static_cast<double>(division.open.size() + 1) > kMaxCuts) {
-    m.error = "The hinge would need more than " + std::to_string(kMaxCuts) +
-              " cuts. Lengthen the Slit or widen the Spacing.";
-    return m;
-  }
-  hinges::WallBuild walls = hinges::build_walls(p.hinge, options, edges, m.r_n, m.h_body);
-  if (!walls.ok()) {
-    m.error = walls.error;
-    return m;
-  }
-  m.L = walls.L;
-  m.zone_len = walls.zone_len;
-  m.cols = walls.cols;
-  m.hs = walls.hs;
-  m.analysis = hinges::bend_analysis(p.hinge, m.h_body, m.r_n);
-  m.analysis.columns = static_cast<int>(m.cols.size());
-  for (hinges::WallPart& w : walls.walls) {
-    if (as_cap) w.name = "CAP " + w.name;
-    m.walls.push_back({std::move(w), p.hinge, walls.hs});
-  }
-
-  const std::string base_word = as_cap ? "cap" : "base";
-  // Base (a cap's top).
-  Plate base = b.make_plate(as_cap ? "CAP TOP" : "BASE", m.R);
-  base.slots = b.wall_slots([](const Polygon&) { return true; });
-  const double base_limit = b.fixed_limit();
-
-  // Support ring.
-  std::optional<double> ring_inner;
-  if (p.baseRing && !as_cap) {
-    const double outer = m.R - T - p.lidGap;
-    const double inner = outer - p.baseRingW;
-    if (outer > 1 && inner > p.hinge.K + 1) {
-      Plate ring = b.make_plate("BASE RING", outer);
-      ring.openings.push_back(grown_core(m.core, inner, b.s, -1));
-      ring.rim = p.baseRingW;
-      ring_inner = inner;
-      m.plates.push_back(std::move(ring));
-    } else {
-      b.note(IssueLevel::warn,
-             "The box is too small for a support ring of this width, so the ring was left out. Use a wider box or a "
-             "narrower ring.", true);
-    }
-  }
-
-  // Lids.
-  std::size_t cut_count = 0;
-  if (!as_cap) {
-    if (p.lid == LidKind::Fixed || p.lid == LidKind::Flip) {
-      Plate lid = b.make_plate("LID", m.R + b.c);
-      if (p.lid == LidKind::Fixed) {
-        lid.slots = base.slots;
-      } else {
-        lid.slots = b.wall_slots([&](const Polygon& slot) {
-          return std::all_of(slot.begin(), slot.end(), [&](Point q) { return dot(q, m.flip->a) >= m.flip->to + 1; });
-        });
-        b.band_cuts(lid, cut_count);
-        if (cut_count > kMaxCuts) {
-          m.error = "The flip lid's hinge would need more than " + std::to_string(kMaxCuts) +
-                    " cuts. Narrow the Hinge band or widen the Spacing.";
-          return m;
-        }
-        if (lid.slots.empty())
-          b.note(IssueLevel::info, "No tab reaches the strip behind the flip hinge, so glue that strip to the top of the wall.");
-        if (m.flip->angle < 90)
-          b.note(IssueLevel::warn, "The flip hinge's estimated opening is only " + num(round_half_up(m.flip->angle)) +
-                                       "°. Widen the band or use a more flexible pattern, then verify with a material "
-                                       "test strip.", false, NoteTag::FlipAngle);
-      }
-      b.lid_opening(lid, b.fixed_limit(), "lid");
-      if (m.flip) {
-        const double free_edge = core_extent(m.core, {-m.flip->a.x, -m.flip->a.y}) + m.R + b.c;
-        lid.label_at = add({0, 0}, m.flip->a, (m.flip->from - free_edge) / 2);
-      }
-      const Plate copy = lid;
-      m.plates.push_back(std::move(lid));
-      b.window(copy, b.fixed_limit() - 0.5);
-      b.lid_steps(copy, "LID STEP ");
-    } else if (p.lid == LidKind::Removable) {
-      Plate lid = b.make_plate("LID", m.R + b.c);
-      const double lip_r = m.R - T - p.lidGap;
-      b.has_lip = p.lidLip && lip_r + p.hinge.K / 2 > 0.5;
-      const double limit = b.has_lip ? lip_r + p.hinge.K / 2 : m.R + b.c;
-      b.lid_opening(lid, limit, "lid");
-      if (b.has_lip && p.lidLipScore) {
-        lid.score_r = lip_r;
-        Polygon line = grown_core(m.core, lip_r, b.s, 0);
-        line.push_back(line.front());
-        lid.score.push_back(std::move(line));
-      }
-      const Plate copy = lid;
-      m.plates.push_back(std::move(lid));
-      if (b.has_lip) {
-        Plate lip = b.make_plate("LID LIP", lip_r);
-        lip.openings = copy.openings;
-        m.plates.push_back(std::move(lip));
-      } else if (p.lidLip) {
-        b.note(IssueLevel::warn, "Corner radius is too small for a lid lip, so the lip was left out. Increase the radius "
-                                 "above " + num(T + p.lidGap + 1) + " mm.", true, NoteTag::NoLip);
-      }
-      b.window(copy, lip_r);
-      b.lid_steps(copy, "LID STEP ");
-    } else if (p.lid == LidKind::Open) {
-      b.lid_steps(base, "");
-    }
-  } else {
-    // The cap's top takes the lid's opening, steps and window.
-    b.lid_opening(base, base_limit, "cap");
-    const Plate copy = base;
-    b.window(copy, base_limit - 0.5);
-    b.lid_steps(copy, "CAP STEP ");
-  }
-
-  // Base opening.
-  if (!as_cap) {
-    if (p.baseHole == BaseHole::Rim) {
-      if (p.divX > 0 || p.divY > 0) {
-        b.note(IssueLevel::warn, "Dividers need a base to stand on, so the open bottom was left out. Take the dividers "
-                                 "out, or use a hole instead.", true);
-      } else {
-        b.rim_opening(base, p.baseHoleW.value_or(std::max(8.0, round_half_up(3 * T + 4))), base_limit, base_word,
-                     std::nullopt, 0);
-      }
-    } else if (p.baseHole == BaseHole::Hole) {
-      b.place_round_hole(base, p.baseHoleD, "", base_limit, base_word, std::nullopt, 0);
-    }
-  }
-  const std::size_t base_openings = base.openings.size();
-  b.dividers(base, ring_inner);
-  if (p.baseHole == BaseHole::Hole && base_openings > 0 && !m.dividers.empty()) {
-    const double clearance = p.baseHoleD / 2 + T / 2 + std::max(2.0, p.hinge.minFeature);
-    bool hits = false;
-    for (const DividerPlacement& d : m.dividers) {
-      const bool crosses = d.from <= 0 && d.to >= 0;
-      const double dist = crosses ? std::abs(d.at) : std::hypot(d.at, std::min(std::abs(d.from), std::abs(d.to)));
-      if (dist < clearance) hits = true;
-    }
-    if (hits) {
-      base.openings.erase(base.openings.begin());
-      base.hole.reset();
-      b.note(IssueLevel::warn, "The base opening was left out because it cuts into a divider support or tab socket. "
-                               "Reduce the opening or change the divider count.", true);
-    }
-  }
+  if (!b.validate() || !b.core_and_tabs() || !b.wall()) return std::move(b.m);
+  Plate base = b.base_plate();
+  b.support_ring();
+  if (!b.lids(base)) return std::move(b.m);
+  b.base_opening(base);
+  b.dividers(base);
   b.hanging_holes(base);
-
   b.text_under_base(base, context);
-  if (p.fret != "none") b.note(IssueLevel::info, "The cut-out pattern was left out: this build cannot draw it yet.", true);
-  if (!p.ornaments.empty() && !as_cap)
-    b.note(IssueLevel::info, "The decorations were left out: this build cannot place them yet.", true);
-
-  m.plates.insert(m.plates.begin(), std::move(base));
-  // Plates in a fixed order: base, ring, lid, lip, steps, window.
-  std::stable_sort(m.plates.begin(), m.plates.end(), [](const Plate& a, const Plate& z) {
-    auto rank = [](const Plate& pl) {
-      if (pl.name == "BASE" || pl.name == "CAP TOP") return 0;
-      if (pl.name == "BASE RING") return 1;
-      if (pl.name == "LID") return 2;
-      if (pl.name == "LID LIP") return 3;
-      if (pl.clear) return 5;
-      return 4;
-    };
-    return rank(a) < rank(z);
-  });
-
-  // Cap lid over the box.
-  if (p.lid == LidKind::Cap && !as_cap) {
-    Model cap = build_cap(p, m);
-    if (!cap.ok()) {
-      m.error = cap.error;
-      return m;
-    }
-    if (cap.plates.empty() || cap.plates.front().name != "CAP TOP") {
-      m.error = "Cap lid: no top.";
-      return m;
-    }
-    for (WallPiece& w : cap.walls) m.walls.push_back(std::move(w));
-    for (Plate& pl : cap.plates) m.plates.push_back(std::move(pl));
-    for (ModelNote& n : cap.issues)
-      if (n.tag == NoteTag::None) m.issues.push_back(std::move(n));
-    m.cap = cap.cap;
-  }
-
-  if (p.testStrip && !as_cap) {
-    hinges::WallPart strip = hinges::build_test_strip(p.hinge, m.zone_len, m.h_body, m.hs);
-    m.walls.push_back({std::move(strip), p.hinge, m.hs});
-  }
-
-  // Hinge notes, then the missing tabs.
-  const std::vector<hinges::HingeNote> notes = hinges::hinge_notes(p.hinge, m.analysis);
-  const double bar = hinges::bar_width(b.s);
-  const std::size_t flexible_at =
-      m.analysis.ratio > 3 ? notes.size() - 1 - (m.analysis.note.empty() ? 0 : 1) : notes.size();
-  for (std::size_t i = 0; i < notes.size(); ++i) {
-    NoteTag tag = NoteTag::None;
-    if (i == 0 && p.hinge.minFeature <= 0 && bar < 0.9) tag = NoteTag::WeakBars;
-    if (i == flexible_at) tag = NoteTag::Flexible;
-    b.note(notes[i].level == hinges::NoteLevel::Warn ? IssueLevel::warn : IssueLevel::info, notes[i].text, false, tag);
-  }
-  const bool any_tab = std::any_of(m.core.edges.begin(), m.core.edges.end(), [&](const CoreEdge& e) {
-    return std::any_of(e.tabs.begin(), e.tabs.end(), [&](double at) { return b.tab_fits(e, at); });
-  });
-  if (!any_tab)
-    b.note(IssueLevel::warn, "No flat side is long enough for a tab, so the wall must be glued in place. Use smaller "
-                             "tabs or a larger box.", false, NoteTag::NoTabs);
-  return m;
+  b.left_out_notes();
+  b.order_plates(std::move(base));
+  if (!b.cap_lid()) return std::move(b.m);
+  b.test_strip();
+  b.hinge_notes();
+  return std::move(b.m);
 }
 
 }  // namespace

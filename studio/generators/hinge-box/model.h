@@ -7,6 +7,7 @@
 
 #include "studio/document/geometry/polygon.h"
 #include "studio/document/model/issues.h"
+#include "studio/document/model/status.h"
 #include "studio/generators/hinge-box/params.h"
 #include "studio/hinges/bend.h"
 #include "studio/hinges/wall.h"
@@ -34,9 +35,38 @@ struct Core {
   double R = 0;
 };
 
+// Why a box does not build; the sentence says what to change. `hinge`: the hinge engine refused the
+// settings (`Model::hinge_error` says why); `cap`: the cap lid's own build failed.
+enum class BuildError {
+  none,
+  not_a_number,
+  thin_material,
+  hinge,
+  not_positive,
+  negative_clearance,
+  slots_collapse,
+  radius_too_large,
+  polygon_sides,
+  polygon_radius,
+  cylinder_flats,
+  cylinder_too_small,
+  radius_too_small,
+  too_short,
+  flip_slots_narrow,
+  flip_too_narrow,
+  too_many_columns,
+  too_many_cuts,
+  flip_too_many_cuts,
+  cap_too_tall,
+  cap,
+  cap_no_top,
+  unexpected,  // the build stopped on something no check foresaw
+};
+using BuildStatus = model::Status<BuildError>;
+
 struct CoreResult {
   Core core;
-  std::string error;
+  BuildStatus error;
 };
 
 CoreResult build_core(const BoxParams& p);
@@ -92,7 +122,8 @@ struct CapInfo {
 };
 
 struct Model {
-  std::string error;  // when set, nothing else is meaningful
+  BuildStatus error;  // when not ok, nothing else is meaningful
+  hinges::HingeError hinge_error = hinges::HingeError::none;  // why, when error.code is hinge
   Core core;
   double R = 0, r_n = 0, L = 0, h_body = 0, zone_len = 0;
   std::vector<WallPiece> walls;  // box walls first, then dividers, cap walls, the test strip
@@ -106,7 +137,7 @@ struct Model {
   std::optional<CapInfo> cap;
   std::vector<std::string> base_text_missing;  // characters the font of the text under the box cannot draw
   std::string base_text_cover;                 // a built-in font that has them all, or empty
-  bool ok() const { return error.empty(); }
+  bool ok() const { return error.ok(); }
   bool left_out() const;
 };
 
@@ -123,8 +154,8 @@ struct BuildContext {
 
 Model compute_model(const BoxParams& p, const BuildContext& context = {});
 
-// The first validation failure of the record before any geometry, or nothing.
-std::optional<std::string> validate_numbers(const BoxParams& p);
+// The first validation failure of the record before any geometry, or ok.
+BuildStatus validate_numbers(const BoxParams& p);
 
 // Distance from a point to the core polygon (0 inside).
 double core_distance(const Core& core, Point p);

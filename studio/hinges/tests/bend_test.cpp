@@ -82,6 +82,7 @@ TEST(BendAnalysis, UnusableMaterialStrainFallsBackAndSaysSo) {
   ASSERT_FALSE(notes.empty());
   EXPECT_EQ(notes.back().text, a.note);
   EXPECT_EQ(notes.back().level, NoteLevel::Warn);
+  EXPECT_EQ(notes.back().code, HingeNoteCode::strain_fallback);
 }
 
 TEST(BendAnalysis, ABarOfNoWidthIsAFailureNotAnEndlessBend) {
@@ -116,7 +117,7 @@ TEST(AutoFit, FittedLatticeReachesTheRadiusWithMargin) {
     const BendEstimate again = bend_analysis(applied, c.Lc, c.r);
     EXPECT_NEAR(again.r_min, fit.a.r_min, 1e-9);
     EXPECT_EQ(again.verdict, Verdict::Ok);
-    EXPECT_FALSE(check_hinge(applied, c.Lc)) << *check_hinge(applied, c.Lc);
+    EXPECT_TRUE(check_hinge(applied, c.Lc).ok()) << check_hinge(applied, c.Lc).message;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -9,12 +10,19 @@
 namespace corvane::hinges {
 namespace {
 
-TEST(HingeChecks, EachBadSettingGetsItsSentence) {
+TEST(HingeChecks, EachBadSettingGetsItsCodeAndSentence) {
   struct Case {
     const char* what;
     std::function<void(HingeSettings&)> change;
     std::optional<double> h_body;
     const char* message;  // nullptr: passes
+  };
+  // The code a caller acts on, by the sentence's first words.
+  const std::pair<const char*, HingeError> codes[] = {
+      {"Kerf must", HingeError::kerf},           {"Kerf Y", HingeError::kerf_y},
+      {"Dimensions", HingeError::not_positive},  {"Every field", HingeError::not_a_number},
+      {"Slot width", HingeError::slot_width},    {"Honeycomb walls", HingeError::honeycomb_walls_thin},
+      {"Slit spacing", HingeError::spacing_too_tight}, {"The wall is too short", HingeError::serpentine_wall_short},
   };
   const Case cases[] = {
       {"defaults", [](HingeSettings&) {}, 64, nullptr},
@@ -54,11 +62,15 @@ TEST(HingeChecks, EachBadSettingGetsItsSentence) {
   for (const Case& c : cases) {
     HingeSettings s;
     c.change(s);
-    const auto error = check_hinge(s, c.h_body);
+    const HingeStatus error = check_hinge(s, c.h_body);
     if (c.message) {
-      EXPECT_EQ(error.value_or("(passes)"), c.message) << c.what;
+      EXPECT_EQ(error.message, c.message) << c.what;
+      const auto code = std::find_if(std::begin(codes), std::end(codes),
+                                     [&](const auto& entry) { return std::string_view(c.message).starts_with(entry.first); });
+      ASSERT_NE(code, std::end(codes)) << c.what;
+      EXPECT_EQ(error.code, code->second) << c.what;
     } else {
-      EXPECT_FALSE(error) << c.what << ": " << *error;
+      EXPECT_TRUE(error.ok()) << c.what << ": " << error.message;
     }
   }
 }

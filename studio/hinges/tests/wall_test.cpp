@@ -73,7 +73,7 @@ TEST(HingeZones, ZonesCloserThanOnePitchMerge) {
 TEST(BuildWalls, DefaultBoxStrip) {
   const HingeSettings s;
   const WallBuild build = build_walls(s, WallOptions{}, default_edges(), kRN, kHBody);
-  ASSERT_TRUE(build.ok()) << build.error;
+  ASSERT_TRUE(build.ok()) << build.error.message;
   ASSERT_EQ(build.walls.size(), 1u);
   const WallPart& wall = build.walls[0];
   EXPECT_EQ(wall.name, "WALL");
@@ -166,7 +166,8 @@ TEST(BuildWalls, SerpentineNeedsRoomForItsBridges) {
   HingeSettings s;
   s.pattern = HingePattern::Serpentine;
   const WallBuild low = build_walls(s, WallOptions{}, default_edges(), kRN, 9.9);
-  EXPECT_EQ(low.error, "The wall is too short for serpentine cuts with this bridge size.");
+  EXPECT_EQ(low.error.code, HingeError::serpentine_wall_short);
+  EXPECT_EQ(low.error.message, "The wall is too short for serpentine cuts with this bridge size.");
   EXPECT_TRUE(low.walls.empty());
   const WallBuild fine = build_walls(s, WallOptions{}, default_edges(), kRN, kHBody);
   ASSERT_TRUE(fine.ok());

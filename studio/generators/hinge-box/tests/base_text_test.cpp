@@ -47,7 +47,7 @@ geometry::Box bounds_of(const std::vector<Polygon>& polygons) {
 
 TEST_F(BaseText, IsEngravedInTheMiddleOfTheBaseReadingRightOnItsFace) {
   const Model m = compute_model(with(R"({"baseText":"I."})"), context);
-  ASSERT_TRUE(m.ok()) << m.error;
+  ASSERT_TRUE(m.ok()) << m.error.message;
   const Plate& base = base_of(m);
   EXPECT_TRUE(text_notes(m).empty());
   EXPECT_TRUE(base.score.empty());
@@ -71,7 +71,7 @@ TEST_F(BaseText, LongTextShrinksToKeepThreeMillimetresFromTheWalls) {
                              R"({"shape":"cyl","dia":80,"baseText":"Buttons\nand\nthreads","baseTextSize":30})"}) {
     const BoxParams p = with(params);
     const Model m = compute_model(p, context);
-    ASSERT_TRUE(m.ok()) << m.error;
+    ASSERT_TRUE(m.ok()) << m.error.message;
     const Plate& base = base_of(m);
     ASSERT_FALSE(base.engrave.empty()) << params;
     for (const Polygon& area : base.engrave)
@@ -89,7 +89,7 @@ TEST_F(BaseText, LongTextShrinksToKeepThreeMillimetresFromTheWalls) {
 
 TEST_F(BaseText, ScoredTextIsItsClosedOutlines) {
   const Model m = compute_model(with(R"({"baseText":"Oak","baseTextMark":"score"})"), context);
-  ASSERT_TRUE(m.ok()) << m.error;
+  ASSERT_TRUE(m.ok()) << m.error.message;
   const Plate& base = base_of(m);
   EXPECT_TRUE(base.engrave.empty());
   ASSERT_EQ(base.score.size(), 5u);  // O and its counter, a and its counter, k
@@ -99,7 +99,7 @@ TEST_F(BaseText, ScoredTextIsItsClosedOutlines) {
 TEST_F(BaseText, CharactersTheFontLacksAreReportedWithAFix) {
   const BoxParams p = with(R"({"baseText":"Čaj","baseTextFont":"allerta-stencil"})");
   const Arranged a = arrange_hinge(p, context);
-  ASSERT_TRUE(a.model.ok()) << a.model.error;
+  ASSERT_TRUE(a.model.ok()) << a.model.error.message;
   EXPECT_EQ(a.model.base_text_missing, std::vector<std::string>{"Č"});
   EXPECT_FALSE(base_of(a.model).engrave.empty());  // the rest is set
   const std::vector<model::Issue> issues = box_checks(a);
@@ -132,7 +132,7 @@ TEST_F(BaseText, IsLeftOutWithANoteWhenItCannotBeSet) {
   };
   for (const Case& c : cases) {
     const Model m = compute_model(with(c.params), c.fonts ? context : BuildContext{});
-    ASSERT_TRUE(m.ok()) << m.error;
+    ASSERT_TRUE(m.ok()) << m.error.message;
     EXPECT_EQ(text_notes(m), c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note}) << c.params;
     EXPECT_EQ(base_of(m).engrave.empty(), !c.note.empty() || !c.fonts) << c.params;
   }
@@ -144,7 +144,7 @@ TEST_F(BaseText, IsLeftOutWithANoteWhenItCannotBeSet) {
   BoxParams small = with(R"({"shape":"cyl","dia":40})");
   small.baseText = too_long;
   const Model m = compute_model(small, context);
-  ASSERT_TRUE(m.ok()) << m.error;
+  ASSERT_TRUE(m.ok()) << m.error.message;
   EXPECT_EQ(text_notes(m), std::vector<std::string>{out + "it does not fit inside the walls even at a twentieth of its "
                                                           "size. Shorten it or set it on more lines."});
   EXPECT_TRUE(base_of(m).engrave.empty());
@@ -171,7 +171,7 @@ TEST_F(BaseText, RandomiseKeepsTheTextAndSetsItOnTheNewBox) {
     ++ideas;
     EXPECT_FALSE(base_of(compute_model(r.params, context)).engrave.empty()) << r.params.name;
   }
-  EXPECT_GT(ideas, 0);
+  EXPECT_EQ(ideas, 3) << "every seed finds a new idea";
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST(HingeBoxPresets, EveryPresetBuildsAndFitsTheBed) {
   for (const HingePreset& preset : hinge_presets()) {
     const BoxParams p = preset_params(preset);
     const Arranged a = arrange_hinge(p);
-    ASSERT_TRUE(a.model.ok()) << preset.id << ": " << a.model.error;
+    ASSERT_TRUE(a.model.ok()) << preset.id << ": " << a.model.error.message;
     EXPECT_TRUE(a.fits) << preset.id;
     EXPECT_NE(a.model.analysis.verdict, hinges::Verdict::Err) << preset.id;
   }
@@ -127,7 +127,7 @@ TEST(HingeBoxEditing, AChangeBringsWhatItImplies) {
   const BoxParams broad = edit(overlay(d, Json::parse(R"({"shape":"pill","W":270,"D":180,"H":70})")),
                                R"({"pattern":"honeycomb"})");
   const Model m = compute_model(broad);
-  ASSERT_TRUE(m.ok()) << m.error;
+  ASSERT_TRUE(m.ok()) << m.error.message;
   EXPECT_EQ(m.analysis.verdict, hinges::Verdict::Ok);
   EXPECT_NE(broad.hinge.pitch, 2.5);
 }
@@ -166,18 +166,20 @@ TEST(HingeBoxRandomise, KeepsMaterialSheetAndLocksAndSaysWhatItDid) {
   current.hinge.K = 0.18;
   current.bedW = 700;
   current.H = 90;
+  int ideas = 0;
   for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
     const RandomiseResult r = randomise_box(current, {"H"}, seed);
     EXPECT_EQ(r.params.hinge.material, "mdf3");
     EXPECT_EQ(r.params.hinge.K, 0.18);
     EXPECT_EQ(r.params.bedW, 700);
     EXPECT_EQ(r.params.H, 90);
-    if (r.new_idea) {
-      EXPECT_EQ(r.message, r.params.name + ": a new box idea, locked settings kept. Ctrl+Z undoes it.");
-      EXPECT_TRUE(compute_model(r.params).ok());
-      EXPECT_FALSE(compute_model(r.params).left_out());
-    }
+    if (!r.new_idea) continue;
+    ++ideas;
+    EXPECT_EQ(r.message, r.params.name + ": a new box idea, locked settings kept. Ctrl+Z undoes it.");
+    EXPECT_TRUE(compute_model(r.params).ok());
+    EXPECT_FALSE(compute_model(r.params).left_out());
   }
+  EXPECT_EQ(ideas, 4) << "every seed finds a new idea";
   // A material no recipe can bend: the box is kept and the message says so.
   BoxParams stiff = defaults();
   stiff.hinge.T = 12;

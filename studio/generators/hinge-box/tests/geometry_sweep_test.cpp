@@ -58,14 +58,16 @@ std::optional<std::string> crossing_cuts(const model::Part& part) {
   return std::nullopt;
 }
 
-void check_geometry(const BoxParams& p, const std::string& what) {
+// Checks the box when it builds; whether it built.
+bool check_geometry(const BoxParams& p, const std::string& what) {
   const Model m = compute_model(p);
-  if (!m.ok()) return;
+  if (!m.ok()) return false;
   const hinges::HingeSettings& s = p.hinge;
   for (const Plate& plate : m.plates) {
     EXPECT_GT(geometry::unite(std::vector<Polygon>{plate.outline}).size(), 0u) << what << " " << plate.name;
     for (const Polygon& slot : plate.slots) {
-      ASSERT_EQ(slot.size(), 4u) << what;
+      EXPECT_EQ(slot.size(), 4u) << what;
+      if (slot.size() != 4u) return true;  // it built, with a slot of the wrong shape
       // The tab (tabW wide, drawn a kerf wider) goes into a slot tabW + play wide, drawn a kerf narrower.
       const double along = geometry::distance(slot[0], slot[1]);
       const Point direction{(slot[1].x - slot[0].x) / along, (slot[1].y - slot[0].y) / along};
@@ -85,17 +87,24 @@ void check_geometry(const BoxParams& p, const std::string& what) {
     if (const auto crossing = crossing_cuts(part)) ADD_FAILURE() << what << " " << *crossing;
   // One bend estimate for every zone: all corners share r_n and the wall height.
   EXPECT_EQ(m.analysis.verdict, hinges::bend_analysis(p.hinge, m.h_body, m.r_n).verdict) << what;
+  return true;
 }
 
 TEST(HingeBoxGeometry, EveryPreset) {
-  for (const HingePreset& preset : hinge_presets()) check_geometry(preset_params(preset), std::string(preset.id));
+  std::size_t built = 0;
+  for (const HingePreset& preset : hinge_presets()) built += check_geometry(preset_params(preset), std::string(preset.id));
+  EXPECT_EQ(built, hinge_presets().size()) << "every preset builds";
 }
+
+// Every one of the 60 seeded records builds, so a change that refuses some of them fails here.
+constexpr int kSweepBuilt = 60;
 
 TEST(HingeBoxGeometry, SeededSweep) {
   model::Mulberry32 rnd(2024);
   const char* shapes[] = {"rect", "pill", "poly", "cyl"};
   const char* lids[] = {"open", "fixed", "removable", "flip", "cap"};
   const char* styles[] = {"slot", "line"};
+  int built = 0;
   for (int i = 0; i < 60; ++i) {
     Json j{{"shape", shapes[rnd.next_bits() % 4]},
            {"lid", lids[rnd.next_bits() % 5]},
@@ -110,8 +119,10 @@ TEST(HingeBoxGeometry, SeededSweep) {
            {"pattern", hinges::kHingePatterns[rnd.next_bits() % 5].id},
            {"cutStyle", styles[rnd.next_bits() % 2]}};
     if (rnd.next() < 0.3) j["Ky"] = 0.1 + std::floor(rnd.next() * 6) * 0.05;
-    check_geometry(overlay(defaults(), j), j.dump());
+    built += check_geometry(overlay(defaults(), j), j.dump());
   }
+  // The seeded records are fixed, so the count is too: a change that stops boxes building fails here.
+  EXPECT_EQ(built, kSweepBuilt);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ std::vector<std::string> part_names(const BoxParams& p) {
 
 TEST(HingeBoxModel, DefaultsGiveTheKnownBox) {
   const Model m = compute_model(defaults());
-  ASSERT_TRUE(m.ok()) << m.error;
+  ASSERT_TRUE(m.ok()) << m.error.message;
   EXPECT_NEAR(m.L, 409.372, 0.001);
   EXPECT_DOUBLE_EQ(m.r_n, 22.5);
   EXPECT_DOUBLE_EQ(m.h_body, 64);
@@ -49,37 +49,42 @@ TEST(HingeBoxModel, SplitGivesTwoHalves) {
 
 struct ErrorCase {
   const char* params;
+  BuildError code;
   const char* error;  // empty: builds
 };
 
-TEST(HingeBoxModel, ValidationMessages) {
+TEST(HingeBoxModel, ValidationCodesAndMessages) {
   const ErrorCase cases[] = {
-      {R"({"R":3})", "Corner radius must be at least 4 mm for 3 mm material."},
-      {R"({"R":4})", ""},
-      {R"({"W":40})", "Corner radius is larger than half the width or depth. Lower the radius or enlarge the box."},
-      {R"({"K":2.5,"slotClr":-0.5})",
+      {R"({"R":3})", BuildError::radius_too_small, "Corner radius must be at least 4 mm for 3 mm material."},
+      {R"({"R":4})", BuildError::none, ""},
+      {R"({"W":40})", BuildError::radius_too_large,
+       "Corner radius is larger than half the width or depth. Lower the radius or enlarge the box."},
+      {R"({"K":2.5,"slotClr":-0.5})", BuildError::slots_collapse,
        "Joint clearance collapses the tab slots after kerf compensation. Increase clearance or reduce kerf."},
-      {R"({"pitch":1.0})", "Slit spacing is too tight for this slot width. Increase the spacing or narrow the slots."},
-      {R"({"shape":"cyl","dia":30,"cylFlats":16})",
+      {R"({"pitch":1.0})", BuildError::hinge,
+       "Slit spacing is too tight for this slot width. Increase the spacing or narrow the slots."},
+      {R"({"shape":"cyl","dia":30,"cylFlats":16})", BuildError::cylinder_too_small,
        "Diameter is too small for this many tab flats. Increase the diameter or reduce the flats."},
-      {R"({"lid":"cap","capH":80})", "The cap lid is taller than the box. Make the cap lower."},
-      {R"({"H":14})", "The box is too short for this bridge size. Increase height or reduce the bridge."},
+      {R"({"lid":"cap","capH":80})", BuildError::cap_too_tall, "The cap lid is taller than the box. Make the cap lower."},
+      {R"({"H":14})", BuildError::too_short, "The box is too short for this bridge size. Increase height or reduce the bridge."},
   };
   for (const ErrorCase& c : cases) {
     const Model m = compute_model(with(c.params));
-    EXPECT_EQ(m.error, c.error) << c.params;
+    EXPECT_EQ(m.error.code, c.code) << c.params;
+    EXPECT_EQ(m.error.message, c.error) << c.params;
   }
+  EXPECT_EQ(compute_model(with(R"({"pitch":1.0})")).hinge_error, hinges::HingeError::spacing_too_tight);
 }
 
 TEST(HingeBoxModel, NotFiniteNumberNamesTheField) {
   BoxParams p = defaults();
   p.H = std::nan("");
-  EXPECT_EQ(compute_model(p).error, "H needs a finite number.");
+  EXPECT_EQ(compute_model(p).error.message, "H needs a finite number.");
 }
 
 TEST(HingeBoxModel, DividersShrinkToTwelveMillimetreCompartments) {
   const Model m = compute_model(with(R"({"W":100,"divX":8})"));
-  ASSERT_TRUE(m.ok()) << m.error;
+  ASSERT_TRUE(m.ok()) << m.error.message;
   bool found = false;
   for (const ModelNote& n : m.issues)
     if (n.text == "Only 5 dividers fit with compartments at least 12 mm wide, so the rest were left out.") found = true;
@@ -89,7 +94,7 @@ TEST(HingeBoxModel, DividersShrinkToTwelveMillimetreCompartments) {
 
 TEST(HingeBoxModel, CylinderFlatsCarryOneTabEachButTheSeam) {
   const Model m = compute_model(with(R"({"shape":"cyl","dia":100,"H":120,"lid":"fixed"})"));
-  ASSERT_TRUE(m.ok()) << m.error;
+  ASSERT_TRUE(m.ok()) << m.error.message;
   ASSERT_EQ(m.core.edges.size(), 6u);
   EXPECT_NEAR(m.core.edges[0].len, 14, 1e-9);
   EXPECT_TRUE(m.core.edges[0].tabs.empty());
@@ -114,7 +119,7 @@ TEST(HingeBoxModel, LidKindsAndOpeningsGiveTheirParts) {
 
 TEST(HingeBoxModel, FlipLidHasABandAndAnAngle) {
   const Model m = compute_model(with(R"({"lid":"flip","W":150,"D":110,"lidHole":"finger"})"));
-  ASSERT_TRUE(m.ok()) << m.error;
+  ASSERT_TRUE(m.ok()) << m.error.message;
   ASSERT_TRUE(m.flip);
   EXPECT_GT(m.flip->angle, 0);
   const auto lid = std::find_if(m.plates.begin(), m.plates.end(), [](const Plate& p) { return p.name == "LID"; });
@@ -125,7 +130,7 @@ TEST(HingeBoxModel, FlipLidHasABandAndAnAngle) {
 
 TEST(HingeBoxModel, TissueSlotOfTheRegularTissueBox) {
   const Model m = compute_model(with(R"({"W":236,"D":121,"H":79,"R":19,"lidHole":"tissue"})"));
-  ASSERT_TRUE(m.ok()) << m.error;
+  ASSERT_TRUE(m.ok()) << m.error.message;
   const Plate& lid = m.plates[1];
   ASSERT_EQ(lid.name, "LID");
   ASSERT_EQ(lid.openings.size(), 1u);
@@ -138,7 +143,7 @@ TEST(HingeBoxModel, TissueSlotOfTheRegularTissueBox) {
 TEST(HingeBoxModel, RunawaySettingsAreRefusedWithTheSettingNamed) {
   const Model m = compute_model(with(R"({"W":3000,"D":3000,"H":3000,"R":1400,"pitch":0.4,"slotW":0.05,"K":0,"slit":1,"bridge":0.2})"));
   ASSERT_FALSE(m.ok());
-  EXPECT_NE(m.error.find("Spacing"), std::string::npos) << m.error;
+  EXPECT_NE(m.error.message.find("Spacing"), std::string::npos) << m.error.message;
 }
 
 }  // namespace
