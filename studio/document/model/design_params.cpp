@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "studio/document/model/fit_mode.h"
 #include "studio/document/model/json_read.h"
 #include "studio/document/model/text_util.h"
 
@@ -127,12 +128,28 @@ std::optional<JobOptions> DesignParams::job() const {
   return clean_job(*stored);
 }
 
+std::string_view fit_mode_id(FitMode mode) {
+  switch (mode) {
+    case FitMode::sheets: return "sheets";
+    case FitMode::automatic: return "auto";
+    case FitMode::off: break;
+  }
+  return "off";
+}
+
+std::optional<FitMode> parse_fit_mode(std::string_view id) {
+  for (FitMode mode : {FitMode::off, FitMode::sheets, FitMode::automatic})
+    if (fit_mode_id(mode) == id) return mode;
+  return std::nullopt;
+}
+
 std::optional<FitSettings> DesignParams::fit() const {
   const Json* stored = member(record_, "fit");
   if (stored == nullptr) return std::nullopt;
   FitSettings fit;
-  const std::string mode = choice_or(member(*stored, "mode"), {"off", "sheets", "auto"}, "off");
-  fit.mode = mode == "sheets" ? FitMode::sheets : mode == "auto" ? FitMode::automatic : FitMode::off;
+  const Json* mode = member(*stored, "mode");
+  if (mode != nullptr && mode->is_string())
+    fit.mode = parse_fit_mode(mode->get_ref<const std::string&>()).value_or(FitMode::off);
   fit.sheets = clamped_integer(member(*stored, "sheets"), 1, 1, 1000);
   return fit;
 }

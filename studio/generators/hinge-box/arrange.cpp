@@ -140,7 +140,7 @@ void place(Arranged& a, bool sheets) {
                           "Sheet " + std::to_string(s + 1) + " of " + std::to_string(a.sheets)});
   lay.width = a.sheets * sheet_step - 20;
   lay.height = a.params.bedH;
-  a.fits = fits && a.sheets <= (a.params.fit.mode == "sheets" ? a.params.fit.sheets : 1000);
+  a.fits = fits && a.sheets <= (a.params.fit.mode == model::FitMode::sheets ? a.params.fit.sheets : 1000);
   a.lay = std::move(lay);
 }
 
@@ -233,9 +233,9 @@ BoxParams scale_hinge(const BoxParams& p, double factor) {
 
 Arranged arrange_hinge(const BoxParams& p, const BuildContext& context) {
   try {
-    if (p.fit.mode == "off") return build_and_place(p, false, context);
+    if (p.fit.mode == model::FitMode::off) return build_and_place(p, false, context);
     Arranged full = build_and_place(p, true, context);
-    if (p.fit.mode == "auto" || !full.model.ok() || full.fits) return full;
+    if (p.fit.mode == model::FitMode::automatic || !full.model.ok() || full.fits) return full;
     // Fit to n sheets: the largest scale at which the rows fit, each scale built once.
     std::map<double, Arranged> tried;
     tried.emplace(1.0, std::move(full));

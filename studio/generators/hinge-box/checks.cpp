@@ -10,6 +10,7 @@
 namespace corvane::hingebox {
 namespace {
 
+using model::FitMode;
 using model::Issue;
 using model::IssueFix;
 using model::IssueLevel;
@@ -191,7 +192,7 @@ std::string build_error_text(const BoxParams& p, const BuildStatus& error) {
 std::optional<Issue> too_big_issue(const Arranged& a) {
   if (!a.model.ok() || a.fits) return std::nullopt;
   const BoxParams& p = a.params;
-  const bool bed = p.fit.mode == "off";
+  const bool bed = p.fit.mode == FitMode::off;
   Issue issue{"TOO_BIG", IssueLevel::warn,
               std::string("The parts do not fit the ") + (bed ? "bed" : "sheets") + " (" + num(p.bedW) + " × " +
                   num(p.bedH) + " mm).",
@@ -206,23 +207,23 @@ std::optional<Issue> too_big_issue(const Arranged& a) {
     candidates.push_back({"turn", "Turn the sheet", true, [](BoxParams& q) { std::swap(q.bedW, q.bedH); }});
   const bool split = p.split == 2;
   if (!split) candidates.push_back({"two-halves", "Wall in two halves", true, [](BoxParams& q) { q.split = 2; }});
-  if (p.fit.mode != "auto")
-    candidates.push_back({"auto-sheets", "Use as many sheets as needed", true, [](BoxParams& q) { q.fit = {"auto", 1}; }});
+  if (p.fit.mode != FitMode::automatic)
+    candidates.push_back({"auto-sheets", "Use as many sheets as needed", true, [](BoxParams& q) { q.fit = {FitMode::automatic, 1}; }});
   if (!split)
     candidates.push_back({"two-halves-auto", "Two halves on as many sheets as needed", true, [](BoxParams& q) {
                             q.split = 2;
-                            q.fit = {"auto", 1};
+                            q.fit = {FitMode::automatic, 1};
                           }});
   for (int n = 1; n <= 4; ++n) {
     const std::string sheets = std::to_string(n) + (n == 1 ? " sheet" : " sheets");
-    if (!(p.fit.mode == "sheets" && p.fit.sheets == n))
+    if (!(p.fit.mode == FitMode::sheets && p.fit.sheets == n))
       candidates.push_back({"resize-" + std::to_string(n), "Resize to fit " + sheets, false,
-                            [n](BoxParams& q) { q.fit = {"sheets", n}; }});
+                            [n](BoxParams& q) { q.fit = {FitMode::sheets, n}; }});
     if (!split)
       candidates.push_back({"two-halves-resize-" + std::to_string(n), "Two halves, resized to fit " + sheets, false,
                             [n](BoxParams& q) {
                               q.split = 2;
-                              q.fit = {"sheets", n};
+                              q.fit = {FitMode::sheets, n};
                             }});
   }
   // The record as the user holds it: a fitted box's params are scaled copies.
@@ -246,10 +247,10 @@ std::vector<Issue> box_checks(const Arranged& a) {
   if (auto missing = text::missing_glyphs_issue(a.model.base_text_missing, p.baseTextFont, a.model.base_text_cover,
                                                   "baseTextFont"))
     out.push_back(std::move(*missing));
-  if (p.fit.mode == "auto" && a.sheets > 1)
+  if (p.fit.mode == FitMode::automatic && a.sheets > 1)
     out.push_back({"TOO_MANY_SHEETS", IssueLevel::info,
                    "At full size the parts need " + std::to_string(a.sheets) + " sheets.",
-                   {fix("shrink-1", "Shrink to fit 1 sheet", false, [](BoxParams& q) { q.fit = {"sheets", 1}; })}, {}, {}});
+                   {fix("shrink-1", "Shrink to fit 1 sheet", false, [](BoxParams& q) { q.fit = {FitMode::sheets, 1}; })}, {}, {}});
   if (auto big = too_big_issue(a)) out.push_back(std::move(*big));
   return model::sorted_by_level(std::move(out));
 }

@@ -4,11 +4,13 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <span>
 
+#include "studio/document/geometry/shapes.h"
 #include "studio/document/model/base64.h"
 #include "studio/document/model/json_read.h"
 #include "studio/document/model/layers.h"
@@ -21,6 +23,7 @@
 #include "studio/generators/hinge-box/checks.h"
 #include "studio/generators/hinge-box/editing.h"
 #include "studio/generators/hinge-box/export.h"
+#include "studio/generators/hinge-box/fields.h"
 #include "studio/generators/hinge-box/presets.h"
 #include "studio/generators/hinge-box/randomise.h"
 #include "studio/generators/hinge-box/sizes.h"
@@ -175,59 +178,6 @@ const hinges::HingeStyle* find_style(std::string_view id) {
 
 // ---- What the panels show for a record ---------------------------------------------------------
 
-// Fields that mean nothing for this record, and labels that depend on it.
-Json form_json(const BoxParams& p) {
-  const hinges::HingeSettings& h = p.hinge;
-  std::vector<std::string_view> hidden;
-  const auto hide = [&](std::initializer_list<std::string_view> keys) { hidden.insert(hidden.end(), keys); };
-  const auto hide_unless = [&](bool shown, std::initializer_list<std::string_view> keys) {
-    if (!shown) hide(keys);
-  };
-  switch (p.shape) {
-    case Shape::Rect: hide({"dia", "sides", "cylFlats"}); break;
-    case Shape::Pill: hide({"dia", "R", "sides", "cylFlats"}); break;
-    case Shape::Poly: hide({"D", "dia", "cylFlats"}); break;
-    case Shape::Cyl: hide({"W", "D", "R", "sides"}); break;
-  }
-  const bool honeycomb = h.pattern == hinges::HingePattern::Honeycomb;
-  hide_unless(hinges::cuts_slots(h), {"slotW"});
-  hide_unless(!honeycomb && h.pattern != hinges::HingePattern::Serpentine, {"slit"});
-  hide_unless(!honeycomb, {"bridge", "cutStyle"});
-  hide_unless(h.Ky.has_value(), {"Ky"});
-  hide_unless(p.baseRing, {"baseRingW"});
-  const bool open = p.lid == LidKind::Open, flip = p.lid == LidKind::Flip, cap = p.lid == LidKind::Cap;
-  const bool removable = p.lid == LidKind::Removable;
-  hide_unless(!open && !cap, {"lidOver"});
-  hide_unless(removable, {"lidLip"});
-  hide_unless(removable && p.lidLip, {"lidLipScore"});
-  hide_unless(!open, {"lidHole"});
-  const bool slot = p.lidHole == LidHole::Tissue || p.lidHole == LidHole::Coin;
-  hide_unless(!open && p.lidHole != LidHole::None && p.lidHole != LidHole::Rim, {"lidHoleD"});
-  hide_unless(!open && (slot || p.lidHole == LidHole::Rim), {"lidHoleW"});
-  hide_unless(p.lidHole == LidHole::Rim && (removable || flip || p.lid == LidKind::Fixed), {"lidWindow"});
-  hide_unless(!open && !flip, {"lidSteps"});
-  hide_unless(!open && !flip && p.lidSteps > 0, {"lidStepIn"});
-  hide_unless(flip, {"flipSide", "flipBand", "flipFixed"});
-  hide_unless(cap, {"capH"});
-  hide_unless(p.baseHole == BaseHole::Hole, {"baseHoleD"});
-  hide_unless(p.baseHole == BaseHole::Rim, {"baseHoleW"});
-  hide_unless(p.divX > 0 || p.divY > 0, {"divH"});
-  const bool fret = p.fret != "none";
-  hide_unless(fret, {"fretOn", "fretCell", "fretBar", "fretShape", "fretMark"});
-  hide_unless(fret && p.fret == "motif", {"fretMotif"});
-  hide_unless(fret && p.fretShape != "full", {"fretSize"});
-  hide_unless(!p.baseText.empty(), {"baseTextFont", "baseTextSize", "baseTextMark"});
-  hide_unless(p.fit.mode == "sheets", {"fit.sheets"});
-
-  Json labels = Json::object();
-  if (p.shape == Shape::Poly) labels["W"] = "Across";
-  if (honeycomb) labels["slotW"] = "Cell width";
-  if (h.Ky) labels["K"] = "Kerf X";
-  if (slot) labels["lidHoleD"] = "Slot length";
-  if (p.lidHole == LidHole::Rim) labels["lidHoleW"] = "Top rim width";
-  return Json{{"hidden", hidden}, {"labels", std::move(labels)}};
-}
-
 std::string sheet_count(int n) { return std::to_string(n) + (n == 1 ? " sheet" : " sheets"); }
 
 std::string percent_of(double scale) { return format_number(round_half_up(scale * 1000) / 10) + " %"; }
@@ -242,12 +192,12 @@ std::string design_size(const BoxParams& p) {
 // The sheet controls' status line, and the resize card while the design is resized to fit sheets.
 // `design` is the record as the user made it; the arrangement may carry it scaled.
 void add_sheet_status(Json& out, const Arranged& a, const BoxParams& design) {
-  const std::string& mode = design.fit.mode;
+  const model::FitMode mode = design.fit.mode;
   const int target = std::clamp(design.fit.sheets, 1, 20);
   std::string status;
-  if (mode == "off" || !a.lay) {
+  if (mode == model::FitMode::off || !a.lay) {
     status = "Design size, parts in rows on one sheet.";
-  } else if (mode == "auto") {
+  } else if (mode == model::FitMode::automatic) {
     status = "Design size, nested on " + sheet_count(a.sheets) + "." + (a.fits ? "" : " A part is larger than the sheet.");
   } else if (!a.fits) {
     status = "Does not fit " + sheet_count(target) +
@@ -257,7 +207,7 @@ void add_sheet_status(Json& out, const Arranged& a, const BoxParams& design) {
              design_size(a.params) + " · " + sheet_count(a.sheets);
   }
   out["sheetStatus"] = status;
-  if (mode == "sheets") {
+  if (mode == model::FitMode::sheets) {
     std::string card = "Resized to fit " + sheet_count(target);
     if (a.fits) card += ": " + percent_of(a.scale) + " of the design size (" + design_size(design) + ")";
     out["resizeCard"] = card + ".";
@@ -270,7 +220,7 @@ Json editor_json(const Arranged& a, const BoxParams& design) {
   Json out{{"fileName", file_base_name(a.params)},
            {"T", micron(a.params.hinge.T)},
            {"issues", model::to_json(box_checks(a))},
-           {"form", form_json(design)}};
+           {"form", fields::form_json(box_fields(), design)}};
   const hinges::HingeStyle* style = hinges::current_hinge_style(hinge_of(a.params));
   out["hingeStyle"] = style ? Json(style->id) : Json(nullptr);
   if (a.model.ok()) out["bend"] = bend_json(a.model);
@@ -341,8 +291,6 @@ void append_shape(std::string& out, const std::vector<Point>& points, bool close
     for (const Point& p : points) bounds->add(p);
 }
 
-std::vector<Point> rectangle(double x, double y, double w, double h) { return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}; }
-
 std::string empty_drawing() { return svg_root({.view_w = 1, .view_h = 1, .empty = true}) + "\n"; }
 
 // The base plate seen from above: the outline the shape gives the box, with its tab slots.
@@ -378,19 +326,19 @@ std::string lid_rail(const BoxParams& p) {
       wall_top = 0;
       break;
     case LidKind::Fixed:
-      append_shape(body, rectangle(-over, 0, S + 2 * over, T), true, wood, &bounds);
+      append_shape(body, geometry::rectangle(-over, 0, S + 2 * over, T), true, wood, &bounds);
       break;
     case LidKind::Removable: {
-      append_shape(body, rectangle(-over, -lift, S + 2 * over, T), true, wood, &bounds);
+      append_shape(body, geometry::rectangle(-over, -lift, S + 2 * over, T), true, wood, &bounds);
       const bool lip = std::any_of(m.plates.begin(), m.plates.end(), [](const Plate& pl) { return pl.name == "LID LIP"; });
-      if (lip) append_shape(body, rectangle(T + gap, T - lift, S - 2 * (T + gap), T), true, wood, &bounds);
+      if (lip) append_shape(body, geometry::rectangle(T + gap, T - lift, S - 2 * (T + gap), T), true, wood, &bounds);
       break;
     }
     case LidKind::Cap: {
       const double e = T + gap;
       const double capH = m.cap ? m.cap->H : 0.4 * H;
       wall_top = 0;
-      append_shape(body, rectangle(-e, -lift, S + 2 * e, capH), true, wood, &bounds);
+      append_shape(body, geometry::rectangle(-e, -lift, S + 2 * e, capH), true, wood, &bounds);
       append_shape(body, {{-e, -lift + T}, {S + e, -lift + T}}, false, {}, &bounds);
       break;
     }
@@ -398,7 +346,7 @@ std::string lid_rail(const BoxParams& p) {
       const double band = m.flip ? m.flip->band : 4 * p.hinge.pitch;
       const double fixed = std::min(S / 3, p.flipFixed.value_or(over + 2 * T + 3));
       const Point pivot{S - fixed, 0};
-      append_shape(body, rectangle(S - fixed, 0, fixed, T), true, wood, &bounds);
+      append_shape(body, geometry::rectangle(S - fixed, 0, fixed, T), true, wood, &bounds);
       const double turn = 28 * 3.14159265358979323846 / 180;  // y runs down: the free end rises
       const double c = std::cos(turn), s = std::sin(turn);
       const auto turned = [&](Point q) {
@@ -406,7 +354,7 @@ std::string lid_rail(const BoxParams& p) {
         return Point{pivot.x + dx * c - dy * s, pivot.y + dx * s + dy * c};
       };
       std::vector<Point> plate;
-      for (const Point& q : rectangle(-over, 0, S - fixed + over, T)) plate.push_back(turned(q));
+      for (const Point& q : geometry::rectangle(-over, 0, S - fixed + over, T)) plate.push_back(turned(q));
       append_shape(body, plate, true, wood, &bounds);
       const int lines = 5;
       for (int k = 1; k <= lines; ++k) {
@@ -416,8 +364,8 @@ std::string lid_rail(const BoxParams& p) {
       break;
     }
   }
-  append_shape(body, rectangle(0, wall_top, S, H - T - wall_top), true, {}, &bounds);
-  append_shape(body, rectangle(0, H - T, S, T), true, wood, &bounds);
+  append_shape(body, geometry::rectangle(0, wall_top, S, H - T - wall_top), true, {}, &bounds);
+  append_shape(body, geometry::rectangle(0, H - T, S, T), true, wood, &bounds);
   // The hinge zones at both corners of the wall.
   const double R = std::clamp(m.R, 2.0, S / 2 - 1);
   const double step = std::max(R / 5, 1.5);
@@ -525,9 +473,14 @@ Json arranged_json(const Arranged& a) {
   return out;
 }
 
-void register_hingebox_commands(commands::CommandTable& table, std::shared_ptr<text::FontLibrary> fonts) {
-  // The library outlives every call: each handler that builds holds it.
-  const auto context = [fonts] { return BuildContext{fonts.get()}; };
+namespace {
+
+// Where a command's build gets its fonts. The library outlives every call: each handler that builds
+// holds it.
+using ContextSource = std::function<BuildContext()>;
+
+// The record, its build, checks, fixes, Randomise and the file.
+void add_record_commands(commands::CommandTable& table, const ContextSource& context) {
   table.add("hingebox_merge", [](const Args& args) -> CommandOutcome {
     return to_json(merge_params(args.has("stored") ? args.value("stored") : Json::object()));
   });
@@ -567,6 +520,10 @@ void register_hingebox_commands(commands::CommandTable& table, std::shared_ptr<t
   table.add("hingebox_edit", [](const Args& args) -> CommandOutcome {
     return to_json(edit_params(params_arg(args), args.object("change")));
   });
+}
+
+// The editor's own: one answer per change, the engine's lists and the hinge's buttons.
+void add_editor_commands(commands::CommandTable& table, const ContextSource& context) {
   // One round trip per change: the change (with a picked material's fields) applied to the record,
   // then the record arranged. The edited record comes back only when there was a change.
   table.add("hingebox_update", [context](const Args& args) -> CommandOutcome {
@@ -604,7 +561,8 @@ void register_hingebox_commands(commands::CommandTable& table, std::shared_ptr<t
     }
     return Json{{"patterns", std::move(patterns)}, {"styles", std::move(styles)}, {"layers", std::move(layers)},
                 {"materials", std::move(materials)}, {"sheets", std::move(sheets)}, {"autoFitHelp", hinges::kAutoFitHelp},
-                {"lockable", lockable_fields()}, {"machines", machines_json()}};
+                {"lockable", lockable_fields()}, {"machines", machines_json()},
+                {"fields", fields::field_specs(box_fields())}};
   });
   // "Auto-fit pattern to this corner": the lattice found is applied even when it is not safe.
   table.add("hingebox_fit_hinge", [](const Args& args) -> CommandOutcome {
@@ -632,6 +590,10 @@ void register_hingebox_commands(commands::CommandTable& table, std::shared_ptr<t
     if (!diagram) return Json(nullptr);
     return Json{{"svg", diagram->svg}, {"width", micron(diagram->width)}};
   });
+}
+
+// Drawings, presets and standard sizes.
+void add_gallery_commands(commands::CommandTable& table) {
   // Drawings are pure functions of their key, so each is drawn once per table.
   struct ThumbnailCache {
     std::mutex lock;
@@ -682,6 +644,15 @@ void register_hingebox_commands(commands::CommandTable& table, std::shared_ptr<t
     if (size == nullptr) return CommandError{"invalid", "There is no standard size with that name.", {}, {}, {}};
     return to_json(apply_size(params_arg(args), *size));
   });
+}
+
+}  // namespace
+
+void register_hingebox_commands(commands::CommandTable& table, std::shared_ptr<text::FontLibrary> fonts) {
+  const ContextSource context = [fonts] { return BuildContext{fonts.get()}; };
+  add_record_commands(table, context);
+  add_editor_commands(table, context);
+  add_gallery_commands(table);
 }
 
 }  // namespace corvane::hingebox

@@ -17,22 +17,23 @@ enum class LidHole { None, Finger, Knob, Tissue, Coin, Rim, Lamp };
 enum class BaseHole { None, Hole, Rim };
 enum class Side { Back, Left, Right, Front };
 
+// The stored names of the choices, and back; nothing for an unknown name.
 std::string_view shape_id(Shape shape);
 std::string_view lid_kind_id(LidKind lid);
 std::string_view lid_hole_id(LidHole hole);
 std::string_view base_hole_id(BaseHole hole);
 std::string_view side_id(Side side);
+std::optional<Shape> parse_shape(std::string_view id);
+std::optional<LidKind> parse_lid_kind(std::string_view id);
+std::optional<LidHole> parse_lid_hole(std::string_view id);
+std::optional<BaseHole> parse_base_hole(std::string_view id);
+std::optional<Side> parse_side(std::string_view id);
 
 // Upper bound of every size, so a crafted record cannot make a build run away.
 inline constexpr double kMaxSize = 3000;
 
-struct FitSpec {
-  std::string mode = "off";  // "off", "sheets" or "auto"
-  int sheets = 1;
-  friend bool operator==(const FitSpec&, const FitSpec&) = default;
-};
-
-// Lengths in millimetres. An unset optional means "automatic" (or "the kind's default").
+// Lengths in millimetres. An unset optional means "automatic" (or "the kind's default"). Every field's
+// key, range and form are declared once in the field table (fields.h); the defaults are here.
 struct BoxParams {
   std::string name = "Untitled box";
   Shape shape = Shape::Rect;
@@ -69,7 +70,7 @@ struct BoxParams {
   std::string baseTextMark = "engrave";
   Json ornaments = Json::array();
   double bedW = 600, bedH = 400, gap = 5;
-  FitSpec fit;
+  model::FitSettings fit;
   bool labels = false, testStrip = false;
   model::LayerSwitches layers;
   hinges::HingeSettings hinge;  // pattern, cutStyle, slotW, slit, bridge, pitch, overrun, stretch, T, K, Ky, ...
@@ -81,7 +82,7 @@ struct BoxParams {
 // The defaults as a record.
 BoxParams defaults();
 
-// The record as stored: every field in a fixed order; unset optionals are left out.
+// The record as stored: every field in the field table's order; unset optionals are left out.
 Json to_json(const BoxParams& p);
 
 // Reads any JSON value laid over `base`: known keys only, each of its own type, numbers clamped to

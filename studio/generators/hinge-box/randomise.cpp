@@ -7,6 +7,7 @@
 
 #include "studio/document/model/mulberry32.h"
 #include "studio/generators/hinge-box/editing.h"
+#include "studio/generators/hinge-box/fields.h"
 #include "studio/generators/hinge-box/model.h"
 #include "studio/hinges/shuffle.h"
 
@@ -69,10 +70,6 @@ const std::array<Recipe, kRecipeCount> kRecipes{{
     {"Lamp shade", Shape::Cyl, {150, 190, 10}, {0, 0, 1}, {150, 190, 10}, {0, 0, 1}, Fx, LidHole::Lamp, 0, 0, P::Honeycomb, 6, BaseHole::Rim},
 }};
 
-constexpr std::array<const char*, 20> kKeptFields{
-    "material", "T", "K", "Ky", "gamma", "minFeature", "tabW", "slotClr", "lidGap", "bedW",
-    "bedH", "gap", "fit", "layers", "labels", "testStrip", "ornaments", "baseText", "baseTextFont", "fretMotif"};
-
 double draw(model::Mulberry32& rnd, Range r) {
   const int steps = static_cast<int>(std::floor((r.hi - r.lo) / r.step + 1e-9));
   return r.lo + r.step * std::min(steps, static_cast<int>(rnd.next() * (steps + 1)));
@@ -108,8 +105,12 @@ BoxParams from_recipe(const Recipe& r, model::Mulberry32& rnd) {
 
 std::string locked_suffix(const std::vector<std::string>& locked) { return locked.empty() ? "" : ", locked settings kept"; }
 
+// Fields Randomise does not draw: the ones it keeps and the name, which is the new idea's.
 bool is_kept(std::string_view key) {
-  return key == "name" || std::find(kKeptFields.begin(), kKeptFields.end(), key) != kKeptFields.end();
+  const auto table = box_fields();
+  return std::any_of(table.begin(), table.end(), [&](const fields::Field<BoxParams>& f) {
+    return fields::top_key(f.key) == key && f.randomise != fields::RandomiseRule::drawn;
+  });
 }
 
 // Whether `p` differs from the current record in a locked field.
@@ -122,13 +123,7 @@ bool changes_locked(const BoxParams& p, const Json& now, const std::vector<std::
 
 }  // namespace
 
-std::vector<std::string> lockable_fields() {
-  std::vector<std::string> keys;
-  const Json record = to_json(defaults());
-  for (auto field = record.begin(); field != record.end(); ++field)
-    if (!is_kept(field.key())) keys.push_back(field.key());
-  return keys;
-}
+std::vector<std::string> lockable_fields() { return fields::lockable_keys(box_fields()); }
 
 RandomiseResult randomise_box(const BoxParams& current, const std::vector<std::string>& requested_locks,
                              std::uint32_t seed, const BuildContext& context) {
@@ -139,6 +134,7 @@ RandomiseResult randomise_box(const BoxParams& current, const std::vector<std::s
   for (const std::string& key : requested_locks)
     if (now.contains(key) && !is_kept(key) && std::find(locked.begin(), locked.end(), key) == locked.end())
       locked.push_back(key);
+  const std::vector<std::string> kept_fields = fields::kept_keys(box_fields());
   for (int attempt = 0; attempt < kRandomiseTries; ++attempt) {
     std::vector<const Recipe*> choices;
     for (const Recipe& r : kRecipes)
@@ -155,7 +151,7 @@ RandomiseResult randomise_box(const BoxParams& current, const std::vector<std::s
     if (drawn.lid == LidKind::Removable) drawn.lidLipScore = rnd.next() < 0.35;
     drawn.seamFingers = !(rnd.next() < 0.5);
     Json record = to_json(drawn);
-    for (const char* key : kKeptFields) {
+    for (const std::string& key : kept_fields) {
       if (now.contains(key)) record[key] = now[key];
       else record.erase(key);
     }

@@ -32,7 +32,7 @@ TEST(HingeBoxRecord, StoredRecordsAreNormalisedWhole) {
   EXPECT_EQ(p.hinge.cutStyle, hinges::CutStyle::Line);  // an old record without a cut style
   EXPECT_FALSE(p.layers.hinge.vis);
   EXPECT_EQ(p.name, "Untitled box");
-  EXPECT_EQ(p.fit.mode, "off");
+  EXPECT_EQ(p.fit.mode, model::FitMode::off);
   EXPECT_EQ(p.fit.sheets, 20);
   EXPECT_FALSE(to_json(p).contains("unknown"));
   EXPECT_EQ(merge_params(to_json(p)), p);  // a normalised record reads back unchanged

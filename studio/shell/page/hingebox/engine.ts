@@ -5,13 +5,19 @@ import type { Bridge } from '../bridge';
 import type { Choices, Params, SectionEngine, SectionPreset, StandardSize, Toasted } from '../editor/engine';
 import { base64FromBytes, bytesFromBase64 } from '../platform';
 import { toUpdated, type EngineUpdate } from './arranged';
-import { HINGE_PANELS } from './panels';
+import { hingePanels, type EngineField } from './panels';
 
 export function hingeBoxEngine(bridge: Bridge): SectionEngine {
   const call = <T>(command: string, args: Record<string, unknown>) => bridge.invoke<T>(command, args);
   const merge = (stored: Params) => call<Params>('hingebox_merge', { stored });
-  // Static tables and drawings are asked for once.
-  let choices: Promise<Choices> | null = null;
+  // Static tables and drawings are asked for once. The choices carry the field table the panels are
+  // made from.
+  let choices: Promise<Choices & { fields: EngineField[] }> | null = null;
+  const loadChoices = () => {
+    choices ??= call<Choices & { fields: EngineField[] }>('hingebox_choices', {});
+    choices.catch(() => (choices = null));
+    return choices;
+  };
   const rails = new Map<string, Promise<string>>();
   return {
     product: 'hinge-box',
@@ -21,12 +27,8 @@ export function hingeBoxEngine(bridge: Bridge): SectionEngine {
     // The defaults themselves (no change to nothing): an empty stored record would read as an old
     // one, cut as single lines.
     defaults: () => call<Params>('hingebox_edit', { change: {} }),
-    panels: async () => HINGE_PANELS,
-    choices() {
-      choices ??= call<Choices>('hingebox_choices', {});
-      choices.catch(() => (choices = null));
-      return choices;
-    },
+    panels: async () => hingePanels((await loadChoices()).fields),
+    choices: loadChoices,
     merge,
     async update(params, change, material) {
       const answer = await call<EngineUpdate>('hingebox_update', {
