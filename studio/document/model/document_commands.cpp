@@ -1,7 +1,6 @@
 #include "studio/document/model/document_commands.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <variant>
@@ -26,12 +25,6 @@ using commands::CommandOutcome;
 
 // Node results kept between calls; past this many nodes the cache starts afresh.
 constexpr std::size_t MAX_CACHED_NODES = 20'000;
-
-// The node geometry cache shared by the commands of one table; commands may run on several threads.
-struct SharedGeometryCache {
-  std::mutex mutex;
-  NodeGeometryCache cache;
-};
 
 // Largest asset accepted from the page, in bytes.
 constexpr std::size_t MAX_ASSET_BYTES = 64u * 1024 * 1024;
@@ -242,7 +235,7 @@ void add_local_store_commands(commands::CommandTable& table, store::StudioStore&
 }
 
 // {node, links?: [node], units?} -> the node's geometry after its effects, in its own coordinates.
-CommandOutcome node_geometry_outcome(const Args& args, SharedGeometryCache& shared) {
+CommandOutcome node_geometry_outcome(const Args& args, NodeGeometryCache& cache) {
   auto opened = open_studio_node(args.object("node"));
   if (auto* failure = std::get_if<OpenFailure>(&opened)) return invalid(failure->message);
   const StudioNode& node = std::get<StudioNode>(opened);
@@ -258,13 +251,12 @@ CommandOutcome node_geometry_outcome(const Args& args, SharedGeometryCache& shar
     return nullptr;
   };
   const Unit unit = parse_unit(text_or(member(args.all(), "units"), "mm")).value_or(Unit::mm);
-  std::lock_guard lock(shared.mutex);
-  if (shared.cache.size() > MAX_CACHED_NODES) shared.cache = NodeGeometryCache();
-  return to_json(shared.cache.evaluate(node, lookup, {std::string(unit_name(unit)), unit_factor(unit)}));
+  return to_json(*cache.evaluate(node, lookup, {std::string(unit_name(unit)), unit_factor(unit)}));
 }
 
 void add_document_commands(commands::CommandTable& table, const DocumentCommandOptions& options) {
-  auto geometry_cache = std::make_shared<SharedGeometryCache>();
+  // Shared by the calls of one table, which may run on several threads at once.
+  auto geometry_cache = std::make_shared<NodeGeometryCache>(MAX_CACHED_NODES);
   table.add("studio_node_geometry", [geometry_cache](const Args& args) -> CommandOutcome {
     return node_geometry_outcome(args, *geometry_cache);
   });

@@ -113,18 +113,32 @@ Json points_json(const geometry::Polygon& points) {
 
 std::vector<Subpath> own_geometry(const StudioNode& node) { return own_geometry_at(node, {}, {}, 0); }
 
-const geometry::EffectsResult& NodeGeometryCache::evaluate(const StudioNode& node, const NodeLookup& lookup,
-                                                            const geometry::DisplayUnit& unit) {
+std::shared_ptr<const geometry::EffectsResult> NodeGeometryCache::evaluate(const StudioNode& node,
+                                                                            const NodeLookup& lookup,
+                                                                            const geometry::DisplayUnit& unit) {
   const auto specs = effect_specs(node, lookup, unit);
   Json key = cache_key(node, specs, unit);
-  const auto found = entries_.find(node.id);
-  if (found != entries_.end() && found->second.key == key) return found->second.result;
-  Entry entry{std::move(key), geometry::apply_effects(own_geometry_at(node, lookup, unit, 0), specs, unit)};
-  return entries_.insert_or_assign(node.id, std::move(entry)).first->second.result;
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = entries_.find(node.id);
+    if (found != entries_.end() && found->second.key == key) return found->second.result;
+  }
+  auto result = std::make_shared<const geometry::EffectsResult>(
+      geometry::apply_effects(own_geometry_at(node, lookup, unit, 0), specs, unit));
+  std::lock_guard lock(mutex_);
+  if (entries_.size() >= max_entries_) entries_.clear();
+  entries_.insert_or_assign(node.id, Entry{std::move(key), result});
+  return result;
 }
 
 void NodeGeometryCache::forget(std::string_view node_id) {
+  std::lock_guard lock(mutex_);
   if (const auto found = entries_.find(node_id); found != entries_.end()) entries_.erase(found);
+}
+
+std::size_t NodeGeometryCache::size() const {
+  std::lock_guard lock(mutex_);
+  return entries_.size();
 }
 
 Json to_json(const geometry::EffectsResult& result) {

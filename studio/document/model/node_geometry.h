@@ -2,7 +2,10 @@
 // The geometry of Studio nodes in their own coordinates, with their effects applied. Results are kept
 // per node and reused while the node's geometry, effects and linked objects are unchanged.
 #include <functional>
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,18 +35,23 @@ std::vector<geometry::Subpath> own_geometry(const StudioNode& node);
 
 class NodeGeometryCache {
  public:
+  // Past `max_entries` nodes the cache starts afresh.
+  explicit NodeGeometryCache(std::size_t max_entries = SIZE_MAX) : max_entries_(max_entries) {}
   // The node's geometry after its enabled effects. A live boolean's link is the linked node's own
-  // geometry, placed by both nodes' transforms (the two are taken to share a parent).
-  const geometry::EffectsResult& evaluate(const StudioNode& node, const NodeLookup& lookup = {},
-                                          const geometry::DisplayUnit& unit = {});
+  // geometry, placed by both nodes' transforms (the two are taken to share a parent). Safe from
+  // several threads: the effects run outside the lock, so a slow node holds up no other.
+  std::shared_ptr<const geometry::EffectsResult> evaluate(const StudioNode& node, const NodeLookup& lookup = {},
+                                                          const geometry::DisplayUnit& unit = {});
   void forget(std::string_view node_id);
-  std::size_t size() const { return entries_.size(); }
+  std::size_t size() const;
 
  private:
   struct Entry {
     Json key;  // what the result was computed from
-    geometry::EffectsResult result;
+    std::shared_ptr<const geometry::EffectsResult> result;
   };
+  std::size_t max_entries_;
+  mutable std::mutex mutex_;
   std::map<std::string, Entry, std::less<>> entries_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <thread>
 #include <variant>
 
 #include "studio/document/model/node_geometry.h"
@@ -90,13 +92,14 @@ TEST(NodeGeometryCache, ReusesAResultUntilTheNodeChanges) {
   NodeGeometryCache cache;
   StudioNode shape = node(R"({"id":"a","type":"shape","shape":{"kind":"rect","w":10,"h":10},
       "effects":[{"kind":"offset","enabled":true,"params":{"distance":1,"join":"miter"}}]})");
-  const geometry::EffectsResult* first = &cache.evaluate(shape);
+  const auto first = cache.evaluate(shape);
   expect_box(box(first->geometry), -6, -6, 6, 6);
   shape.transform = {1, 0, 0, 1, 50, 50};  // moving the node does not change its own geometry
-  EXPECT_EQ(&cache.evaluate(shape), first);
+  EXPECT_EQ(cache.evaluate(shape), first);
   EXPECT_EQ(cache.size(), 1u);
   shape.effects[0].enabled = false;
-  expect_box(box(cache.evaluate(shape).geometry), -5, -5, 5, 5);
+  expect_box(box(cache.evaluate(shape)->geometry), -5, -5, 5, 5);
+  EXPECT_EQ(first->geometry.size(), 1u) << "a result handed out stays whole after it is replaced";
 }
 
 TEST(NodeGeometryCache, LiveBooleanFollowsItsLinkedSibling) {
@@ -105,11 +108,27 @@ TEST(NodeGeometryCache, LiveBooleanFollowsItsLinkedSibling) {
       "effects":[{"kind":"liveBoolean","params":{"op":"intersection","link":"hole"}}]})");
   StudioNode hole = node(R"({"id":"hole","type":"shape","transform":[1,0,0,1,10,0],"shape":{"kind":"rect","w":10,"h":10}})");
   const NodeLookup lookup = [&hole](std::string_view id) { return id == "hole" ? &hole : nullptr; };
-  expect_box(box(cache.evaluate(plate, lookup).geometry), 5, -5, 10, 5);
+  expect_box(box(cache.evaluate(plate, lookup)->geometry), 5, -5, 10, 5);
   hole.transform = {1, 0, 0, 1, 0, 0};
-  expect_box(box(cache.evaluate(plate, lookup).geometry), -5, -5, 5, 5);
+  expect_box(box(cache.evaluate(plate, lookup)->geometry), -5, -5, 5, 5);
   // A missing link leaves the node as it is.
-  expect_box(box(cache.evaluate(plate).geometry), -10, -5, 10, 5);
+  expect_box(box(cache.evaluate(plate)->geometry), -10, -5, 10, 5);
+}
+
+// Calls from several threads share the cache; past its size it starts afresh.
+TEST(NodeGeometryCache, ServesSeveralThreadsAndStaysWithinItsSize) {
+  NodeGeometryCache cache(8);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&cache, t] {
+      for (int i = 0; i < 20; ++i) {
+        const std::string json = R"({"id":")" + std::to_string(t * 100 + i) +
+                                 R"(","type":"shape","shape":{"kind":"rect","w":10,"h":10}})";
+        EXPECT_EQ(cache.evaluate(node(json.c_str()))->geometry.size(), 1u);
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  EXPECT_LE(cache.size(), 8u);
 }
 
 }  // namespace
