@@ -210,6 +210,37 @@ BridgeResult bridge_islands(const Region& main, std::vector<Region> islands, dou
 
 // ---- lines ----
 
+namespace {
+
+// The glyphs united. A sweep along x gathers glyphs whose extents overlap into groups; groups lie
+// apart, so each is united on its own and the work grows with the line's length, not its square.
+std::vector<Region> unite_glyphs(const std::vector<std::vector<Polygon>>& glyphs) {
+  std::vector<std::pair<geometry::Box, std::size_t>> spans;
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    geometry::Box box;
+    for (const Polygon& polygon : glyphs[i]) box.add(geometry::box_of(std::span<const Point>(polygon)));
+    if (!box.empty()) spans.push_back({box, i});
+  }
+  std::ranges::sort(spans, {}, [](const auto& span) { return span.first.min_x; });
+  std::vector<Region> regions;
+  std::vector<Polygon> group;
+  double group_end = -INFINITY;
+  const auto flush = [&] {
+    auto united = unite_non_zero(group);
+    regions.insert(regions.end(), std::make_move_iterator(united.begin()), std::make_move_iterator(united.end()));
+    group.clear();
+  };
+  for (const auto& [box, index] : spans) {
+    if (!group.empty() && box.min_x > group_end) flush();
+    group_end = group.empty() ? box.max_x : std::max(group_end, box.max_x);
+    group.insert(group.end(), glyphs[index].begin(), glyphs[index].end());
+  }
+  if (!group.empty()) flush();
+  return regions;
+}
+
+}  // namespace
+
 ShapedLine make_shaped_line(const LoadedFont& font, std::string_view text, double size, double letter_spacing) {
   const auto chars = decode_utf8_lenient(text);
   const bool has_letter = std::any_of(chars.begin(), chars.end(), is_letter);
@@ -218,13 +249,9 @@ ShapedLine make_shaped_line(const LoadedFont& font, std::string_view text, doubl
   const ShapedText shaped = shape_text(font, text, options);
   ShapedLine line;
   line.missing = shaped.missing;
-  std::vector<Polygon> all;
-  for (const auto& glyph : shaped.glyphs) {
-    if (glyph.polygons.empty()) continue;
-    all.insert(all.end(), glyph.polygons.begin(), glyph.polygons.end());
-    line.glyphs.push_back(glyph.polygons);
-  }
-  line.regions = unite_non_zero(all);
+  for (const auto& glyph : shaped.glyphs)
+    if (!glyph.polygons.empty()) line.glyphs.push_back(glyph.polygons);
+  line.regions = unite_glyphs(line.glyphs);
   const auto box = geometry::box_of(std::span<const Region>(line.regions));
   const auto centre = box.centre();
   line.regions = moved(std::move(line.regions), -centre.x, -centre.y);
