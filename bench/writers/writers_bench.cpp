@@ -1,5 +1,6 @@
-// The generator SVG of n parts of 200 points each (linear in points), and the export pipeline's read
-// back and shared-line merge of a grid of touching parts.
+// The generator SVG of n parts of 200 points each (linear in points); the shared-line merge of a grid
+// of touching parts, read back from SVG text (as for a file from outside) and on the drawing the
+// writers build; the export bundle (SVG with merge, PNG) from the drawing and from its SVG text.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -44,12 +45,12 @@ void GeneratorSvg(benchmark::State& state) {
 }
 BENCHMARK(GeneratorSvg)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-// 500 touching 20 mm squares, each edge split into 50 segments.
-void ReadAndMerge(benchmark::State& state) {
+// n touching 20 mm squares, each edge split into 50 segments.
+model::Layout square_layout(int parts) {
   model::Layout layout;
   const int columns = 25;
   layout.width = layout.height = columns * 20.0;
-  for (int p = 0; p < static_cast<int>(state.range(0)); ++p) {
+  for (int p = 0; p < parts; ++p) {
     model::LayoutItem item;
     item.i = p;
     item.pt.id = "s" + std::to_string(p);
@@ -62,12 +63,43 @@ void ReadAndMerge(benchmark::State& state) {
     item.pt.outline = {square};
     layout.items.push_back(std::move(item));
   }
-  const std::string svg = writers::gen_svg(layout, {});
+  return layout;
+}
+
+void ReadAndMerge(benchmark::State& state) {
+  const std::string svg = writers::gen_svg(square_layout(static_cast<int>(state.range(0))), {});
   for (auto _ : state) {
     writers::SvgReadResult read = writers::read_svg(svg);
     benchmark::DoNotOptimize(writers::merge_shared_cuts(read.drawing));
   }
 }
 BENCHMARK(ReadAndMerge)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The same merge on the drawing, built from the layout each time.
+void DrawingMerge(benchmark::State& state) {
+  const model::Layout layout = square_layout(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    writers::Drawing drawing = writers::gen_drawing(layout, {});
+    benchmark::DoNotOptimize(writers::merge_shared_cuts(drawing));
+  }
+}
+BENCHMARK(DrawingMerge)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The export bundle of the squares (merged SVG, or a 72 dpi PNG) from the drawing (range 1) or from
+// the drawing's SVG text, read back first (range 0).
+void ExportBundle(benchmark::State& state, const char* format) {
+  const model::Layout layout = square_layout(static_cast<int>(state.range(0)));
+  writers::ExportSettings settings;
+  settings.format = format;
+  settings.dpi = 72;
+  for (auto _ : state) {
+    if (state.range(1) == 1)
+      benchmark::DoNotOptimize(writers::export_drawing(writers::gen_drawing(layout, {}), settings, "bench"));
+    else
+      benchmark::DoNotOptimize(writers::export_svg_file(writers::gen_svg(layout, {}), layout.sheets, settings, "bench"));
+  }
+}
+BENCHMARK_CAPTURE(ExportBundle, svg, "svg")->Args({500, 0})->Args({500, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportBundle, png, "png")->Args({500, 0})->Args({500, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

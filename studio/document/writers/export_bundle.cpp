@@ -26,6 +26,7 @@ constexpr double kMinOverlap = 0.01;
 constexpr double kMinPiece = 0.02;
 constexpr double kCell = 2;
 constexpr double kHairline = 0.0254;
+constexpr double kMaxSpan = 10'000;  // mm
 
 struct Segment {
   Point a, b;
@@ -34,7 +35,15 @@ struct Segment {
 // Straight segments seen so far, bucketed in a grid of the cells each segment passes through.
 class SegmentIndex {
  public:
+  // Segments beyond any bed (a coordinate past 10 m, or longer than that) are left out: they are not
+  // merged and cost no cells.
+  static bool indexable(const Segment& s) {
+    const auto inside = [](Point p) { return std::abs(p.x) <= kMaxSpan && std::abs(p.y) <= kMaxSpan; };
+    return inside(s.a) && inside(s.b) && geometry::distance(s.a, s.b) <= kMaxSpan;
+  }
+
   void add(const Segment& s) {
+    if (!indexable(s)) return;
     const auto id = static_cast<std::uint32_t>(segments_.size());
     segments_.push_back(s);
     stamps_.push_back(0);
@@ -43,6 +52,7 @@ class SegmentIndex {
 
   template <class Visit>
   void near(const Segment& s, Visit visit) {
+    if (!indexable(s)) return;
     ++stamp_;
     for_cells(s, [&](long long key) {
       auto found = cells_.find(key);
@@ -70,11 +80,12 @@ class SegmentIndex {
       const auto y0 = static_cast<long long>(std::floor((p.y - kSameLine) / kCell));
       const auto y1 = static_cast<long long>(std::floor((p.y + kSameLine) / kCell));
       for (long long x = x0; x <= x1; ++x)
-        for (long long y = y0; y <= y1; ++y) {
-          const long long key = (x << 32) ^ (y & 0xffffffffLL);
-          if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
-        }
+        for (long long y = y0; y <= y1; ++y) keys.push_back((x << 32) ^ (y & 0xffffffffLL));
     }
+    // Sorted and made unique at the end: neighbouring steps share most cells, and a linear search
+    // per cell made long segments quadratic.
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     for (long long key : keys) each(key);
   }
 

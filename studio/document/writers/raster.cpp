@@ -25,6 +25,11 @@ constexpr int kMaxSide = 12000;
 constexpr double kMaxPixels = 100'000'000;
 constexpr double kDefaultStroke = 0.1;  // mm
 
+// A pixel row or column from a whole-number coordinate, kept inside [lo, hi] (NaN counts as lo).
+int pixel_within(double value, int lo, int hi) {
+  return value >= hi ? hi : value > lo ? static_cast<int>(value) : lo;
+}
+
 struct Rgba {
   std::uint8_t r = 0, g = 0, b = 0, a = 255;
 };
@@ -54,8 +59,8 @@ class Canvas {
     }
     if (edges.empty()) return;
     std::sort(edges.begin(), edges.end(), [](const Edge& p, const Edge& q) { return p.y0 < q.y0; });
-    const int first = std::max(0, static_cast<int>(std::floor(top)));
-    const int last = std::min(h_ - 1, static_cast<int>(std::ceil(bottom)));
+    const int first = pixel_within(std::floor(top), 0, h_);
+    const int last = pixel_within(std::ceil(bottom), -1, h_ - 1);
     std::vector<const Edge*> active;
     std::vector<std::pair<double, int>> crossings;
     std::size_t next = 0;
@@ -73,8 +78,8 @@ class Canvas {
         winding += even_odd ? 1 : crossings[k].second;
         const bool inside = even_odd ? (winding % 2) != 0 : winding != 0;
         if (!inside) continue;
-        const int x0 = std::max(0, static_cast<int>(std::ceil(crossings[k].first - 0.5)));
-        const int x1 = std::min(w_ - 1, static_cast<int>(std::ceil(crossings[k + 1].first - 0.5)) - 1);
+        const int x0 = pixel_within(std::ceil(crossings[k].first - 0.5), 0, w_);
+        const int x1 = pixel_within(std::ceil(crossings[k + 1].first - 0.5), 0, w_) - 1;
         for (int x = x0; x <= x1; ++x) pixels_[static_cast<std::size_t>(row) * w_ + x] = colour;
       }
     }
@@ -82,6 +87,7 @@ class Canvas {
 
   // A polyline `width` pixels wide (at least one), each segment a filled quad.
   void stroke(const Polygon& line, bool closed, double width, Rgba colour) {
+    if (line.empty()) return;
     const double half = std::max(width, 1.0) / 2;
     const std::size_t count = closed && line.size() > 2 ? line.size() : line.size() - 1;
     for (std::size_t i = 0; i < count; ++i) {
@@ -241,8 +247,9 @@ RasterSize raster_size(double w_mm, double h_mm, int dpi) {
   int r = dpi;
   for (;;) {
     const double w = pixels(w_mm, r), h = pixels(h_mm, r);
-    if (!((w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) && r > 10))
-      return {static_cast<int>(w), static_cast<int>(h), r};
+    const bool too_large = w > kMaxSide || h > kMaxSide || w * h > kMaxPixels;
+    if (too_large && r <= 10) return {0, 0, r};
+    if (!too_large) return {static_cast<int>(w), static_cast<int>(h), r};
     r = static_cast<int>(std::floor(r * 0.8));
   }
 }
@@ -267,6 +274,10 @@ RasterResult rasterize(const Drawing& drawing, std::string_view format, int dpi)
     return result;
   }
   const RasterSize size = raster_size(w_mm, h_mm, std::max(1, dpi));
+  if (size.w == 0) {
+    result.error = "The picture could not be made.";
+    return result;
+  }
   result.w = size.w;
   result.h = size.h;
   result.dpi = size.dpi;

@@ -15,7 +15,8 @@ struct RasterSize {
 };
 
 // Pixels per side max(1, round(mm / 25.4 * dpi)); while a side exceeds 12,000 px or the picture
-// 100,000,000 px and the resolution is above 10, the resolution becomes floor(dpi * 0.8).
+// 100,000,000 px and the resolution is above 10, the resolution becomes floor(dpi * 0.8). A design
+// still too large at 10 dpi or below has no size (0 x 0): its picture is not made.
 RasterSize raster_size(double w_mm, double h_mm, int dpi);
 
 struct RasterResult {

@@ -196,6 +196,23 @@ TEST(ExportBundle, UnsafePictureInAnOutsideSvgIsLeftOut) {
   EXPECT_NE(bundle.file.data.find("M 0 0 L 10 10"), std::string::npos);
 }
 
+// Found by fuzzing the reader: lines far off any bed or kilometres long are left unmerged, and the
+// touching squares beside them still share their edge.
+TEST(ExportBundle, FarAndLongLinesAreNotMerged) {
+  const std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
+      "width=\"100mm\" height=\"50mm\" viewBox=\"0 0 100 50\"><g inkscape:groupmode=\"layer\" "
+      "inkscape:label=\"02 Outline cut\" fill=\"none\" stroke=\"#FF0000\">"
+      "<path d=\"M 10,10 L 40,10 L 40,40 L 10,40 Z\"/><path d=\"M 40,10 L 70,10 L 70,40 L 40,40 Z\"/>"
+      "<path d=\"M 0,0 L 0,1e300\"/><path d=\"M 0,0 L 0,1e300\"/><path d=\"M 1,0 L 1,9000000\"/>"
+      "<path d=\"M 1,0 L 1,9000000\"/></g></svg>";
+  ExportSettings settings = plain_settings();
+  settings.merge = true;
+  const ExportBundle bundle = export_svg_file(svg, {}, settings, "x");
+  ASSERT_FALSE(bundle.error);
+  EXPECT_EQ(bundle.notes, std::vector<std::string>{"30 mm of cut line that touching parts share is cut once, not twice."});
+}
+
 TEST(Raster, ResolutionIsLoweredForLargeDesigns) {
   const RasterSize large = raster_size(600, 600, 600);
   EXPECT_EQ(large.dpi, 384);
@@ -204,6 +221,12 @@ TEST(Raster, ResolutionIsLoweredForLargeDesigns) {
   const RasterSize kept = raster_size(400, 400, 600);
   EXPECT_EQ(kept.dpi, 600);
   EXPECT_EQ(raster_size(0.01, 0.01, 72).w, 1);
+  // Over 30 m wide even 10 dpi is too many pixels: no picture rather than gigabytes of one.
+  EXPECT_EQ(raster_size(40'000, 100, 300).w, 0);
+  Drawing huge;
+  huge.width = 40'000;
+  huge.height = 100;
+  EXPECT_EQ(rasterize(huge, "png", 300).error, "The picture could not be made.");
   EXPECT_EQ(raster_lowered_note(384, 600), "The design is large, so the picture is 384 dpi instead of 600.");
 }
 
