@@ -61,7 +61,7 @@ std::vector<std::string> split_cells(std::string_view line, char separator) {
 }
 
 std::string clean_cell(std::string_view cell) {
-  return std::string(model::first_characters(model::trim_whitespace(cell), BATCH_MAX_CELL));
+  return std::string(model::first_characters(model::trim_whitespace(cell), kBatchMaxCell));
 }
 
 // A UTF-8 character of a slug: ASCII letters and digits, and every non-ASCII character (letters and
@@ -86,7 +86,7 @@ std::string csv_cell(std::string_view cell) {
 
 BatchRows read_batch_rows(std::string_view text) {
   BatchRows result;
-  if (text.size() > BATCH_MAX_BYTES) {
+  if (text.size() > kBatchMaxBytes) {
     result.error = "That file is larger than 2 MB.";
     return result;
   }
@@ -129,7 +129,7 @@ BatchRows read_batch_rows(std::string_view text) {
     };
     BatchRow row{cell(name_column), cell(date_column), cell(photo_column)};
     if (row.name.empty()) continue;
-    if (result.rows.size() == BATCH_MAX_ROWS) {
+    if (result.rows.size() == kBatchMaxRows) {
       ++result.dropped;
       continue;
     }

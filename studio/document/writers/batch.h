@@ -8,9 +8,9 @@
 
 namespace corvane::writers {
 
-inline constexpr std::size_t BATCH_MAX_BYTES = 2 * 1024 * 1024;
-inline constexpr std::size_t BATCH_MAX_ROWS = 200;
-inline constexpr std::size_t BATCH_MAX_CELL = 160;  // characters
+inline constexpr std::size_t kBatchMaxBytes = 2 * 1024 * 1024;
+inline constexpr std::size_t kBatchMaxRows = 200;
+inline constexpr std::size_t kBatchMaxCell = 160;  // characters
 
 struct BatchRow {
   std::string name;

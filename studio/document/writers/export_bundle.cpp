@@ -25,7 +25,6 @@ constexpr double kSameDirection = 0.0002;
 constexpr double kMinOverlap = 0.01;
 constexpr double kMinPiece = 0.02;
 constexpr double kCell = 2;
-constexpr double kHairline = 0.0254;
 constexpr double kMaxSpan = 10'000;  // mm
 
 struct Segment {
@@ -287,12 +286,12 @@ std::string page_svg(const Drawing& drawing, const PagePlan& plan, bool mirror, 
     const auto& groups = plan.by_layer[l];
     if (groups[0].empty() && groups[1].empty()) continue;
     if (!layer.written_tag.empty()) {
-      out += hairline && !layer.filled() ? replace_stroke_width(layer.written_tag, format_number(kHairline))
+      out += hairline && !layer.filled() ? replace_stroke_width(layer.written_tag, format_number(kHairlineWidth))
                                          : layer.written_tag;
       out += '\n';
     } else {
       append_layer_open(out, layer.id, layer.label, layer.paint, layer.colour,
-                        hairline && !layer.filled() ? kHairline : layer.stroke_width);
+                        hairline && !layer.filled() ? kHairlineWidth : layer.stroke_width);
     }
     for (std::size_t g = 0; g < groups.size(); ++g) {
       if (groups[g].empty()) continue;
@@ -327,7 +326,7 @@ Drawing page_drawing(const Drawing& drawing, const PagePlan& plan, bool mirror, 
     copy.colour = layer.colour;
     copy.paint = layer.paint;
     copy.operation = layer.operation;
-    copy.stroke_width = hairline && !layer.filled() ? written_number(kHairline) : layer.stroke_width;
+    copy.stroke_width = hairline && !layer.filled() ? written_number(kHairlineWidth) : layer.stroke_width;
     for (std::size_t g = 0; g < 2; ++g) {
       const geometry::Affine m = group_transform(plan.page, plan.shifts[l][g], mirror);
       for (const DrawingItem* item : plan.by_layer[l][g]) {

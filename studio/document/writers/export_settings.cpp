@@ -28,7 +28,7 @@ std::string size_text(double w, double h, bool inches) {
 }  // namespace
 
 const ExportFormat* find_export_format(std::string_view key) {
-  for (const ExportFormat& format : EXPORT_FORMATS)
+  for (const ExportFormat& format : kExportFormats)
     if (format.key == key) return &format;
   return nullptr;
 }
@@ -64,7 +64,7 @@ ExportSettings export_settings_from_json(const Json& stored, std::string_view pr
   const Json* merge = member(stored, "merge");
   settings.merge = !(merge && merge->is_boolean() && !merge->get<bool>());
   if (auto dpi = model::finite_number(member(stored, "dpi")))
-    if (std::find(RASTER_RESOLUTIONS.begin(), RASTER_RESOLUTIONS.end(), *dpi) != RASTER_RESOLUTIONS.end())
+    if (std::find(kRasterResolutions.begin(), kRasterResolutions.end(), *dpi) != kRasterResolutions.end())
       settings.dpi = static_cast<int>(*dpi);
   settings.stlT = model::clamped_number(member(stored, "stlT"), std::clamp(design_thickness.value_or(3), 0.2, 100.0),
                                         0.2, 100);
@@ -128,7 +128,7 @@ std::vector<HistoryEntry> export_history_from_json(const Json& stored) {
     const Json* at = member(entry, "at");
     if (!name || !name->is_string() || !at || !at->is_string()) continue;
     history.push_back({name->get<std::string>(), at->get<std::string>()});
-    if (history.size() == EXPORT_HISTORY_MAX) break;
+    if (history.size() == kExportHistoryMax) break;
   }
   return history;
 }
@@ -141,7 +141,7 @@ Json to_json(const std::vector<HistoryEntry>& history) {
 
 std::vector<HistoryEntry> add_history_entry(std::vector<HistoryEntry> history, HistoryEntry entry) {
   history.insert(history.begin(), std::move(entry));
-  if (history.size() > EXPORT_HISTORY_MAX) history.resize(EXPORT_HISTORY_MAX);
+  if (history.size() > kExportHistoryMax) history.resize(kExportHistoryMax);
   return history;
 }
 

@@ -21,7 +21,7 @@ struct ExportFormat {
   std::string_view cut_order;  // ditto
 };
 
-inline constexpr std::array<ExportFormat, 10> EXPORT_FORMATS{{
+inline constexpr std::array<ExportFormat, 10> kExportFormats{{
     {"svg", "SVG", "svg", "image/svg+xml",
      "Layered by colour for LightBurn, xTool Creative Space, Glowforge and Inkscape.",
      "The layers are written engrave, score, inner cuts, outline, but an SVG cannot make the software keep that "
@@ -43,8 +43,8 @@ inline constexpr std::array<ExportFormat, 10> EXPORT_FORMATS{{
 const ExportFormat* find_export_format(std::string_view key);
 bool is_raster_format(std::string_view key);
 
-inline constexpr double HAIRLINE_WIDTH = 0.0254;  // mm, 0.001 in
-inline constexpr std::array<int, 4> RASTER_RESOLUTIONS{72, 150, 300, 600};
+inline constexpr double kHairlineWidth = 0.0254;  // mm, 0.001 in
+inline constexpr std::array<int, 4> kRasterResolutions{72, 150, 300, 600};
 
 struct ExportSettings {
   std::string machine;  // a machine profile id or "custom"
@@ -84,7 +84,7 @@ struct HistoryEntry {
   std::string name;
   std::string at;  // ISO time
 };
-inline constexpr std::size_t EXPORT_HISTORY_MAX = 30;
+inline constexpr std::size_t kExportHistoryMax = 30;
 
 std::vector<HistoryEntry> export_history_from_json(const Json& stored);
 Json to_json(const std::vector<HistoryEntry>& history);

@@ -65,7 +65,7 @@ GeneratorSvgInfo info_of(const Json& stored) {
 void register_writer_commands(commands::CommandTable& table, store::StudioStore& store) {
   table.add("export_formats", [](const Args&) -> CommandOutcome {
     Json out = Json::array();
-    for (const ExportFormat& f : EXPORT_FORMATS)
+    for (const ExportFormat& f : kExportFormats)
       out.push_back({{"key", f.key}, {"name", f.name}, {"extension", f.extension}, {"mime", f.mime}, {"about", f.about},
                      {"cutOrder", f.cut_order}, {"raster", is_raster_format(f.key)}});
     return out;

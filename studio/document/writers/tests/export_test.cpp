@@ -314,7 +314,7 @@ TEST(Batch, ReadsNamesDatesAndPhotos) {
   std::string many;
   for (int i = 0; i < 205; ++i) many += "n" + std::to_string(i) + "\n";
   EXPECT_EQ(read_batch_rows(many).dropped, 5);
-  EXPECT_EQ(read_batch_rows(std::string(BATCH_MAX_BYTES + 1, 'a')).error, "That file is larger than 2 MB.");
+  EXPECT_EQ(read_batch_rows(std::string(kBatchMaxBytes + 1, 'a')).error, "That file is larger than 2 MB.");
   EXPECT_EQ(batch_row_text({"Ann", "2024", ""}, false), "Ann\n2024");
   EXPECT_EQ(batch_row_text({"Ann", "2024", ""}, true), "Ann 2024");
 }
