@@ -190,9 +190,11 @@ StudioArchive read_studio_archive(std::string_view bytes) {
     return result;
   }
   result.document = std::get<model::StudioDocument>(std::move(opened));
-  // The document names its assets by id; each member goes to the first asset whose id it was made from.
+  // The document names its assets by id; each member goes to the first asset whose id it is (another
+  // program may name members by ids as they are) or was made from.
   for (const auto& asset : result.document->assets) {
-    const auto member = members.find(asset_member_name(asset.id));
+    auto member = members.find(asset.id);
+    if (member == members.end()) member = members.find(asset_member_name(asset.id));
     if (member == members.end()) continue;
     result.assets.emplace(asset.id, std::move(member->second));
     members.erase(member);

@@ -167,6 +167,22 @@ TEST(StudioArchive, ImportsAssetsUnderTheDocumentsIds) {
   EXPECT_EQ(imported.shown, (std::vector<std::string>{"control", "first", "(none)"}));
 }
 
+TEST(StudioArchive, OpensMembersNamedAfterTheIdAsItIs) {
+  // Written elsewhere: members named by the ids as they are, not cleaned; opening finds them, and
+  // importing keeps each picture's bytes.
+  const auto made = picture_document({"photo 1.png", "a?b"});
+  const auto bytes = archive::write_zip(std::vector<archive::ZipEntry>{{"document.json", model::to_json(made.document).dump(), {}},
+                                                                       {"assets/photo 1.png", "photo", {}},
+                                                                       {"assets/a_b", "cleaned", {}}});
+  ASSERT_TRUE(bytes);
+  const auto read = read_studio_archive(*bytes);
+  ASSERT_TRUE(read.error.empty()) << read.error;
+  EXPECT_EQ(read.assets, (std::map<std::string, std::string>{{"photo 1.png", "photo"}, {"a?b", "cleaned"}}));
+  const auto imported = import_into_fresh_store(*bytes);
+  EXPECT_EQ(imported.error, "");
+  EXPECT_EQ(imported.shown, (std::vector<std::string>{"photo", "cleaned"}));
+}
+
 TEST(StudioArchive, RefusesWhatItCannotOpen) {
   const auto doc = archive::write_zip(std::vector<archive::ZipEntry>{{"notes.txt", "x", {}}});
   EXPECT_EQ(read_studio_archive(*doc).error, ARCHIVE_NO_DOCUMENT);
