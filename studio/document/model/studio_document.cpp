@@ -320,8 +320,7 @@ StudioSheet sheet_from_json(const Json& stored, std::size_t index) {
 std::optional<StudioAsset> asset_from_json(const Json& stored) {
   StudioAsset asset;
   asset.id = text_or(member(stored, "id"), "");
-  // Asset ids become part of storage keys; a "/" would reach another project's assets.
-  if (asset.id.empty() || asset.id.find('/') != std::string::npos) return std::nullopt;
+  if (asset.id.empty()) return std::nullopt;
   asset.kind = text_or(member(stored, "kind"), "image");
   asset.name = text_or(member(stored, "name"), "");
   asset.mime = choice_or(member(stored, "mime"), {ASSET_MIME_TYPES[0], ASSET_MIME_TYPES[1], ASSET_MIME_TYPES[2],
@@ -329,6 +328,29 @@ std::optional<StudioAsset> asset_from_json(const Json& stored) {
                          UNKNOWN_MIME);
   asset.bytes = static_cast<std::int64_t>(clamped_number(member(stored, "bytes"), 0, 0, 9e15));
   return asset;
+}
+
+void rename_asset_uses(StudioNode& node, const std::string& from, const std::string& to) {
+  if (const auto used = node.fields.find("assetId"); used != node.fields.end() && *used == from) *used = to;
+  for (auto& child : node.children) rename_asset_uses(child, from, to);
+}
+
+// Asset ids become part of storage keys, where a "/" would reach another project's assets: such an id
+// is renamed ("/" to "_", made unique) in the list and in every node that uses it, so the picture
+// keeps its asset.
+void rename_slashed_assets(StudioDocument& document) {
+  std::set<std::string> taken;
+  for (const auto& asset : document.assets) taken.insert(asset.id);
+  for (auto& asset : document.assets) {
+    if (asset.id.find('/') == std::string::npos) continue;
+    std::string base = asset.id;
+    std::ranges::replace(base, '/', '_');
+    std::string renamed = base;
+    for (int n = 2; taken.contains(renamed); ++n) renamed = base + "-" + std::to_string(n);
+    taken.insert(renamed);
+    rename_asset_uses(document.root, asset.id, renamed);
+    asset.id = renamed;
+  }
 }
 
 DocumentOrigin origin_from_json(const Json* stored) {
@@ -358,6 +380,7 @@ StudioDocument document_from_valid_json(const Json& stored, std::set<std::string
   if (const Json* assets = member(stored, "assets"); assets != nullptr && assets->is_array())
     for (const Json& item : *assets)
       if (auto asset = asset_from_json(item)) document.assets.push_back(std::move(*asset));
+  rename_slashed_assets(document);
   if (const Json* guides = member(stored, "guides"); guides != nullptr && guides->is_array())
     for (const Json& guide : *guides)
       if (guide.is_object()) document.guides.push_back(guide);

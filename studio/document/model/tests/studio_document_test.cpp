@@ -211,12 +211,16 @@ TEST(OpenStudioDocument, AssetsCannotReachOtherKeysOrClaimMarkupTypes) {
   Json stored = new_document_json();
   stored["assets"] = parse(R"([{"id":"../other/x","mime":"image/png"},{"id":"p1","name":"<svg onload=x>",
       "mime":"text/html","bytes":-5},{"id":"p2","mime":"image/webp","bytes":120}])");
+  stored["root"]["children"] = parse(R"([{"id":"i","type":"image","assetId":"../other/x","w":10,"h":10}])");
   const StudioDocument document = open_ok(stored);
-  ASSERT_EQ(document.assets.size(), 2u);
-  EXPECT_EQ(document.assets[0].mime, "application/octet-stream");
-  EXPECT_EQ(document.assets[0].bytes, 0);
-  EXPECT_EQ(document.assets[0].name, "<svg onload=x>");
-  EXPECT_EQ(document.assets[1].mime, "image/webp");
+  // The id with "/" is renamed, and the picture that uses it follows: nothing is lost on open.
+  ASSERT_EQ(document.assets.size(), 3u);
+  EXPECT_EQ(document.assets[0].id, ".._other_x");
+  EXPECT_EQ(document.root.children.at(0).fields.at("assetId"), ".._other_x");
+  EXPECT_EQ(document.assets[1].mime, "application/octet-stream");
+  EXPECT_EQ(document.assets[1].bytes, 0);
+  EXPECT_EQ(document.assets[1].name, "<svg onload=x>");
+  EXPECT_EQ(document.assets[2].mime, "image/webp");
 }
 
 // Every value of a rich document replaced, one at a time, by values of other types: opening answers a

@@ -168,6 +168,9 @@ StudioArchive read_studio_archive(std::string_view bytes) {
     else if (entry.name.starts_with(kAssetsFolder) && entry.name.size() > kAssetsFolder.size())
       members.emplace(entry.name.substr(kAssetsFolder.size()), std::move(entry.bytes));
   }
+  // Opening renames an id with "/" to its cleaned form; such a member is found under that name too.
+  for (const auto& [name, content] : std::map(members))
+    if (name.find('/') != std::string::npos) members.emplace(asset_member_name(name), content);
   if (!document_text) {
     result.error = std::string(ARCHIVE_NO_DOCUMENT);
     return result;

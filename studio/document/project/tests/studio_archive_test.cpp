@@ -183,6 +183,20 @@ TEST(StudioArchive, OpensMembersNamedAfterTheIdAsItIs) {
   EXPECT_EQ(imported.shown, (std::vector<std::string>{"photo", "cleaned"}));
 }
 
+TEST(StudioArchive, OpensAssetsWhoseIdsHoldASlash) {
+  // Written elsewhere: the id and its member hold a folder; the picture keeps its bytes.
+  const auto made = picture_document({"photos/cat.png"});
+  const auto bytes = archive::write_zip(std::vector<archive::ZipEntry>{{"document.json", model::to_json(made.document).dump(), {}},
+                                                                       {"assets/photos/cat.png", "cat", {}}});
+  ASSERT_TRUE(bytes);
+  const auto read = read_studio_archive(*bytes);
+  ASSERT_TRUE(read.error.empty()) << read.error;
+  EXPECT_EQ(read.assets, (std::map<std::string, std::string>{{"photos_cat.png", "cat"}}));
+  const auto imported = import_into_fresh_store(*bytes);
+  EXPECT_EQ(imported.error, "");
+  EXPECT_EQ(imported.shown, std::vector<std::string>{"cat"});
+}
+
 TEST(StudioArchive, RefusesWhatItCannotOpen) {
   const auto doc = archive::write_zip(std::vector<archive::ZipEntry>{{"notes.txt", "x", {}}});
   EXPECT_EQ(read_studio_archive(*doc).error, ARCHIVE_NO_DOCUMENT);
