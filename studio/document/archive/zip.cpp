@@ -226,20 +226,22 @@ ZipReadResult read_zip(std::string_view archive, const ZipLimits& limits) {
     entry.name = std::string(in.slice(at + 46, name_length));
     entry.modified = time_from_dos(in.u16(at + 12), in.u16(at + 14));
     at += 46 + name_length + skip;
+    if (limits.wanted && !limits.wanted(entry.name)) continue;
+    if (size > limits.max_total_bytes - total) return fail(ZipProblem::too_large);
 
     if (!in.has(local, 30) || in.u32(local) != kLocalHeader) return fail(ZipProblem::damaged);
     const std::size_t data = local + 30 + in.u16(local + 26) + in.u16(local + 28);
     if (!in.has(data, packed_size)) return fail(ZipProblem::damaged);
     const std::string_view packed = in.slice(data, packed_size);
 
-    const std::uint64_t budget = limits.max_total_bytes - total;
+    // The declared size was checked against the budget; more than it is a damaged member.
     if (method == kStored) {
-      if (packed_size > budget) return fail(ZipProblem::too_large);
+      if (packed_size != size) return fail(ZipProblem::damaged);
       entry.bytes = std::string(packed);
     } else {
-      switch (inflate_raw(packed, budget, entry.bytes)) {
+      switch (inflate_raw(packed, size, entry.bytes)) {
         case InflateOutcome::ok: break;
-        case InflateOutcome::over_budget: return fail(ZipProblem::too_large);
+        case InflateOutcome::over_budget: return fail(ZipProblem::damaged);
         case InflateOutcome::damaged: return fail(ZipProblem::damaged);
       }
     }

@@ -4,6 +4,7 @@
 // of entries, and never treats a member name as a path on disk.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,6 +37,8 @@ std::optional<std::string> write_zip(std::span<const ZipEntry> entries);
 struct ZipLimits {
   std::uint64_t max_total_bytes = 64ull * 1024 * 1024;  // inflated bytes over all members
   std::size_t max_entries = 10000;
+  // The members the caller knows; the others are passed over unread. Empty: every member.
+  std::function<bool(std::string_view name)> wanted;
 };
 
 enum class ZipProblem { not_a_zip, damaged, too_large, too_many_entries, unsupported };
@@ -46,8 +49,9 @@ struct ZipReadResult {
   explicit operator bool() const { return !problem.has_value(); }
 };
 
-// Reads every member. Stops at the first problem: a member that would take the inflated total past
-// max_total_bytes is refused after no more than the limit was inflated.
+// Reads every wanted member. Stops at the first problem: a member whose declared size would take the
+// total past max_total_bytes is refused before it is inflated, and none is inflated past its declared
+// size.
 ZipReadResult read_zip(std::string_view archive, const ZipLimits& limits = {});
 
 }  // namespace corvane::archive

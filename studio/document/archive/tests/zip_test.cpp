@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string_view>
 
 namespace corvane::archive {
 namespace {
@@ -95,6 +96,28 @@ TEST(Zip, InflatingStopsAtTheLimit) {
     }
   }
   EXPECT_EQ(read_zip(*archive, {1u << 30, 1}).problem, ZipProblem::too_many_entries);
+}
+
+TEST(Zip, OnlyWantedMembersAreReadAndDeclaredSizesAreCheckedFirst) {
+  const std::vector<ZipEntry> entries{{"junk.bin", std::string(10'000'000, '\0'), {}}, {"keep.txt", "kept", {}}};
+  const auto archive = write_zip(entries);
+  ASSERT_TRUE(archive);
+  // The junk alone is over the limit, but it is passed over unread.
+  const ZipReadResult read = read_zip(*archive, {1000, 100, [](std::string_view name) { return name == "keep.txt"; }});
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read.entries.size(), 1u);
+  EXPECT_EQ(read.entries[0].bytes, "kept");
+
+  // The central directory's declared sizes, raised or lowered: refused before inflating, or damaged.
+  const std::size_t directory = archive->find("PK\x01\x02");
+  ASSERT_NE(directory, std::string::npos);
+  const auto with_size = [&](std::uint32_t size) {
+    std::string patched = *archive;
+    for (int k = 0; k < 4; ++k) patched[directory + 24 + k] = char((size >> (8 * k)) & 0xFF);
+    return patched;
+  };
+  EXPECT_EQ(read_zip(with_size(0x7FFF'0000u), {64u << 20, 100}).problem, ZipProblem::too_large);
+  EXPECT_EQ(read_zip(with_size(1000), {64u << 20, 100}).problem, ZipProblem::damaged);
 }
 
 TEST(Zip, DamagedOrForeignBytesAreRefusedNeverRead) {

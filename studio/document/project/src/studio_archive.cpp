@@ -154,7 +154,12 @@ std::optional<std::string> write_studio_archive(const model::StudioDocument& doc
 
 StudioArchive read_studio_archive(std::string_view bytes) {
   StudioArchive result;
-  auto read = archive::read_zip(bytes, {MAX_STUDIO_ARCHIVE_INFLATED, MAX_STUDIO_ARCHIVE_ENTRIES});
+  // Only the members a Studio archive has are inflated.
+  const auto known = [](std::string_view name) {
+    return name == "document.json" || name == "manifest.json" || name == "thumbnail.png" ||
+           (name.starts_with(kAssetsFolder) && name.size() > kAssetsFolder.size());
+  };
+  auto read = archive::read_zip(bytes, {MAX_STUDIO_ARCHIVE_INFLATED, MAX_STUDIO_ARCHIVE_ENTRIES, known});
   if (!read) {
     result.error = std::string(*read.problem == archive::ZipProblem::too_large ? ARCHIVE_TOO_LARGE : ARCHIVE_DAMAGED);
     return result;
