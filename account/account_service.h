@@ -8,7 +8,7 @@
 
 #include "account/service_client.h"
 #include "account/session.h"
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "host/platform/platform.h"
 
 namespace corvane::account {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "account/service_client.h"
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 
 namespace corvane::account {
 

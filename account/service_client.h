@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 
 namespace corvane::account {
 

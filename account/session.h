@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "account/tokens.h"
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "host/platform/platform.h"
 
 namespace corvane::account {

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "host/platform/platform.h"
 
 namespace corvane::host {

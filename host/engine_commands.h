@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "host/assets/asset_table.h"
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "studio/document/store/studio_store.h"
 #include "studio/document/text/font_file.h"
 

@@ -8,7 +8,7 @@
 
 #include "host/app_commands.h"
 #include "host/app_state.h"
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "host/platform/platform.h"
 #include "studio/document/store/studio_store.h"
 

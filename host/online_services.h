@@ -5,7 +5,7 @@
 
 #include "account/account_service.h"
 #include "host/app_state.h"
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "host/platform/platform.h"
 #include "host/updates/updater.h"
 #include "webview/website.h"

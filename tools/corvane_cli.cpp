@@ -1,4 +1,5 @@
 // corvane-cli: the engine and the host's commands from the command line, without a window.
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <span>
@@ -12,6 +13,7 @@
 #include "host/engine_commands.h"
 #include "host/host.h"
 #include "host/platform/headless/headless_platform.h"
+#include "host/platform/system_services.h"
 #include "studio/document/cli/options.h"
 #include "studio/document/project/project_cli.h"
 #include "studio/document/text/text_cli.h"
@@ -32,6 +34,16 @@ namespace host = corvane::host;
 // Text is set in the built-in fonts packed into this program.
 int run_text(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   return corvane::text::run_text_cli(args, out, err, host::embedded_font_reader(host::studio_assets()));
+}
+// The studio store's folder: under --data-dir DIR, else in the user's data folder.
+std::filesystem::path data_folder_of(const std::optional<std::string>& data_dir) {
+  return (data_dir ? host::user_folders_under(*data_dir) : host::resolve_user_folders(host::read_environment)).data;
+}
+int run_estimate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return corvane::fabrication::run_estimate_cli(args, out, err, data_folder_of);
+}
+int run_materials(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return corvane::fabrication::run_materials_cli(args, out, err, data_folder_of);
 }
 int build_hinge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   return corvane::hingebox::run_build_hinge_cli(args, out, err, host::embedded_font_reader(host::studio_assets()));
@@ -128,8 +140,8 @@ int main(int argc, char** argv) {
   static const std::pair<std::string_view, Subcommand> subcommands[] = {
       {"hinge", corvane::hinges::run_hinge_cli},
       {"write", corvane::writers::run_write_cli},
-      {"estimate", corvane::fabrication::run_estimate_cli},
-      {"materials", corvane::fabrication::run_materials_cli},
+      {"estimate", run_estimate},
+      {"materials", run_materials},
       {"nest", corvane::arrange::run_nest_cli},
       {"arrange", corvane::arrange::run_arrange_cli},
       {"parts-list", corvane::arrange::run_parts_list_cli},

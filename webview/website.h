@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "account/account_service.h"
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "host/platform/platform.h"
 #include "webview/site_rules.h"
 

@@ -8,7 +8,7 @@
 #include "account/service_base.h"
 #include "account/sign_in.h"
 #include "account/tokens.h"
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 
 namespace corvane::account {
 namespace {

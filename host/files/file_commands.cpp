@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "host/files/atomic_file.h"
+#include "studio/document/files/atomic_file.h"
 #include "host/files/project_files.h"
 #include "host/files/web_address.h"
 #include "host/prefs/prefs_commands.h"
@@ -31,7 +31,7 @@ SaveRequest read_save_request(const Args& args) {
 }
 
 CommandError save_failure(const std::error_code& error) {
-  if (is_permission_error(error)) return {"io", "Linux did not allow saving there. Pick another folder."};
+  if (files::is_permission_error(error)) return {"io", "Linux did not allow saving there. Pick another folder."};
   return {"io", "The file could not be saved."};
 }
 
@@ -91,7 +91,7 @@ CommandOutcome save_file(AppState& state, Platform& platform, const SaveRequest&
   const SaveTarget target = choose_target(platform, prefs, *name, request.to_export_folder);
   if (target.error) return save_failure(target.error);
   if (!target.path) return Json{{"path", nullptr}};
-  if (const std::error_code error = write_file_atomically(*target.path, *bytes)) {
+  if (const std::error_code error = files::write_file_atomically(*target.path, *bytes)) {
     if (target.claimed) ::unlink(target.path->c_str());
     return save_failure(error);
   }

@@ -1,6 +1,6 @@
 #pragma once
 #include "host/app_state.h"
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "host/platform/platform.h"
 
 namespace corvane::host {

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <variant>
 
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 
 namespace corvane::host {
 

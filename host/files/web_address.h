@@ -4,7 +4,7 @@
 #include <string_view>
 #include <variant>
 
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 
 namespace corvane::host {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "host/files/atomic_file.h"
+#include "studio/document/files/atomic_file.h"
 #include "studio/document/json_text.h"
 
 namespace corvane::host {
@@ -138,7 +138,7 @@ std::optional<std::filesystem::path> project_dialog_start(const Prefs& prefs) {
 std::filesystem::path prefs_file(const std::filesystem::path& config_folder) { return config_folder / "prefs.json"; }
 
 Prefs load_prefs(const std::filesystem::path& file) {
-  const auto text = read_whole_file(file);
+  const auto text = files::read_whole_file(file);
   return text ? parse_prefs(*text) : Prefs{};
 }
 
@@ -146,7 +146,7 @@ bool store_prefs(const std::filesystem::path& file, const Prefs& prefs) {
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
   if (error) return false;
-  return !write_file_atomically(file, serialise_prefs(prefs));
+  return !files::write_file_atomically(file, serialise_prefs(prefs));
 }
 
 }  // namespace corvane::host

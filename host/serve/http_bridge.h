@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/assets/asset_table.h"
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "host/platform/platform.h"
 
 namespace corvane::host {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "host/app_state.h"
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "host/platform/platform.h"
 
 namespace corvane::host {

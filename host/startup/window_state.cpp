@@ -1,7 +1,7 @@
 #include "host/startup/window_state.h"
 
 
-#include "host/files/atomic_file.h"
+#include "studio/document/files/atomic_file.h"
 #include "studio/document/json.h"
 #include "studio/document/json_text.h"
 
@@ -61,14 +61,14 @@ std::string serialise_window_states(const WindowStates& states) {
 }
 
 WindowStates load_window_states(const std::filesystem::path& file) {
-  const auto text = read_whole_file(file);
+  const auto text = files::read_whole_file(file);
   return text ? parse_window_states(*text) : WindowStates{};
 }
 
 bool store_window_states(const std::filesystem::path& file, const WindowStates& states) {
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
-  return !error && !write_file_atomically(file, serialise_window_states(states));
+  return !error && !files::write_file_atomically(file, serialise_window_states(states));
 }
 
 }  // namespace corvane::host

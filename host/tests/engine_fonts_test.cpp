@@ -1,11 +1,15 @@
-// The engine commands that set text share the host's one font library, read from the program's own files.
+// The engine commands and the text command line set text in the fonts read from the program's own files.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "host/assets/asset_table.h"
+#include "host/engine_commands.h"
 #include "host/tests/host_harness.h"
+#include "studio/document/text/font_file.h"
+#include "studio/document/text/text_cli.h"
 
 namespace corvane::host {
 namespace {
@@ -51,6 +55,27 @@ TEST(EngineFonts, TheTextUnderTheBoxIsSetInTheProgramsOwnFonts) {
     HostHarness harness(root.path());
     EXPECT_TRUE(mentions(harness.ok("hingebox_build", box)["issues"], left_out));
   }
+}
+
+// The program's own files as the page build lays them out: the fonts under "fonts/".
+class ProgramFiles final : public AssetSource {
+ public:
+  std::optional<std::string> read(std::string_view key) const override {
+    const auto found = files.find(std::string(key));
+    return found == files.end() ? std::nullopt : std::optional(found->second);
+  }
+  std::map<std::string, std::string> files;
+};
+
+TEST(EngineFonts, TheTextCommandLineSetsTextInTheFontsPackedIntoTheProgram) {
+  ProgramFiles program;
+  program.files["fonts/Fredoka-Bold.ttf"] = *text::font_folder_reader(CORVANE_SOURCE_FONTS_DIR)("Fredoka-Bold.ttf");
+  std::ostringstream out, err;
+  EXPECT_EQ(text::run_text_cli({"--font", "fredoka", "--size", "10", "HITE"}, out, err, embedded_font_reader(program)), 0)
+      << err.str();
+  std::ostringstream absent;
+  EXPECT_EQ(text::run_text_cli({"--font", "anton", "HITE"}, out, absent, embedded_font_reader(program)), 1);
+  EXPECT_EQ(absent.str(), "Could not load Anton (404).\n");
 }
 
 }  // namespace

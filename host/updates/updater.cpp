@@ -7,7 +7,7 @@
 
 #include "account/failure_mapping.h"
 #include "account/service_base.h"
-#include "host/files/atomic_file.h"
+#include "studio/document/files/atomic_file.h"
 #include "host/files/path_rules.h"
 #include "host/updates/minisign.h"
 #include "studio/document/model/text_util.h"
@@ -147,7 +147,7 @@ std::variant<VerifiedDownload, std::string> Updater::download(const Release& rel
   std::filesystem::create_directories(settings_.download_folder, ignored);
   ::chmod(settings_.download_folder.c_str(), 0700);
   // A copy for the record; what is installed is the verified bytes in memory, never this file.
-  (void)write_file_atomically(settings_.download_folder / ("corvane-" + release.version), answer.body);
+  (void)files::write_file_atomically(settings_.download_folder / ("corvane-" + release.version), answer.body);
   return VerifiedDownload{std::move(answer.body)};
 }
 
@@ -155,7 +155,7 @@ std::optional<std::string> Updater::install(const Release& release, const Verifi
   if (!is_later_version(release.version, settings_.current_version)) return std::string("the release is not newer");
   // The new program takes over the old one's permissions (written beside it, renamed over it), so
   // an install never opens it to more people; it stays runnable by whoever may read it.
-  if (const std::error_code error = write_file_atomically(settings_.program, verified.bytes))
+  if (const std::error_code error = files::write_file_atomically(settings_.program, verified.bytes))
     return "installing failed: " + error.message();
   struct stat installed {};
   if (::stat(settings_.program.c_str(), &installed) != 0) return std::string("installing failed: permissions");

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <optional>
 
-#include "host/files/atomic_file.h"
 #include "studio/document/cli/options.h"
+#include "studio/document/files/atomic_file.h"
 #include "studio/document/numbers.h"
 #include "studio/hinges/bend.h"
 #include "studio/hinges/inspector.h"
@@ -191,7 +191,7 @@ int run_strip(const cli::ParsedArgs& args, std::ostream& out, std::ostream& err)
   const HingeSettings s = honey_lattice(*settings);
   const HingeDivision division = hinge_segments(*height, s.slit, s.bridge);
   const WallPart strip = build_test_strip(s, *width - 30, *height, division);
-  if (auto failure = host::write_file_atomically(file, wall_part_svg(strip, s, division))) {
+  if (auto failure = files::write_file_atomically(file, wall_part_svg(strip, s, division))) {
     err << "Could not write " << file << ": " << failure.message() << ".\n";
     return 1;
   }

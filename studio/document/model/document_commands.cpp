@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-#include "host/commands/system_sources.h"
+#include "studio/document/commands/system_sources.h"
 #include "studio/document/model/autosave.h"
 #include "studio/document/model/base64.h"
 #include "studio/document/model/design_params.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "studio/document/model/ids.h"
 #include "studio/document/model/sections.h"
 #include "studio/document/store/studio_store.h"

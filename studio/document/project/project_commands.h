@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "studio/document/model/ids.h"
 #include "studio/document/model/sections.h"
 #include "studio/document/store/studio_store.h"

@@ -7,7 +7,7 @@
 //   store_list {prefix}      -> [{key, updated, size}]
 // Keys are the studio's own ("corvane-..." or "crv-..."); a value's JSON text may not reach
 // 4,000,000 characters.
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "studio/document/store/studio_store.h"
 
 namespace corvane::store {

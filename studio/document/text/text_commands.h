@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "studio/document/model/ids.h"
 #include "studio/document/store/studio_store.h"
 #include "studio/document/text/font_file.h"

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "host/files/atomic_file.h"
 #include "studio/document/cli/options.h"
+#include "studio/document/files/atomic_file.h"
 #include "studio/document/model/json_read.h"
 #include "studio/document/model/parts.h"
 #include "studio/document/writers/export_bundle.h"
@@ -56,7 +56,7 @@ int run_write_cli(const std::vector<std::string>& args, std::ostream& out, std::
     err << "The format must be svg, png or jpg, not \"" << format << "\".\n";
     return 2;
   }
-  auto text = host::read_whole_file(input);
+  auto text = files::read_whole_file(input);
   if (!text || text->size() > kMaxLayoutBytes) {
     err << "The layout file " << input << " cannot be read.\n";
     return 1;
@@ -81,7 +81,7 @@ int run_write_cli(const std::vector<std::string>& args, std::ostream& out, std::
     return 1;
   }
   // A split export is a zip whatever the name asked for; the file goes where -o says.
-  if (auto failed = host::write_file_atomically(output, bundle.file.data)) {
+  if (auto failed = files::write_file_atomically(output, bundle.file.data)) {
     err << "The file " << output << " could not be written: " << failed.message() << ".\n";
     return 1;
   }

@@ -2,7 +2,7 @@
 // Engine commands of the export dialog: every file is built here by the studio's own writers (the
 // local build uploads nothing). Settings and history live in the studio store; a failed write is an
 // error, never a success.
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "studio/document/store/studio_store.h"
 
 namespace corvane::writers {

@@ -4,7 +4,7 @@
 //   `fabrication_summary` {layout, product?, bedW?, bedH?, material?: {name, T, kx, ky}, scale?}
 //     -> summary with its used-size text
 //   `parts_list` {parts: [Part], title?, material?: {name, T}} -> {csv}
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 
 namespace corvane::arrange {
 

@@ -4,9 +4,8 @@
 #include <optional>
 #include <variant>
 
-#include "host/files/atomic_file.h"
-#include "host/platform/system_services.h"
 #include "studio/document/cli/options.h"
+#include "studio/document/files/atomic_file.h"
 #include "studio/document/store/studio_store.h"
 #include "studio/fabrication/estimate/estimate.h"
 #include "studio/fabrication/materials/user_materials.h"
@@ -50,16 +49,15 @@ std::variant<cli::ParsedArgs, int> read_args(const cli::CommandSpec& spec, const
   return cli::print_help_or_error(spec, parsed, out, err);
 }
 
-store::StoreResult<std::unique_ptr<store::StudioStore>> open_store(const cli::ParsedArgs& options) {
-  const std::optional<std::string> data_dir = options.value("--data-dir");
-  const host::UserFolders folders =
-      data_dir ? host::user_folders_under(*data_dir) : host::resolve_user_folders(host::read_environment);
-  return store::StudioStore::open(store::StudioStore::default_file(folders.data));
+store::StoreResult<std::unique_ptr<store::StudioStore>> open_store(const cli::ParsedArgs& options,
+                                                                   const DataFolderOf& data_folder_of) {
+  return store::StudioStore::open(store::StudioStore::default_file(data_folder_of(options.value("--data-dir"))));
 }
 
 }  // namespace
 
-int run_estimate_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run_estimate_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                     const DataFolderOf& data_folder_of) {
   const auto read = read_args(kEstimateCommand, args, out, err);
   if (const int* code = std::get_if<int>(&read)) return *code;
   const cli::ParsedArgs& options = std::get<cli::ParsedArgs>(read);
@@ -96,7 +94,7 @@ int run_estimate_cli(const std::vector<std::string>& args, std::ostream& out, st
   const std::string currency = options.value("--currency").value_or("");
   const bool inches = options.value("--units") == "in";
   const std::string& file = options.operands[0];
-  auto text = host::read_whole_file(file);
+  auto text = files::read_whole_file(file);
   if (!text || text->size() > kMaxFileBytes) {
     err << "The cut file " << file << " cannot be read.\n";
     return 1;
@@ -110,7 +108,7 @@ int run_estimate_cli(const std::vector<std::string>& args, std::ostream& out, st
   if (const std::optional<std::string> material_id = options.value("--material")) {
     std::vector<UserMaterial> list;
     if (material_id->starts_with("my-")) {
-      auto opened = open_store(options);
+      auto opened = open_store(options, data_folder_of);
       if (!opened) {
         err << opened.error->message << "\n";
         return 1;
@@ -137,7 +135,8 @@ int run_estimate_cli(const std::vector<std::string>& args, std::ostream& out, st
   return 0;
 }
 
-int run_materials_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run_materials_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const DataFolderOf& data_folder_of) {
   const auto read = read_args(kMaterialsCommand, args, out, err);
   if (const int* code = std::get_if<int>(&read)) return *code;
   const cli::ParsedArgs& options = std::get<cli::ParsedArgs>(read);
@@ -147,7 +146,7 @@ int run_materials_cli(const std::vector<std::string>& args, std::ostream& out, s
     err << "Use: " << cli::synopsis(kMaterialsCommand) << "\n";
     return 2;
   }
-  auto opened = open_store(options);
+  auto opened = open_store(options, data_folder_of);
   if (!opened) {
     err << opened.error->message << "\n";
     return 1;
@@ -170,7 +169,7 @@ int run_materials_cli(const std::vector<std::string>& args, std::ostream& out, s
     return 0;
   }
   if (p[0] == "export") {
-    if (auto failed = host::write_file_atomically(p[1], export_materials(list))) {
+    if (auto failed = files::write_file_atomically(p[1], export_materials(list))) {
       err << "The file " << p[1] << " could not be written: " << failed.message() << ".\n";
       return 1;
     }
@@ -178,7 +177,7 @@ int run_materials_cli(const std::vector<std::string>& args, std::ostream& out, s
         << p[1] << ".\n";
     return 0;
   }
-  auto text = host::read_whole_file(p[1]);
+  auto text = files::read_whole_file(p[1]);
   if (!text || text->size() > kMaxFileBytes) {
     err << "The file " << p[1] << " cannot be read.\n";
     return 1;

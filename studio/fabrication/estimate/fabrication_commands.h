@@ -1,7 +1,7 @@
 #pragma once
 // Engine commands of the materials dialog and the estimate panel. A failed storage write is answered
 // with a CommandError, never as a success.
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "studio/document/model/ids.h"
 #include "studio/document/store/studio_store.h"
 

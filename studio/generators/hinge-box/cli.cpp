@@ -6,8 +6,8 @@
 #include <sstream>
 #include <variant>
 
-#include "host/files/atomic_file.h"
 #include "studio/document/cli/options.h"
+#include "studio/document/files/atomic_file.h"
 #include "studio/document/text/font_file.h"
 #include "studio/generators/hinge-box/arrange.h"
 #include "studio/generators/hinge-box/checks.h"
@@ -234,7 +234,7 @@ int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out
     err << *bundle.error << "\n";
     return 1;
   }
-  if (const std::error_code ec = host::write_file_atomically(options->output, bundle.file.data)) {
+  if (const std::error_code ec = files::write_file_atomically(options->output, bundle.file.data)) {
     err << "Could not write " << options->output << ": " << ec.message() << ".\n";
     return 1;
   }

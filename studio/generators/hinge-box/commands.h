@@ -2,7 +2,7 @@
 // The hinge box's engine commands for the page.
 #include <memory>
 
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "studio/document/text/font_file.h"
 
 namespace corvane::hingebox {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "studio/document/model/autosave.h"
 #include "studio/document/model/document_commands.h"
 #include "studio/document/model/local_projects.h"

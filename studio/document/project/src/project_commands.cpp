@@ -1,6 +1,6 @@
 #include "studio/document/project/project_commands.h"
 
-#include "host/commands/system_sources.h"
+#include "studio/document/commands/system_sources.h"
 #include "studio/document/model/base64.h"
 #include "studio/document/project/handoff.h"
 #include "studio/document/project/project_file.h"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "host/files/atomic_file.h"
 #include "studio/document/cli/options.h"
+#include "studio/document/files/atomic_file.h"
 #include "studio/document/numbers.h"
 #include "studio/document/svg_root.h"
 #include "studio/document/text/fonts.h"
@@ -101,7 +101,7 @@ int run_text_cli(const std::vector<std::string>& args, std::ostream& out, std::o
   for (const auto& c : layout.missing) out << " " << c;
   out << "\n";
   if (parsed->output) {
-    if (auto failed = host::write_file_atomically(*parsed->output, svg_of(layout))) {
+    if (auto failed = files::write_file_atomically(*parsed->output, svg_of(layout))) {
       err << "Could not write " << *parsed->output << ": " << failed.message() << "\n";
       return 1;
     }

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "host/commands/system_sources.h"
+#include "studio/document/commands/system_sources.h"
 #include "studio/document/model/base64.h"
 #include "studio/document/model/json_read.h"
 #include "studio/document/numbers.h"

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <sstream>
 #include <string>
 
-#include "host/engine_commands.h"
 #include "studio/document/store/tests/temporary_folder.h"
 #include "studio/document/text/fonts.h"
 #include "studio/document/text/layout.h"
@@ -89,27 +87,6 @@ TEST(TextCli, HelpComesFromTheDeclaredOptions) {
     EXPECT_EQ(bad.str(), c.err);
   }
   EXPECT_EQ(err.str(), "");
-}
-
-// The program's own files as the page build lays them out: the fonts under "fonts/".
-class ProgramFiles final : public host::AssetSource {
- public:
-  std::optional<std::string> read(std::string_view key) const override {
-    const auto found = files.find(std::string(key));
-    return found == files.end() ? std::nullopt : std::optional(found->second);
-  }
-  std::map<std::string, std::string> files;
-};
-
-TEST(TextCli, SetsTextInTheFontsPackedIntoTheProgram) {
-  ProgramFiles program;
-  program.files["fonts/Fredoka-Bold.ttf"] = *font_folder_reader(CORVANE_SOURCE_FONTS_DIR)("Fredoka-Bold.ttf");
-  std::ostringstream out, err;
-  EXPECT_EQ(run_text_cli({"--font", "fredoka", "--size", "10", "HITE"}, out, err, host::embedded_font_reader(program)), 0)
-      << err.str();
-  std::ostringstream absent;
-  EXPECT_EQ(run_text_cli({"--font", "anton", "HITE"}, out, absent, host::embedded_font_reader(program)), 1);
-  EXPECT_EQ(absent.str(), "Could not load Anton (404).\n");
 }
 
 }  // namespace

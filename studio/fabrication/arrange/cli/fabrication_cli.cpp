@@ -4,8 +4,8 @@
 #include <optional>
 #include <variant>
 
-#include "host/files/atomic_file.h"
 #include "studio/document/cli/options.h"
+#include "studio/document/files/atomic_file.h"
 #include "studio/document/numbers.h"
 #include "studio/fabrication/arrange/arrange.h"
 #include "studio/fabrication/materials/materials.h"
@@ -99,7 +99,7 @@ std::optional<std::vector<double>> read_rotate(const cli::ParsedArgs& args, std:
 
 // The parsed JSON of a file, or the exit code after a sentence on err.
 std::optional<Json> read_json(const std::string& path, std::ostream& err, int& code) {
-  auto bytes = host::read_whole_file(path);
+  auto bytes = files::read_whole_file(path);
   if (!bytes) {
     err << "The file " << path << " cannot be read.\n";
     code = 1;
@@ -302,7 +302,7 @@ int run_parts_list_cli(const std::vector<std::string>& args, std::ostream& out, 
     if (item.i >= 0) parts.push_back(item.pt.src);
   const std::string title = options.value("--title").value_or("Parts list");
   std::string csv = summary::parts_list_csv(parts, title, material);
-  if (auto failed = host::write_file_atomically(output, csv)) {
+  if (auto failed = files::write_file_atomically(output, csv)) {
     err << "The file " << output << " cannot be written: " << failed.message() << ".\n";
     return 1;
   }

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/commands/command_table.h"
-#include "host/files/atomic_file.h"
+#include "studio/document/commands/command_table.h"
+#include "studio/document/files/atomic_file.h"
 #include "studio/fabrication/arrange/arrange_commands.h"
 #include "studio/fabrication/arrange/cli/fabrication_cli.h"
 
@@ -72,7 +72,7 @@ TEST_F(FabricationCli, PartsListWritesTheCsvOfALayout) {
                                      "--material", "Oak", "--thickness", "6"}),
             0)
       << err_.str();
-  auto csv = host::read_whole_file(path("parts.csv"));
+  auto csv = files::read_whole_file(path("parts.csv"));
   ASSERT_TRUE(csv);
   EXPECT_EQ(csv->substr(0, csv->find("Part,Qty")), "# Table\r\n# Material: Oak, 6 mm. Sizes are before kerf.\r\n");
   EXPECT_NE(csv->find("\r\nLeg,2,20,80,6,16,200,0,0,no\r\n"), std::string::npos);

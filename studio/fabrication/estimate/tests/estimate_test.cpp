@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "studio/fabrication/estimate/estimate.h"
 #include "studio/fabrication/estimate/fabrication_commands.h"
 #include "studio/fabrication/materials/user_materials.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 #include "studio/document/geometry/shapes.h"
 #include "studio/fabrication/nesting/nest_json.h"
 #include "studio/fabrication/nesting/nesting_commands.h"

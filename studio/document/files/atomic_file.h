@@ -5,7 +5,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace corvane::host {
+namespace corvane::files {
 
 // Writes a whole file so that readers see either the old content or the new, never a part: a
 // temporary file in the same folder is written, flushed to disk and renamed over the target. On any
@@ -13,10 +13,10 @@ namespace corvane::host {
 // permission bits.
 std::error_code write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 
-// The whole content of a small host file (settings, window state); nothing when it cannot be read.
+// The whole content of a file; nothing when it cannot be read.
 std::optional<std::string> read_whole_file(const std::filesystem::path& file);
 
 // True for the errors that mean "not allowed to write there" (as opposed to a disk or other fault).
 bool is_permission_error(const std::error_code& error);
 
-}  // namespace corvane::host
+}  // namespace corvane::files

@@ -1,4 +1,4 @@
-#include "host/commands/command_table.h"
+#include "studio/document/commands/command_table.h"
 
 #include <gtest/gtest.h>
 

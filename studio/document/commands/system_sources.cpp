@@ -1,4 +1,4 @@
-#include "host/commands/system_sources.h"
+#include "studio/document/commands/system_sources.h"
 
 #include <chrono>
 #include <random>

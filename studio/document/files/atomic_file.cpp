@@ -1,4 +1,4 @@
-#include "host/files/atomic_file.h"
+#include "studio/document/files/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-namespace corvane::host {
+namespace corvane::files {
 namespace {
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
@@ -70,4 +70,4 @@ bool is_permission_error(const std::error_code& error) {
          error == std::errc::read_only_file_system;
 }
 
-}  // namespace corvane::host
+}  // namespace corvane::files

@@ -1,4 +1,4 @@
-#include "host/files/atomic_file.h"
+#include "studio/document/files/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace corvane::host {
+namespace corvane::files {
 namespace {
 
 namespace fs = std::filesystem;
@@ -73,4 +73,4 @@ TEST(PermissionErrors, AreToldApartFromOtherFailures) {
 }
 
 }  // namespace
-}  // namespace corvane::host
+}  // namespace corvane::files
