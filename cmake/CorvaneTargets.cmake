@@ -5,6 +5,8 @@ target_compile_options(corvane_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wconversion -Wno-sign-conversion -Wno-missing-field-initializers
   $<$<BOOL:${CORVANE_WARNINGS_AS_ERRORS}>:-Werror>)
 target_include_directories(corvane_options INTERFACE ${PROJECT_SOURCE_DIR})
+# A program loads only the shared libraries it calls into, whatever its libraries' dependencies list.
+target_link_options(corvane_options INTERFACE LINKER:--as-needed)
 if(CORVANE_SANITIZE)
   target_compile_options(corvane_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                          -fno-sanitize-recover=undefined)

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "studio/document/numbers.h"
-#include "studio/fabrication/materials/materials.h"
+#include "studio/document/catalogue/catalogue.h"
 
 namespace corvane::hinges {
 
@@ -83,10 +83,10 @@ double wave_offset(const WaveParams& wave, double y) {
 double relief_radius(const HingeSettings& s) { return std::clamp(0.22 * (s.pitch - s.K), 0.25, 0.6); }
 
 MaterialStrain material_strain(const HingeSettings& s) {
-  if (const auto* row = fabrication::findMaterial(s.material)) return {row->gamma, false};
-  if (!s.gamma) return {fabrication::CUSTOM_GAMMA, false};
+  if (const auto* row = catalogue::find_material(s.material)) return {row->gamma, false};
+  if (!s.gamma) return {catalogue::kCustomGamma, false};
   if (std::isfinite(*s.gamma) && *s.gamma > 0) return {*s.gamma, false};
-  return {fabrication::CUSTOM_GAMMA, true};
+  return {catalogue::kCustomGamma, true};
 }
 
 HingeStatus check_hinge_kerf(const HingeSettings& s) {

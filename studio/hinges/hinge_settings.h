@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "studio/document/catalogue/catalogue.h"
 #include "studio/document/model/status.h"
-#include "studio/fabrication/materials/materials.h"
 
 namespace corvane::hinges {
 
@@ -28,7 +28,7 @@ struct HingeSettings {
   double T = 3;          // material thickness
   double K = 0.15;       // kerf along X
   std::optional<double> Ky;  // kerf along Y; unset means K
-  std::string material{fabrication::DEFAULT_MATERIAL};
+  std::string material{catalogue::kDefaultMaterial};
   std::optional<double> gamma;  // used only when `material` is not a built-in id
   double minFeature = 0;        // narrowest bar the material holds; 0 = unset
 

@@ -7,7 +7,7 @@
 #include "studio/document/model/autosave.h"
 #include "studio/document/model/json_read.h"
 #include "studio/document/numbers.h"
-#include "studio/fabrication/materials/materials.h"
+#include "studio/document/catalogue/catalogue.h"
 #include "studio/document/json_text.h"
 
 namespace corvane::model {
@@ -116,9 +116,9 @@ Json normalize_prefs(const Json& stored, const OldViewKeys& old_keys) {
       {"units", choice_or(member(stored, "units"), {"mm", "cm", "in", "pt"}, "mm")},
       {"shortcutSet", choice_or(member(stored, "shortcutSet"), {"corvane", "corel", "lightburn", "inkscape"}, "corvane")},
       {"laser", choice_or(member(stored, "laser"), {"co2", "diode", "fiber"}, "co2")},
-      {"machineId", known_id(member(stored, "machineId"), fabrication::findMachine, fabrication::DEFAULT_MACHINE)},
+      {"machineId", known_id(member(stored, "machineId"), catalogue::find_machine, catalogue::kDefaultMachine)},
       {"materialId",
-       known_id(member(stored, "materialId"), fabrication::findMaterialPreset, fabrication::DEFAULT_MATERIAL)},
+       known_id(member(stored, "materialId"), catalogue::find_material_preset, catalogue::kDefaultMaterial)},
       {"showStartScreen", boolean_or(member(stored, "showStartScreen"), true)},
       {"onboarded", true_only(member(stored, "onboarded"))},
       {"tourDone", true_only(member(stored, "tourDone"))},

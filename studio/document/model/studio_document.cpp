@@ -312,8 +312,8 @@ StudioSheet sheet_from_json(const Json& stored, std::size_t index) {
   sheet.y = coordinate(member(stored, "y"), 0);
   sheet.w = coordinate(member(stored, "w"), 300);
   sheet.h = coordinate(member(stored, "h"), 200);
-  sheet.materialId = text_or(member(stored, "materialId"), fabrication::DEFAULT_MATERIAL);
-  sheet.machineId = text_or(member(stored, "machineId"), fabrication::DEFAULT_MACHINE);
+  sheet.materialId = text_or(member(stored, "materialId"), catalogue::kDefaultMaterial);
+  sheet.machineId = text_or(member(stored, "machineId"), catalogue::kDefaultMachine);
   return sheet;
 }
 
@@ -439,8 +439,8 @@ StudioDocument create_studio_document(const CreateDocumentOptions& options) {
   const bool landscape = options.orientation == "landscape";
   const bool portrait = options.orientation == "portrait";
   if ((landscape && sheet.w < sheet.h) || (portrait && sheet.h < sheet.w)) std::swap(sheet.w, sheet.h);
-  sheet.materialId = options.materialId.value_or(std::string(fabrication::DEFAULT_MATERIAL));
-  sheet.machineId = options.machineId.value_or(std::string(fabrication::DEFAULT_MACHINE));
+  sheet.materialId = options.materialId.value_or(std::string(catalogue::kDefaultMaterial));
+  sheet.machineId = options.machineId.value_or(std::string(catalogue::kDefaultMachine));
   document.sheets.push_back(std::move(sheet));
   document.cutLayers = default_cut_layers();
   document.root.id = "root";

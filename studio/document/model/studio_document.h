@@ -17,7 +17,7 @@
 #include "studio/document/json.h"
 #include "studio/document/model/layers.h"
 #include "studio/document/model/units.h"
-#include "studio/fabrication/materials/materials.h"
+#include "studio/document/catalogue/catalogue.h"
 
 namespace corvane::model {
 
@@ -98,8 +98,8 @@ struct StudioSheet {
   std::string id = "sheet-1";
   std::string name = "Sheet 1";
   double x = 0, y = 0, w = 300, h = 200;
-  std::string materialId{fabrication::DEFAULT_MATERIAL};
-  std::string machineId{fabrication::DEFAULT_MACHINE};
+  std::string materialId{catalogue::kDefaultMaterial};
+  std::string machineId{catalogue::kDefaultMachine};
 };
 
 struct StudioAsset {

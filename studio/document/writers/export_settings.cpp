@@ -7,7 +7,7 @@
 
 #include "studio/document/model/json_read.h"
 #include "studio/document/numbers.h"
-#include "studio/fabrication/materials/materials.h"
+#include "studio/document/catalogue/catalogue.h"
 
 namespace corvane::writers {
 namespace {
@@ -38,10 +38,10 @@ bool is_raster_format(std::string_view key) { return key == "png" || key == "jpg
 ExportSettings export_settings_from_json(const Json& stored, std::string_view preferred_machine,
                                          std::optional<double> design_thickness) {
   ExportSettings settings;
-  const fabrication::MachineProfile* preferred = fabrication::findMachine(preferred_machine);
-  if (preferred == nullptr) preferred = &fabrication::MACHINE_PROFILES.front();
+  const catalogue::MachineProfile* preferred = catalogue::find_machine(preferred_machine);
+  if (preferred == nullptr) preferred = &catalogue::kMachineProfiles.front();
   const std::string machine = model::text_or(member(stored, "machine"), "");
-  const fabrication::MachineProfile* profile = fabrication::findMachine(machine);
+  const catalogue::MachineProfile* profile = catalogue::find_machine(machine);
   if (machine == "custom") {
     settings.machine = "custom";
     profile = preferred;  // the bed's fallback
@@ -82,7 +82,7 @@ Json to_json(const ExportSettings& settings) {
 
 Bed bed_of(const ExportSettings& settings) {
   if (settings.machine != "custom")
-    if (const auto* profile = fabrication::findMachine(settings.machine))
+    if (const auto* profile = catalogue::find_machine(settings.machine))
       return {std::string(profile->name), profile->bedW, profile->bedH};
   return {"Your machine", settings.bedW, settings.bedH};
 }

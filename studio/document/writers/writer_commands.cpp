@@ -11,7 +11,7 @@
 #include "studio/document/writers/generator_svg.h"
 #include "studio/document/writers/part_labels.h"
 #include "studio/document/writers/repair.h"
-#include "studio/fabrication/materials/materials.h"
+#include "studio/document/catalogue/catalogue.h"
 
 namespace corvane::writers {
 namespace {
@@ -28,7 +28,7 @@ CommandError storage_error(const std::string& message) { return {"storage", mess
 
 std::string preferred_machine(const Args& args) {
   return args.has("preferredMachine") && args.value("preferredMachine").is_string() ? args.text("preferredMachine")
-                                                                                   : std::string(fabrication::DEFAULT_MACHINE);
+                                                                                   : std::string(catalogue::kDefaultMachine);
 }
 
 std::vector<model::SheetRect> sheets_of(const Args& args) {

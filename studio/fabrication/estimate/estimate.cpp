@@ -157,7 +157,7 @@ Json to_json(const EstimateSettings& settings) {
   return out;
 }
 
-JobTime job_time(const CutMeasure& measure, const MachineProfile& machine, const MachineSpeeds& speeds,
+JobTime job_time(const CutMeasure& measure, const catalogue::MachineProfile& machine, const MachineSpeeds& speeds,
                  const LaserSettings* material_laser, double interval) {
   JobTime time;
   const double engrave_length = interval > 0 ? measure.engraveArea / interval : 0;

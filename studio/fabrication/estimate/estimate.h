@@ -65,7 +65,7 @@ struct JobTime {
   std::optional<double> total;                      // none when a speed is missing
 };
 
-JobTime job_time(const CutMeasure& measure, const MachineProfile& machine, const MachineSpeeds& speeds,
+JobTime job_time(const CutMeasure& measure, const catalogue::MachineProfile& machine, const MachineSpeeds& speeds,
                  const LaserSettings* material_laser, double interval);
 
 struct MaterialCost {

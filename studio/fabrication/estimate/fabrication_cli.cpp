@@ -62,7 +62,7 @@ int run_estimate_cli(const std::vector<std::string>& args, std::ostream& out, st
   if (const int* code = std::get_if<int>(&read)) return *code;
   const cli::ParsedArgs& options = std::get<cli::ParsedArgs>(read);
   const std::string machine_id = *options.value("--machine");
-  const MachineProfile* machine = findMachine(machine_id);
+  const catalogue::MachineProfile* machine = catalogue::find_machine(machine_id);
   if (machine == nullptr) {
     err << "There is no machine \"" << machine_id << "\".\n";
     return 2;

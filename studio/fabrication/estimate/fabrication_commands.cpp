@@ -132,7 +132,7 @@ void register_fabrication_commands(commands::CommandTable& table, store::StudioS
   });
   auto preferred = [](const Args& args) {
     return args.has("preferredMachine") && args.value("preferredMachine").is_string() ? args.text("preferredMachine")
-                                                                                     : std::string(DEFAULT_MACHINE);
+                                                                                     : std::string(catalogue::kDefaultMachine);
   };
   table.add("estimate_settings_load", [&store, preferred](const Args& args) -> CommandOutcome {
     auto stored = store.get(ESTIMATE_KEY);
@@ -159,9 +159,9 @@ void register_fabrication_commands(commands::CommandTable& table, store::StudioS
     Json out = {{"measure", measure_json(*measure)}, {"lines", lines_json(*measure, inches)}};
     auto stored = store.get(ESTIMATE_KEY);
     const Json value = stored && stored.value && stored.value->kind == store::ValueKind::json ? stored.value->json : Json::object();
-    const EstimateSettings settings = estimate_settings_from_json(value, DEFAULT_MACHINE);
+    const EstimateSettings settings = estimate_settings_from_json(value, catalogue::kDefaultMachine);
     const std::string machine_id = args.has("machine") && args.value("machine").is_string() ? args.text("machine") : settings.machine;
-    const MachineProfile* machine = findMachine(machine_id);
+    const catalogue::MachineProfile* machine = catalogue::find_machine(machine_id);
     std::optional<ResolvedMaterial> material;
     if (args.has("materialId") && args.value("materialId").is_string()) {
       auto loaded = load_materials(store);

@@ -92,7 +92,7 @@ std::optional<UserMaterial> user_material_from_json(const Json& stored) {
   material.ky = bounded(stored, "ky", 0, 5);
   material.minFeature = bounded(stored, "minFeature", 0, 50).value_or(0);
   const std::string like = model::text_or(member(stored, "like"), "custom");
-  material.like = findMaterial(like) ? like : "custom";
+  material.like = catalogue::find_material(like) ? like : "custom";
   if (const Json* laser = member(stored, "laser")) {
     material.laser.cut = laser_row(member(*laser, "cut"));
     material.laser.score = laser_row(member(*laser, "score"));
@@ -194,7 +194,7 @@ UserMaterial new_material_from_builtin(std::string_view key, std::string id, std
                                        std::optional<double> fallback_K) {
   UserMaterial material;
   material.id = std::move(id);
-  const SheetMaterial* builtin = key == "custom" ? nullptr : findMaterial(key);
+  const catalogue::SheetMaterial* builtin = key == "custom" ? nullptr : catalogue::find_material(key);
   material.name = builtin ? "My " + std::string(builtin->name) : "My material";
   material.like = builtin ? std::string(builtin->key) : "custom";
   material.T = builtin && builtin->T ? *builtin->T : fallback_T.value_or(3);
@@ -205,7 +205,7 @@ UserMaterial new_material_from_builtin(std::string_view key, std::string id, std
 }
 
 std::optional<ResolvedMaterial> resolve_material(std::string_view id, const std::vector<UserMaterial>& list) {
-  if (!id.starts_with("my-")) return resolveBuiltInMaterial(id);
+  if (!id.starts_with("my-")) return resolve_built_in_material(id);
   auto found = std::find_if(list.begin(), list.end(), [&](const UserMaterial& m) { return m.id == id; });
   if (found == list.end()) return std::nullopt;
   ResolvedMaterial resolved;
@@ -214,8 +214,8 @@ std::optional<ResolvedMaterial> resolve_material(std::string_view id, const std:
   resolved.kx = found->kx;
   resolved.ky = found->ky.value_or(found->kx);
   resolved.minFeature = found->minFeature;
-  const SheetMaterial* like = findMaterial(found->like);
-  resolved.gamma = like ? like->gamma : CUSTOM_GAMMA;
+  const catalogue::SheetMaterial* like = catalogue::find_material(found->like);
+  resolved.gamma = like ? like->gamma : catalogue::kCustomGamma;
   resolved.laser = found->laser;
   resolved.user = true;
   resolved.clearance = found->clearance;

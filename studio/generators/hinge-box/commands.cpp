@@ -18,7 +18,7 @@
 #include "studio/document/numbers.h"
 #include "studio/document/svg_root.h"
 #include "studio/document/writers/svg_text.h"
-#include "studio/fabrication/materials/materials.h"
+#include "studio/document/catalogue/catalogue.h"
 #include "studio/generators/hinge-box/arrange.h"
 #include "studio/generators/hinge-box/checks.h"
 #include "studio/generators/hinge-box/editing.h"
@@ -442,7 +442,7 @@ std::vector<std::string> locked_arg(const Args& args) {
 
 Json machines_json() {
   Json machines = Json::array();
-  for (const fabrication::MachineProfile& m : fabrication::MACHINE_PROFILES)
+  for (const catalogue::MachineProfile& m : catalogue::kMachineProfiles)
     machines.push_back(Json{{"id", m.id}, {"name", m.name}, {"bedW", m.bedW}, {"bedH", m.bedH}, {"format", m.exportFormat}});
   return machines;
 }
@@ -546,18 +546,18 @@ void add_editor_commands(commands::CommandTable& table, const ContextSource& con
       styles.push_back(Json{{"id", style.id}, {"name", style.name}, {"title", style.title}, {"change", style_change(style)}});
     for (const model::OutputLayer& layer : model::EXPORT_LAYERS)
       layers.push_back(Json{{"key", layer.key}, {"name", layer.name}, {"color", layer.color}});
-    for (const fabrication::SheetMaterial& material : fabrication::MATERIALS)
+    for (const catalogue::SheetMaterial& material : catalogue::kMaterials)
       materials.push_back(Json{{"id", material.key}, {"name", material.name}});
     Json sheets = Json::array();
-    for (const fabrication::SheetPreset& sheet : fabrication::SHEET_PRESETS) {
-      const bool bed = sheet.group == fabrication::SheetGroup::MachineBed;
+    for (const catalogue::SheetPreset& sheet : catalogue::kSheetPresets) {
+      const bool bed = sheet.group == catalogue::SheetGroup::MachineBed;
       sheets.push_back(Json{{"id", sheet.id},
                             {"name", bed ? std::string(sheet.name) + " (" + format_number(sheet.w) + " × " +
                                                format_number(sheet.h) + " mm)"
                                          : std::string(sheet.name)},
                             {"w", sheet.w},
                             {"h", sheet.h},
-                            {"group", bed ? "Machine bed" : sheet.group == fabrication::SheetGroup::Paper ? "Paper" : "Common"}});
+                            {"group", bed ? "Machine bed" : sheet.group == catalogue::SheetGroup::Paper ? "Paper" : "Common"}});
     }
     return Json{{"patterns", std::move(patterns)}, {"styles", std::move(styles)}, {"layers", std::move(layers)},
                 {"materials", std::move(materials)}, {"sheets", std::move(sheets)}, {"autoFitHelp", hinges::kAutoFitHelp},

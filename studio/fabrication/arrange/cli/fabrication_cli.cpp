@@ -8,7 +8,7 @@
 #include "studio/document/files/atomic_file.h"
 #include "studio/document/numbers.h"
 #include "studio/fabrication/arrange/arrange.h"
-#include "studio/fabrication/materials/materials.h"
+#include "studio/document/catalogue/catalogue.h"
 #include "studio/fabrication/nesting/nest_json.h"
 #include "studio/fabrication/summary/summary.h"
 #include "studio/document/json_text.h"
@@ -279,7 +279,7 @@ int run_parts_list_cli(const std::vector<std::string>& args, std::ostream& out, 
   const auto read = read_args(kPartsListCommand, args, out, err);
   if (const int* code = std::get_if<int>(&read)) return *code;
   const cli::ParsedArgs& options = std::get<cli::ParsedArgs>(read);
-  summary::SummaryMaterial material{std::string(fabrication::MATERIALS.front().name), 3, 0, 0};
+  summary::SummaryMaterial material{std::string(catalogue::kMaterials.front().name), 3, 0, 0};
   material.T = options.number("--thickness").value_or(material.T);
   if (!(material.T > 0)) {
     err << "The thickness must be a positive length in millimetres.\n";

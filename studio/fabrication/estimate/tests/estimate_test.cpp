@@ -14,7 +14,7 @@
 namespace corvane::fabrication {
 namespace {
 
-const MachineProfile& co2_50() { return *findMachine("co2-50"); }
+const catalogue::MachineProfile& co2_50() { return *catalogue::find_machine("co2-50"); }
 
 TEST(EstimateFormats, Durations) {
   const std::pair<double, const char*> cases[] = {
