@@ -176,7 +176,6 @@ TEST_F(DesktopSmoke, TheEditorWindowShowsTheBoxTheEngineArranged) {
     GTEST_SKIP() << "no X server could be started here";
   }
   ASSERT_TRUE(drawn) << read_text(log) << read_text(folder / "output");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the answer painted, the pickers' drawings in
 
   std::string name = read_text(display);
   name.erase(name.find_last_not_of(" \n") + 1);
@@ -185,21 +184,36 @@ TEST_F(DesktopSmoke, TheEditorWindowShowsTheBoxTheEngineArranged) {
   ASSERT_TRUE(gdk_init_check(nullptr, nullptr)) << "cannot open " << name;
   GdkDisplay* screen = gdk_display_get_default();
   GdkWindow* root = gdk_screen_get_root_window(gdk_display_get_default_screen(screen));
-  GdkPixbuf* whole = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
-  ASSERT_NE(whole, nullptr);
-  // The editor window is what is not the server's black background (there is no window manager).
-  const Extent window = drawn_extent(whole);
-  ASSERT_GT(window.width, 0);
-  GdkPixbuf* picture = gdk_pixbuf_new_subpixbuf(whole, 0, 0, window.width, window.height);
+  // The window paints the answer, the pickers' drawings and the bed in its own time: the screen is
+  // taken until the bed and its outlines show (or the wait runs out and the last picture is judged).
+  GdkPixbuf* picture = nullptr;
+  Colours seen;
+  const auto take = [&] {
+    if (picture != nullptr) g_object_unref(picture);
+    picture = nullptr;
+    GdkPixbuf* whole = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    if (whole == nullptr) return false;
+    // The editor window is what is not the server's black background (there is no window manager).
+    const Extent window = drawn_extent(whole);
+    if (window.width > 0) {
+      GdkPixbuf* part = gdk_pixbuf_new_subpixbuf(whole, 0, 0, window.width, window.height);
+      picture = gdk_pixbuf_copy(part);
+      g_object_unref(part);
+    }
+    g_object_unref(whole);
+    if (picture == nullptr) return false;
+    seen = colours_of(picture);
+    return seen.distinct.size() > 40u && seen.sheet > 2000u && seen.ink > 200u;
+  };
+  wait_until(take, 30);
+  ASSERT_NE(picture, nullptr);
   const fs::path artifacts = fs::path(CORVANE_ARTIFACTS);
   fs::create_directories(artifacts);
   const fs::path saved = artifacts / "desktop-editor-window.png";
   GError* error = nullptr;
   EXPECT_TRUE(gdk_pixbuf_save(picture, saved.c_str(), "png", &error, nullptr)) << (error ? error->message : "");
   if (error != nullptr) g_error_free(error);
-  const Colours seen = colours_of(picture);
   g_object_unref(picture);
-  g_object_unref(whole);
   gdk_display_close(screen);
   stop();
 
