@@ -52,7 +52,7 @@ int export_hinge(const std::vector<std::string>& args, std::ostream& out, std::o
   return corvane::hingebox::run_export_hinge_cli(args, out, err, host::embedded_font_reader(host::studio_assets()));
 }
 
-const cli::CommandSpec kCallCommand{
+const cli::CommandSyntax kCallCommand{
     "call",
     "run one command of the studio's command table; prints its result as JSON and exits 0, or the error "
     "and exits 1",
@@ -102,8 +102,8 @@ int call_command(const std::vector<std::string>& args) {
 
 // The overview: every subcommand with its options, from their declarations.
 std::string usage() {
-  std::vector<cli::CommandSpec> commands{kCallCommand};
-  for (const std::vector<cli::CommandSpec>& area :
+  std::vector<cli::CommandSyntax> commands{kCallCommand};
+  for (const std::vector<cli::CommandSyntax>& area :
        {corvane::hinges::hinge_cli_commands(), corvane::hingebox::hingebox_cli_commands(),
         corvane::writers::write_cli_commands(), corvane::fabrication::estimate_cli_commands(),
         corvane::arrange::fabrication_cli_commands(), corvane::text::text_cli_commands(),

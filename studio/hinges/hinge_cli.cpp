@@ -22,14 +22,14 @@ constexpr double kDefaultWallHeight = 64;
 constexpr const char* kUsage =
     "Use: hinge divide|bend|fit|strip, for example hinge bend --length 54 --radius 20.";
 
-cli::OptionSpec length_option(std::string_view name, std::string_view placeholder, std::string_view help,
+cli::OptionSyntax length_option(std::string_view name, std::string_view placeholder, std::string_view help,
                               bool required) {
   return {name, cli::ValueKind::number, placeholder, help, required};
 }
 
 // The hinge's settings, the same for bend, fit and strip.
-std::vector<cli::OptionSpec> with_settings(std::vector<cli::OptionSpec> options) {
-  const cli::OptionSpec settings[] = {
+std::vector<cli::OptionSyntax> with_settings(std::vector<cli::OptionSyntax> options) {
+  const cli::OptionSyntax settings[] = {
       {"--pattern", cli::ValueKind::text, "NAME", "straight, wave, relief, serpentine or honeycomb"},
       {"--cut-style", cli::ValueKind::text, "slot|line", "cut slots or single lines"},
       {"--slot-width", cli::ValueKind::number, "W", "the slot's width in mm"},
@@ -107,7 +107,7 @@ std::string estimate_fields(const BendEstimate& a) {
 }
 
 struct Command {
-  cli::CommandSpec spec;
+  cli::CommandSyntax syntax;
   int (*run)(const cli::ParsedArgs&, std::ostream&, std::ostream&);
 };
 
@@ -241,17 +241,17 @@ int run_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::
     return 0;
   }
   const auto command = std::find_if(commands.begin(), commands.end(),
-                                    [&](const Command& c) { return c.spec.name.substr(6) == args[0]; });
+                                    [&](const Command& c) { return c.syntax.name.substr(6) == args[0]; });
   if (command == commands.end()) return fail(err, "Unknown hinge command \"" + args[0] + "\". " + kUsage);
-  const cli::ParseResult parsed = cli::parse_args(command->spec, {args.begin() + 1, args.end()});
-  if (!parsed || parsed.args.help) return cli::print_help_or_error(command->spec, parsed, out, err);
+  const cli::ParseResult parsed = cli::parse_args(command->syntax, {args.begin() + 1, args.end()});
+  if (!parsed || parsed.args.help) return cli::print_help_or_error(command->syntax, parsed, out, err);
   return command->run(parsed.args, out, err);
 }
 
-std::vector<cli::CommandSpec> hinge_cli_commands() {
-  std::vector<cli::CommandSpec> specs;
-  for (const Command& command : hinge_commands()) specs.push_back(command.spec);
-  return specs;
+std::vector<cli::CommandSyntax> hinge_cli_commands() {
+  std::vector<cli::CommandSyntax> list;
+  for (const Command& command : hinge_commands()) list.push_back(command.syntax);
+  return list;
 }
 
 }  // namespace corvane::hinges

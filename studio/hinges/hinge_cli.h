@@ -20,6 +20,6 @@ namespace corvane::hinges {
 int run_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The declarations of the four, for corvane-cli's overview and `hinge --help`.
-std::vector<cli::CommandSpec> hinge_cli_commands();
+std::vector<cli::CommandSyntax> hinge_cli_commands();
 
 }  // namespace corvane::hinges

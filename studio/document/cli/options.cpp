@@ -10,8 +10,8 @@ namespace {
 constexpr std::size_t kHelpColumn = 24;  // where the help lines of operands and options start
 constexpr std::size_t kWidth = 100;      // the longest line help writes, unless one word is longer
 
-const OptionSpec* find_option(const CommandSpec& spec, std::string_view word) {
-  for (const OptionSpec& option : spec.options)
+const OptionSyntax* find_option(const CommandSyntax& syntax, std::string_view word) {
+  for (const OptionSyntax& option : syntax.options)
     if (word == option.name || (!option.alias.empty() && word == option.alias)) return &option;
   return nullptr;
 }
@@ -24,19 +24,19 @@ ParseResult failed(ParseResult result, ErrorKind kind, std::string subject, std:
   return result;
 }
 
-std::string unknown_option(const CommandSpec& spec, std::string_view word) {
-  return "Unknown option " + std::string(word) + " for " + std::string(spec.name) + ".";
+std::string unknown_option(const CommandSyntax& syntax, std::string_view word) {
+  return "Unknown option " + std::string(word) + " for " + std::string(syntax.name) + ".";
 }
 
 // A missing number is named by its option; a missing text also by the form of its value ("-o FILE.svg").
-std::string needed_option(const OptionSpec& option) {
+std::string needed_option(const OptionSyntax& option) {
   std::string text(option.name);
   if (option.kind == ValueKind::text && !option.placeholder.empty()) text += " " + std::string(option.placeholder);
   return text;
 }
 
 // The option as usage shows it: "--gap G", "-o, --output OUT", "--json".
-std::string option_usage(const OptionSpec& option, bool with_alias) {
+std::string option_usage(const OptionSyntax& option, bool with_alias) {
   std::string text(option.name);
   if (with_alias && !option.alias.empty()) text += ", " + std::string(option.alias);
   if (option.kind != ValueKind::flag) text += " " + std::string(option.placeholder.empty() ? "VALUE" : option.placeholder);
@@ -44,11 +44,11 @@ std::string option_usage(const OptionSpec& option, bool with_alias) {
 }
 
 // The words of a synopsis; a bracketed group stays one word.
-std::vector<std::string> synopsis_words(const CommandSpec& spec) {
-  std::vector<std::string> words{std::string(spec.name)};
-  for (const OperandSpec& operand : spec.operands)
+std::vector<std::string> synopsis_words(const CommandSyntax& syntax) {
+  std::vector<std::string> words{std::string(syntax.name)};
+  for (const OperandSyntax& operand : syntax.operands)
     words.push_back(operand.required ? std::string(operand.name) : "[" + std::string(operand.name) + "]");
-  for (const OptionSpec& option : spec.options) {
+  for (const OptionSyntax& option : syntax.options) {
     std::string usage = option_usage(option, false);
     if (option.repeatable) usage += " ...";
     words.push_back(option.required ? usage : "[" + usage + "]");
@@ -125,13 +125,13 @@ std::optional<double> parse_number(std::string_view text) {
   return value;
 }
 
-ParseResult parse_args(const CommandSpec& spec, const std::vector<std::string>& words) {
+ParseResult parse_args(const CommandSyntax& syntax, const std::vector<std::string>& words) {
   ParseResult result;
   ParsedArgs& args = result.args;
   bool options_ended = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
-    const OptionSpec* option = options_ended ? nullptr : find_option(spec, word);
+    const OptionSyntax* option = options_ended ? nullptr : find_option(syntax, word);
     if (option != nullptr && option->kind == ValueKind::flag) {
       args.given.push_back({std::string(option->name), ""});
     } else if (option != nullptr) {
@@ -148,39 +148,39 @@ ParseResult parse_args(const CommandSpec& spec, const std::vector<std::string>& 
     } else if (!options_ended && word == "--") {
       options_ended = true;
     } else if (!options_ended && looks_like_option(word)) {
-      return failed(std::move(result), ErrorKind::unknown_option, word, unknown_option(spec, word));
-    } else if (args.operands.size() >= spec.operands.size()) {
-      return failed(std::move(result), ErrorKind::extra_operand, word, unknown_option(spec, word));
+      return failed(std::move(result), ErrorKind::unknown_option, word, unknown_option(syntax, word));
+    } else if (args.operands.size() >= syntax.operands.size()) {
+      return failed(std::move(result), ErrorKind::extra_operand, word, unknown_option(syntax, word));
     } else {
       args.operands.push_back(word);
     }
   }
-  for (std::size_t i = args.operands.size(); i < spec.operands.size(); ++i)
-    if (spec.operands[i].required)
-      return failed(std::move(result), ErrorKind::missing_operand, std::string(spec.operands[i].name),
-                    std::string(spec.name) + " needs " + std::string(spec.operands[i].name) + ".");
-  for (const OptionSpec& option : spec.options)
+  for (std::size_t i = args.operands.size(); i < syntax.operands.size(); ++i)
+    if (syntax.operands[i].required)
+      return failed(std::move(result), ErrorKind::missing_operand, std::string(syntax.operands[i].name),
+                    std::string(syntax.name) + " needs " + std::string(syntax.operands[i].name) + ".");
+  for (const OptionSyntax& option : syntax.options)
     if (option.required && !args.has(option.name))
       return failed(std::move(result), ErrorKind::missing_option, std::string(option.name),
-                    std::string(spec.name) + " needs " + needed_option(option) + ".");
+                    std::string(syntax.name) + " needs " + needed_option(option) + ".");
   return result;
 }
 
-std::string synopsis(const CommandSpec& spec, std::size_t width) {
-  return wrap(synopsis_words(spec), 0, "    ", width);
+std::string synopsis(const CommandSyntax& syntax, std::size_t width) {
+  return wrap(synopsis_words(syntax), 0, "    ", width);
 }
 
-std::string help_text(const CommandSpec& spec) {
+std::string help_text(const CommandSyntax& syntax) {
   constexpr std::string_view kLead = "Usage: corvane-cli ";
-  std::string text = std::string(kLead) + wrap(synopsis_words(spec), kLead.size(), "    ", kWidth) + "\n";
-  text += wrap(words_of(spec.summary), 0, "", kWidth) + "\n";
-  if (!spec.operands.empty()) {
+  std::string text = std::string(kLead) + wrap(synopsis_words(syntax), kLead.size(), "    ", kWidth) + "\n";
+  text += wrap(words_of(syntax.summary), 0, "", kWidth) + "\n";
+  if (!syntax.operands.empty()) {
     text += "\nOperands:\n";
-    for (const OperandSpec& operand : spec.operands)
+    for (const OperandSyntax& operand : syntax.operands)
       text += help_line(std::string(operand.name), operand.help);
   }
   text += "\nOptions:\n";
-  for (const OptionSpec& option : spec.options) {
+  for (const OptionSyntax& option : syntax.options) {
     std::string help(option.help);
     if (option.required) help += " (required)";
     if (option.repeatable) help += " (repeatable)";
@@ -189,20 +189,20 @@ std::string help_text(const CommandSpec& spec) {
   return text + help_line("--help", "print this help");
 }
 
-std::string overview(const std::vector<CommandSpec>& commands) {
+std::string overview(const std::vector<CommandSyntax>& commands) {
   std::string text;
-  for (const CommandSpec& command : commands)
+  for (const CommandSyntax& command : commands)
     text += "  " + wrap(synopsis_words(command), 2, "      ", kWidth) + "\n        " +
             wrap(words_of(command.summary), 8, "        ", kWidth) + "\n";
   return text;
 }
 
-int print_help_or_error(const CommandSpec& spec, const ParseResult& parsed, std::ostream& out, std::ostream& err) {
+int print_help_or_error(const CommandSyntax& syntax, const ParseResult& parsed, std::ostream& out, std::ostream& err) {
   if (parsed.error) {
     err << parsed.error->sentence << "\n";
     return 2;
   }
-  out << help_text(spec);
+  out << help_text(syntax);
   return 0;
 }
 

@@ -3,11 +3,11 @@
 // it takes a value, its help line), and the reading of the words, the error sentences and the
 // --help text all come from those declarations.
 //
-//   const cli::CommandSpec spec{"nest", "pack parts onto sheets", {{"PARTS.json", "the parts"}},
+//   const cli::CommandSyntax syntax{"nest", "pack parts onto sheets", {{"PARTS.json", "the parts"}},
 //                               {{"--gap", cli::ValueKind::number, "G", "space between parts in mm"},
 //                                {"--json", cli::ValueKind::flag, "", "print the answer as JSON"}}};
-//   const cli::ParseResult parsed = cli::parse_args(spec, args);
-//   if (!parsed || parsed.args.help) return cli::print_help_or_error(spec, parsed, out, err);
+//   const cli::ParseResult parsed = cli::parse_args(syntax, args);
+//   if (!parsed || parsed.args.help) return cli::print_help_or_error(syntax, parsed, out, err);
 //   double gap = parsed.args.number("--gap").value_or(2);
 #include <cstddef>
 #include <optional>
@@ -25,7 +25,7 @@ enum class ValueKind {
   number,  // the next word, a finite decimal number: --gap 2
 };
 
-struct OptionSpec {
+struct OptionSyntax {
   std::string_view name;  // "--gap", "-o"
   ValueKind kind = ValueKind::text;
   std::string_view placeholder;  // the value as help shows it: "G", "FILE.svg"
@@ -36,17 +36,17 @@ struct OptionSpec {
 };
 
 // A word that is not an option, in order: "PARTS.json", "TEXT".
-struct OperandSpec {
+struct OperandSyntax {
   std::string_view name;
   std::string_view help;
   bool required = true;
 };
 
-struct CommandSpec {
+struct CommandSyntax {
   std::string_view name;     // as typed after corvane-cli: "hinge bend"
   std::string_view summary;  // one line: what the command does
-  std::vector<OperandSpec> operands;
-  std::vector<OptionSpec> options;
+  std::vector<OperandSyntax> operands;
+  std::vector<OptionSyntax> options;
 };
 
 // One option as given, under its declared name (an alias is read as the name); a flag's value is empty.
@@ -94,23 +94,23 @@ struct ParseResult {
 // Reads the words after the command's name. Errors come in the order of the words (unknown options,
 // missing values, bad numbers), then missing required options and operands in declaration order.
 // "--" ends the options; a word such as "-5" is an operand, not an option.
-ParseResult parse_args(const CommandSpec& spec, const std::vector<std::string>& words);
+ParseResult parse_args(const CommandSyntax& syntax, const std::vector<std::string>& words);
 
 // A finite decimal number ("2", "-0.5", "1e3"), or nothing.
 std::optional<double> parse_number(std::string_view text);
 
 // "corvane-cli nest PARTS.json [--gap G] [--json]", wrapped to lines of about `width` characters;
 // continuation lines are indented.
-std::string synopsis(const CommandSpec& spec, std::size_t width = 100);
+std::string synopsis(const CommandSyntax& syntax, std::size_t width = 100);
 
 // The --help text of one command: usage, summary, operands and options, in lines of about 100 characters.
-std::string help_text(const CommandSpec& spec);
+std::string help_text(const CommandSyntax& syntax);
 
 // The one-screen list of every command: each one's synopsis and summary.
-std::string overview(const std::vector<CommandSpec>& commands);
+std::string overview(const std::vector<CommandSyntax>& commands);
 
 // For a parse that gives nothing to run: --help prints the help on `out` (answers 0); an error prints
 // its sentence on `err` (answers 2, the usage exit code).
-int print_help_or_error(const CommandSpec& spec, const ParseResult& parsed, std::ostream& out, std::ostream& err);
+int print_help_or_error(const CommandSyntax& syntax, const ParseResult& parsed, std::ostream& out, std::ostream& err);
 
 }  // namespace corvane::cli

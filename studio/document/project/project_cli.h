@@ -12,6 +12,6 @@ namespace corvane::project {
 int run_project_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Its declaration, for corvane-cli's overview.
-std::vector<cli::CommandSpec> project_cli_commands();
+std::vector<cli::CommandSyntax> project_cli_commands();
 
 }  // namespace corvane::project

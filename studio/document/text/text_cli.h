@@ -20,6 +20,6 @@ int run_text_cli(const std::vector<std::string>& args, std::ostream& out, std::o
 int run_fonts_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The declarations of both, for corvane-cli's overview.
-std::vector<cli::CommandSpec> text_cli_commands();
+std::vector<cli::CommandSyntax> text_cli_commands();
 
 }  // namespace corvane::text

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::size_t kMaxLayoutBytes = 64u * 1024 * 1024;
 
-const cli::CommandSpec kWriteCommand{
+const cli::CommandSyntax kWriteCommand{
     "write",
     "a Layout record in, the cut file out",
     {{"LAYOUT.json", "the Layout record"}},
@@ -91,6 +91,6 @@ int run_write_cli(const std::vector<std::string>& args, std::ostream& out, std::
   return 0;
 }
 
-std::vector<cli::CommandSpec> write_cli_commands() { return {kWriteCommand}; }
+std::vector<cli::CommandSyntax> write_cli_commands() { return {kWriteCommand}; }
 
 }  // namespace corvane::writers

@@ -12,6 +12,6 @@ namespace corvane::writers {
 int run_write_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Its declaration, for corvane-cli's overview.
-std::vector<cli::CommandSpec> write_cli_commands();
+std::vector<cli::CommandSyntax> write_cli_commands();
 
 }  // namespace corvane::writers

@@ -15,10 +15,10 @@ namespace {
 
 constexpr std::size_t kMaxFileBytes = 64u * 1024 * 1024;
 
-const cli::OptionSpec kDataDirOption{"--data-dir", cli::ValueKind::text, "DIR",
+const cli::OptionSyntax kDataDirOption{"--data-dir", cli::ValueKind::text, "DIR",
                                      "keep the studio store under DIR instead of the user's folders"};
 
-const cli::CommandSpec kEstimateCommand{
+const cli::CommandSyntax kEstimateCommand{
     "estimate",
     "the job's time and material cost for a cut file",
     {{"FILE.svg", "the cut file"}},
@@ -30,7 +30,7 @@ const cli::CommandSpec kEstimateCommand{
      {"--units", cli::ValueKind::text, "mm|in", "the units of the measures; mm unless given"},
      kDataDirOption}};
 
-const cli::CommandSpec kMaterialsCommand{
+const cli::CommandSyntax kMaterialsCommand{
     "materials",
     "the built-in and the user's materials: list them, or import or export the user's",
     {{"list|import|export", "what to do"}, {"FILE", "the file to import or export", false}},
@@ -38,15 +38,15 @@ const cli::CommandSpec kMaterialsCommand{
 
 // The arguments, or the exit code after --help, the usage line or one sentence. Missing or extra
 // words get the usage line, as these commands always did.
-std::variant<cli::ParsedArgs, int> read_args(const cli::CommandSpec& spec, const std::vector<std::string>& args,
+std::variant<cli::ParsedArgs, int> read_args(const cli::CommandSyntax& syntax, const std::vector<std::string>& args,
                                              std::ostream& out, std::ostream& err) {
-  const cli::ParseResult parsed = cli::parse_args(spec, args);
+  const cli::ParseResult parsed = cli::parse_args(syntax, args);
   if (parsed && !parsed.args.help) return parsed.args;
   if (parsed.error && parsed.error->kind != cli::ErrorKind::unknown_option && parsed.error->kind != cli::ErrorKind::missing_value) {
-    err << "Use: " << cli::synopsis(spec) << "\n";
+    err << "Use: " << cli::synopsis(syntax) << "\n";
     return 2;
   }
-  return cli::print_help_or_error(spec, parsed, out, err);
+  return cli::print_help_or_error(syntax, parsed, out, err);
 }
 
 store::StoreResult<std::unique_ptr<store::StudioStore>> open_store(const cli::ParsedArgs& options,
@@ -195,6 +195,6 @@ int run_materials_cli(const std::vector<std::string>& args, std::ostream& out, s
   return 0;
 }
 
-std::vector<cli::CommandSpec> estimate_cli_commands() { return {kEstimateCommand, kMaterialsCommand}; }
+std::vector<cli::CommandSyntax> estimate_cli_commands() { return {kEstimateCommand, kMaterialsCommand}; }
 
 }  // namespace corvane::fabrication

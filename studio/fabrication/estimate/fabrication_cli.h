@@ -24,6 +24,6 @@ int run_materials_cli(const std::vector<std::string>& args, std::ostream& out, s
                       const DataFolderOf& data_folder_of);
 
 // The declarations of both, for corvane-cli's overview.
-std::vector<cli::CommandSpec> estimate_cli_commands();
+std::vector<cli::CommandSyntax> estimate_cli_commands();
 
 }  // namespace corvane::fabrication

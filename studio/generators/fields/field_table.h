@@ -1,7 +1,7 @@
 #pragma once
 // A generator's fields, each declared once: its key, type, range or choices, unit, panel, label, help,
 // when it shows and what Randomise does with it. The record's reader and writer, the clamping, the
-// editor's form, the lockable list and the page's field specs are all read from the table, so a key
+// editor's form, the lockable list and the page's field descriptions are all read from the table, so a key
 // is written in one place. Defaults are the record type's own member initialisers.
 #include <algorithm>
 #include <cmath>
@@ -230,35 +230,35 @@ std::vector<std::string> kept_keys(std::span<const Field<R>> table) {
 // The page's description of every field on a panel: {key, section, label, kind, min, max, step,
 // unit?, help?, automatic?, options?, numeric?}. Lengths in millimetres are "length" fields.
 template <class R>
-Json field_specs(std::span<const Field<R>> table) {
+Json field_descriptions(std::span<const Field<R>> table) {
   Json out = Json::array();
   for (const Field<R>& f : table) {
     if (f.section.empty()) continue;
-    Json spec{{"key", f.key}, {"section", f.section}, {"label", f.label}};
+    Json described{{"key", f.key}, {"section", f.section}, {"label", f.label}};
     const bool numeric = f.type != FieldType::flag && f.type != FieldType::text && f.type != FieldType::choice &&
                          f.type != FieldType::custom;
     if (!f.choices.empty()) {
-      spec["kind"] = "choice";
+      described["kind"] = "choice";
       Json options = Json::array();
       for (const Choice& c : f.choices) {
         Json option{{"value", c.value}, {"label", c.label}};
         if (!c.title.empty()) option["title"] = c.title;
         options.push_back(std::move(option));
       }
-      spec["options"] = std::move(options);
-      if (numeric) spec["numeric"] = true;
+      described["options"] = std::move(options);
+      if (numeric) described["numeric"] = true;
     } else if (numeric) {
-      spec["kind"] = f.unit == "mm" ? "length" : "number";
-      spec["min"] = f.type == FieldType::zero_or_number ? 0.0 : f.lo;  // 0 is a value the form offers
-      spec["max"] = f.hi;
-      spec["step"] = f.type == FieldType::integer ? 1.0 : f.step;
-      if (!f.unit.empty() && f.unit != "mm") spec["unit"] = f.unit;
-      if (f.type == FieldType::automatic) spec["automatic"] = true;
+      described["kind"] = f.unit == "mm" ? "length" : "number";
+      described["min"] = f.type == FieldType::zero_or_number ? 0.0 : f.lo;  // 0 is a value the form offers
+      described["max"] = f.hi;
+      described["step"] = f.type == FieldType::integer ? 1.0 : f.step;
+      if (!f.unit.empty() && f.unit != "mm") described["unit"] = f.unit;
+      if (f.type == FieldType::automatic) described["automatic"] = true;
     } else {
-      spec["kind"] = f.type == FieldType::flag ? "flag" : "text";
+      described["kind"] = f.type == FieldType::flag ? "flag" : "text";
     }
-    if (!f.help.empty()) spec["help"] = f.help;
-    out.push_back(std::move(spec));
+    if (!f.help.empty()) described["help"] = f.help;
+    out.push_back(std::move(described));
   }
   return out;
 }

@@ -48,8 +48,8 @@ std::optional<std::string> read_file(const std::string& path, std::string& error
 }
 
 // The options that choose the design, shared by build and export.
-std::vector<cli::OptionSpec> with_design_options(std::vector<cli::OptionSpec> options) {
-  const cli::OptionSpec design[] = {
+std::vector<cli::OptionSyntax> with_design_options(std::vector<cli::OptionSyntax> options) {
+  const cli::OptionSyntax design[] = {
       {"--preset", cli::ValueKind::text, "ID", "start from a preset"},
       {"--size", cli::ValueKind::text, "ID", "start from a standard size"},
       {"--params", cli::ValueKind::text, "FILE", "start from a parameter record or a project file"},
@@ -58,14 +58,14 @@ std::vector<cli::OptionSpec> with_design_options(std::vector<cli::OptionSpec> op
   return options;
 }
 
-const cli::CommandSpec kBuildCommand{
+const cli::CommandSyntax kBuildCommand{
     "build hinge",
     "build a hinge box: its parts, stats, bend verdict and checks",
     {},
     with_design_options({{"--json", cli::ValueKind::flag, "", "print the build result and the issues as JSON"},
                          {"--all-presets", cli::ValueKind::flag, "", "build every preset, one line each"}})};
 
-const cli::CommandSpec kExportCommand{
+const cli::CommandSyntax kExportCommand{
     "export hinge",
     "build a hinge box and write its cut file",
     {},
@@ -128,14 +128,14 @@ std::optional<BoxParams> read_params(const cli::ParsedArgs& args, std::string& e
 }
 
 // The design and what to do with it, or the exit code after --help or one sentence.
-std::variant<Options, int> read_options(const cli::CommandSpec& spec, const std::vector<std::string>& args,
+std::variant<Options, int> read_options(const cli::CommandSyntax& syntax, const std::vector<std::string>& args,
                                         std::ostream& out, std::ostream& err) {
-  const cli::ParseResult parsed = cli::parse_args(spec, args);
+  const cli::ParseResult parsed = cli::parse_args(syntax, args);
   if (parsed.error && parsed.error->kind == cli::ErrorKind::missing_option) {
     err << "Use export hinge [options] --format svg|png|jpg -o OUT.\n";
     return 2;
   }
-  if (!parsed || parsed.args.help) return cli::print_help_or_error(spec, parsed, out, err);
+  if (!parsed || parsed.args.help) return cli::print_help_or_error(syntax, parsed, out, err);
   Options o;
   o.json = parsed.args.has("--json");
   o.all_presets = parsed.args.has("--all-presets");
@@ -245,6 +245,6 @@ int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out
   return 0;
 }
 
-std::vector<cli::CommandSpec> hingebox_cli_commands() { return {kBuildCommand, kExportCommand}; }
+std::vector<cli::CommandSyntax> hingebox_cli_commands() { return {kBuildCommand, kExportCommand}; }
 
 }  // namespace corvane::hingebox

@@ -23,6 +23,6 @@ int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out
                          const text::FontFileReader& builtin_fonts);
 
 // The declarations of both, for corvane-cli's overview.
-std::vector<cli::CommandSpec> hingebox_cli_commands();
+std::vector<cli::CommandSyntax> hingebox_cli_commands();
 
 }  // namespace corvane::hingebox

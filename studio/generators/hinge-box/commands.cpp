@@ -562,7 +562,7 @@ void add_editor_commands(commands::CommandTable& table, const ContextSource& con
     return Json{{"patterns", std::move(patterns)}, {"styles", std::move(styles)}, {"layers", std::move(layers)},
                 {"materials", std::move(materials)}, {"sheets", std::move(sheets)}, {"autoFitHelp", hinges::kAutoFitHelp},
                 {"lockable", lockable_fields()}, {"machines", machines_json()},
-                {"fields", fields::field_specs(box_fields())}};
+                {"fields", fields::field_descriptions(box_fields())}};
   });
   // "Auto-fit pattern to this corner": the lattice found is applied even when it is not safe.
   table.add("hingebox_fit_hinge", [](const Args& args) -> CommandOutcome {

@@ -8,7 +8,7 @@ namespace corvane::cli {
 namespace {
 
 // One of each kind of declaration.
-const CommandSpec kCut{"cut",
+const CommandSyntax kCut{"cut",
                        "cut parts out of a sheet",
                        {{"PARTS.json", "the parts"}, {"SHEET", "the sheet's name", false}},
                        {{"--gap", ValueKind::number, "G", "space between parts in mm"},
@@ -128,7 +128,7 @@ TEST(CliOptions, HelpStopsTheReadingAndPrintsTheDeclarations) {
 }
 
 TEST(CliOptions, TheOverviewListsEveryCommandWithItsOptions) {
-  const CommandSpec list{"fonts list", "the built-in fonts", {}, {}};
+  const CommandSyntax list{"fonts list", "the built-in fonts", {}, {}};
   EXPECT_EQ(synopsis(list), "fonts list");
   EXPECT_EQ(synopsis(kCut, 60),
             "cut PARTS.json [SHEET] [--gap G] [--format svg|png]\n"
@@ -145,7 +145,7 @@ TEST(CliOptions, LongHelpIsWrappedUnderItsColumn) {
   const std::string_view prose =
       "a sentence long enough to need a second line and perhaps a third one when it is written out in full, "
       "since help lines stop at about a hundred characters";
-  const CommandSpec wordy{"wordy", prose, {}, {{"--mode", ValueKind::text, "A|B", prose}}};
+  const CommandSyntax wordy{"wordy", prose, {}, {{"--mode", ValueKind::text, "A|B", prose}}};
   const std::string help = help_text(wordy);
   EXPECT_NE(help.find("\n  --mode A|B            a sentence long enough"), std::string::npos) << help;
   EXPECT_NE(help.find("\n                        "), std::string::npos) << help;

@@ -11,7 +11,7 @@
 namespace corvane::project {
 namespace {
 
-const cli::CommandSpec kInfoCommand{
+const cli::CommandSyntax kInfoCommand{
     "project info",
     "what a project file holds, or why it cannot be opened",
     {{"FILE", "a project file or a Studio archive"}},
@@ -70,6 +70,6 @@ int run_project_cli(const std::vector<std::string>& args, std::ostream& out, std
   return 0;
 }
 
-std::vector<cli::CommandSpec> project_cli_commands() { return {kInfoCommand}; }
+std::vector<cli::CommandSyntax> project_cli_commands() { return {kInfoCommand}; }
 
 }  // namespace corvane::project

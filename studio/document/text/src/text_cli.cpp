@@ -14,7 +14,7 @@
 namespace corvane::text {
 namespace {
 
-const cli::CommandSpec kTextCommand{
+const cli::CommandSyntax kTextCommand{
     "text",
     "shape text: width, height and missing characters",
     {{"TEXT", "the text to lay out, as one argument (quote it)"}},
@@ -24,7 +24,7 @@ const cli::CommandSpec kTextCommand{
      {"--fonts", cli::ValueKind::text, "DIR", "read the built-in fonts from this folder"},
      {"-o", cli::ValueKind::text, "out.svg", "also write the laid-out text as SVG"}}};
 
-const cli::CommandSpec kFontsCommand{"fonts list", "the built-in fonts, one a line", {}, {}};
+const cli::CommandSyntax kFontsCommand{"fonts list", "the built-in fonts, one a line", {}, {}};
 
 struct TextArgs {
   std::string font{DEFAULT_FONT};
@@ -122,6 +122,6 @@ int run_fonts_cli(const std::vector<std::string>& args, std::ostream& out, std::
   return 0;
 }
 
-std::vector<cli::CommandSpec> text_cli_commands() { return {kTextCommand, kFontsCommand}; }
+std::vector<cli::CommandSyntax> text_cli_commands() { return {kTextCommand, kFontsCommand}; }
 
 }  // namespace corvane::text

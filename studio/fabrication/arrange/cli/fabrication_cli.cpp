@@ -19,15 +19,15 @@ namespace {
 
 constexpr std::size_t kMaxInputBytes = 64u << 20;
 
-const cli::OptionSpec kSheetOption{"--sheet", cli::ValueKind::text, "WxH", "the sheet in mm; 600x400 unless given"};
-const cli::OptionSpec kGapOption{"--gap", cli::ValueKind::number, "G", "space between parts in mm; 2 unless given"};
-const cli::OptionSpec kRotateOption{"--rotate", cli::ValueKind::text, "all|half|none",
+const cli::OptionSyntax kSheetOption{"--sheet", cli::ValueKind::text, "WxH", "the sheet in mm; 600x400 unless given"};
+const cli::OptionSyntax kGapOption{"--gap", cli::ValueKind::number, "G", "space between parts in mm; 2 unless given"};
+const cli::OptionSyntax kRotateOption{"--rotate", cli::ValueKind::text, "all|half|none",
                                     "the turns a part may take; all unless given"};
-const cli::OptionSpec kJsonOption{"--json", cli::ValueKind::flag, "", "print the answer as JSON"};
-const cli::OptionSpec kThicknessOption{"--thickness", cli::ValueKind::number, "T",
+const cli::OptionSyntax kJsonOption{"--json", cli::ValueKind::flag, "", "print the answer as JSON"};
+const cli::OptionSyntax kThicknessOption{"--thickness", cli::ValueKind::number, "T",
                                        "the material's thickness in mm; 3 unless given"};
 
-const cli::CommandSpec kNestCommand{
+const cli::CommandSyntax kNestCommand{
     "nest",
     "pack a list of parts onto sheets by their outlines",
     {{"PARTS.json", "a JSON list of parts"}},
@@ -38,7 +38,7 @@ const cli::CommandSpec kNestCommand{
      {"--cell", cli::ValueKind::number, "C", "the placement grid's cell in mm"},
      kJsonOption}};
 
-const cli::CommandSpec kArrangeCommand{
+const cli::CommandSyntax kArrangeCommand{
     "arrange",
     "kerf-compensate, copy and lay out parts on sheets",
     {{"PARTS.json", "a JSON list of parts"}},
@@ -54,7 +54,7 @@ const cli::CommandSpec kArrangeCommand{
      {"--calibration", cli::ValueKind::flag, "", "add the kerf calibration piece"},
      kJsonOption}};
 
-const cli::CommandSpec kPartsListCommand{
+const cli::CommandSyntax kPartsListCommand{
     "parts-list",
     "the parts list of a laid-out design",
     {{"LAYOUT.json", "a layout, or an arrangement that holds one"}},
@@ -64,12 +64,12 @@ const cli::CommandSpec kPartsListCommand{
      kThicknessOption}};
 
 // The arguments, or the exit code after --help or the one sentence.
-std::variant<cli::ParsedArgs, int> read_args(const cli::CommandSpec& spec, const std::vector<std::string>& args,
+std::variant<cli::ParsedArgs, int> read_args(const cli::CommandSyntax& syntax, const std::vector<std::string>& args,
                                              std::ostream& out, std::ostream& err) {
-  cli::ParseResult parsed = cli::parse_args(spec, args);
+  cli::ParseResult parsed = cli::parse_args(syntax, args);
   if (parsed.error && parsed.error->kind == cli::ErrorKind::missing_operand)
-    parsed.error->sentence = std::string(spec.name) + " needs an input file.";
-  if (!parsed || parsed.args.help) return cli::print_help_or_error(spec, parsed, out, err);
+    parsed.error->sentence = std::string(syntax.name) + " needs an input file.";
+  if (!parsed || parsed.args.help) return cli::print_help_or_error(syntax, parsed, out, err);
   return std::move(parsed.args);
 }
 
@@ -310,6 +310,6 @@ int run_parts_list_cli(const std::vector<std::string>& args, std::ostream& out, 
   return 0;
 }
 
-std::vector<cli::CommandSpec> fabrication_cli_commands() { return {kNestCommand, kArrangeCommand, kPartsListCommand}; }
+std::vector<cli::CommandSyntax> fabrication_cli_commands() { return {kNestCommand, kArrangeCommand, kPartsListCommand}; }
 
 }  // namespace corvane::arrange

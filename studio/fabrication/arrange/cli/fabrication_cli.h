@@ -21,6 +21,6 @@ int run_arrange_cli(const std::vector<std::string>& args, std::ostream& out, std
 int run_parts_list_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The declarations of all three, for corvane-cli's overview.
-std::vector<cli::CommandSpec> fabrication_cli_commands();
+std::vector<cli::CommandSyntax> fabrication_cli_commands();
 
 }  // namespace corvane::arrange

@@ -103,17 +103,17 @@ TEST(FieldTable, FormLockableKeptAndSpecsComeFromTheTable) {
   EXPECT_EQ(form_json<Record>(kTable, r).dump(), R"({"hidden":["hole"],"labels":{"lid":"Top"}})");
   EXPECT_EQ(lockable_keys<Record>(kTable), (std::vector<std::string>{"width", "rows", "height", "lid", "kind", "mark"}));
   EXPECT_EQ(kept_keys<Record>(kTable), (std::vector<std::string>{"kerf", "sheet"}));
-  const Json specs = field_specs<Record>(kTable);
-  ASSERT_EQ(specs.size(), 6u);
-  EXPECT_EQ(specs[0].dump(),
+  const Json described = field_descriptions<Record>(kTable);
+  ASSERT_EQ(described.size(), 6u);
+  EXPECT_EQ(described[0].dump(),
             R"({"key":"width","section":"size","label":"Width","kind":"length","min":10.0,"max":500.0,"step":1.0,"help":"Outside width."})");
-  EXPECT_EQ(specs[1].dump(),
+  EXPECT_EQ(described[1].dump(),
             R"({"key":"rows","section":"size","label":"Rows","kind":"choice","options":[{"value":"1","label":"One"},{"value":"2","label":"Two"}],"numeric":true})");
-  EXPECT_EQ(specs[2]["automatic"], true);
-  EXPECT_EQ(specs[3]["kind"], "number");
-  EXPECT_EQ(specs[3]["unit"], "%");
-  EXPECT_EQ(specs[4].dump(), R"({"key":"lid","section":"size","label":"Lid","kind":"flag"})");
-  EXPECT_EQ(specs[5]["options"][1].dump(), R"({"value":"score","label":"Score","title":"Scored lines"})");
+  EXPECT_EQ(described[2]["automatic"], true);
+  EXPECT_EQ(described[3]["kind"], "number");
+  EXPECT_EQ(described[3]["unit"], "%");
+  EXPECT_EQ(described[4].dump(), R"({"key":"lid","section":"size","label":"Lid","kind":"flag"})");
+  EXPECT_EQ(described[5]["options"][1].dump(), R"({"value":"score","label":"Score","title":"Scored lines"})");
 }
 
 }  // namespace

@@ -21,10 +21,10 @@ Json read_back(std::string_view key, double value) {
 // The page offers exactly the range the reader clamps to: a value past either end reads as that end.
 TEST(HingeBoxFields, ThePagesRangesAreTheReadersClamping) {
   int checked = 0;
-  for (const Json& spec : fields::field_specs(box_fields())) {
-    if (!spec.contains("min")) continue;
-    const std::string key = spec["key"];
-    const double lo = spec["min"], hi = spec["max"];
+  for (const Json& field : fields::field_descriptions(box_fields())) {
+    if (!field.contains("min")) continue;
+    const std::string key = field["key"];
+    const double lo = field["min"], hi = field["max"];
     EXPECT_EQ(read_back(key, hi + 1000).get<double>(), hi) << key;
     if (lo > 0) {
       EXPECT_EQ(read_back(key, lo / 2).get<double>(), lo) << key;
