@@ -102,14 +102,21 @@ TEST(BuiltInFonts, SetNamesOfEveryLatinScriptLanguage) {
   EXPECT_EQ(kNames.size(), 12u);
 }
 
-// Fonts without Latin Extended sources draw the letters made of a base letter and an accent they have.
+// Fonts without Latin Extended sources draw the letters made of a base letter and an accent they have,
+// TrueType ones as components and CFF ones as drawn outlines.
 TEST(BuiltInFonts, ComposeAccentedLettersFromTheirOwnParts) {
   FontLibrary library(font_folder_reader(CORVANE_SOURCE_FONTS_DIR), nullptr);
-  const std::string_view composed = "\u010c\u0159\u0151\u0170\u015f\u0219\u021b\u017c\u0117\u0130\u0101\u016f\u013e";  // ČřőŰşșțżėİāůľ
-  for (std::string_view id : {"fredoka", "stardos-stencil"}) {
+  const std::string_view accents = "\u010c\u0159\u0151\u0170\u015f\u0219\u021b\u017c\u0117\u0130\u016f\u013e";  // ČřőŰşșțżėİůľ
+  const std::string_view macron = "\u0101";  // ā: only where the font has a spacing macron
+  const struct {
+    std::string_view id;
+    bool has_macron;
+  } fonts[] = {{"fredoka", true}, {"stardos-stencil", true}, {"dancing-script", false}, {"allerta-stencil", false}};
+  for (const auto& [id, has_macron] : fonts) {
     const FontLoad load = library.get(id);
     ASSERT_TRUE(load.font) << id;
-    EXPECT_TRUE(missing_chars(*load.font, composed).empty()) << id;
+    EXPECT_TRUE(missing_chars(*load.font, accents).empty()) << id;
+    EXPECT_EQ(missing_chars(*load.font, macron).empty(), has_macron) << id;
     // Composed glyphs have outlines of their own parts: the base letter and the accent.
     const std::uint32_t c_caron = load.font->glyph_of(U'\u010c');
     EXPECT_GT(load.font->outline(c_caron)->size(), load.font->outline(load.font->glyph_of(U'C'))->size()) << id;
