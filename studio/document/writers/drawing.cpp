@@ -64,18 +64,23 @@ void add_contours(DrawingItem& item, std::vector<geometry::Contour> contours, co
   }
 }
 
-DrawingItem polygon_item(std::span<const geometry::Polygon> polygons, bool closed, Point offset) {
+DrawingItem polygon_item(std::span<const geometry::Polygon* const> polygons, bool closed, Point offset,
+                         ItemForm form) {
   DrawingItem item;
+  if (form == ItemForm::svg_only) {
+    item.shape = PolygonShape{{polygons.begin(), polygons.end()}, closed, offset};
+    return item;
+  }
   PathShape shape;
   std::size_t points = 0;
-  for (const geometry::Polygon& polygon : polygons) points += polygon.size();
+  for (const geometry::Polygon* polygon : polygons) points += polygon->size();
   shape.data.reserve(points * 18);
-  for (const geometry::Polygon& polygon : polygons) {
+  for (const geometry::Polygon* polygon : polygons) {
     if (!shape.data.empty()) shape.data += ' ';
-    append_path_data(shape.data, polygon, closed, offset);
+    append_path_data(shape.data, *polygon, closed, offset);
     geometry::Contour contour{{}, closed};
-    contour.points.reserve(polygon.size());
-    for (const Point& p : polygon) contour.points.push_back({written_number(p.x + offset.x), written_number(p.y + offset.y)});
+    contour.points.reserve(polygon->size());
+    for (const Point& p : *polygon) contour.points.push_back({written_number(p.x + offset.x), written_number(p.y + offset.y)});
     if (auto read = as_read(std::move(contour))) {
       for (const Point& p : read->points) item.box.add(p);
       item.lines.push_back(std::move(*read));
@@ -149,6 +154,7 @@ void transform_item(DrawingItem& item, const Affine& m) {
 }
 
 bool is_empty(const DrawingItem& item) {
+  if (const auto* polygons = std::get_if<PolygonShape>(&item.shape)) return polygons->polygons.empty();
   const auto* path = std::get_if<PathShape>(&item.shape);
   return path != nullptr && path->data.empty();
 }

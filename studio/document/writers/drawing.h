@@ -76,6 +76,14 @@ struct PathShape {
   std::string data;       // path data: lines and arcs
   bool even_odd = false;  // carries its own fill rule
 };
+// Polygons moved by `offset`, one subpath each ("M ... Z" when closed), formatted straight into the
+// file as it is written. Only a drawing made for the SVG writer alone holds them: they point into the
+// layout it was made from.
+struct PolygonShape {
+  std::vector<const geometry::Polygon*> polygons;
+  bool closed = true;
+  geometry::Point offset;
+};
 struct TextShape {
   std::string text;
   geometry::Point at;  // the middle of the text
@@ -91,7 +99,7 @@ struct ForeignShape {
 };
 
 struct DrawingItem {
-  std::variant<PathShape, TextShape, PictureShape, ForeignShape> shape;
+  std::variant<PathShape, PolygonShape, TextShape, PictureShape, ForeignShape> shape;
   std::optional<std::string> part;   // the part it belongs to (calibration bars: "calibration-<sheet>")
   std::optional<std::string> sheet;  // 1-based, when the part lies on a sheet
   // On the page, as a reader of the written file finds them.
@@ -141,9 +149,15 @@ struct Drawing {
 // A layer of the writers' own: operation from kLayerKinds, 0.1 mm strokes.
 DrawingLayer writer_layer(std::string_view id, std::string label, LayerPaint paint, std::string_view colour);
 
-// A path item from polygons moved by `offset`, with the geometry on the written grid. Each polygon is
-// one subpath ("M ... Z" when closed).
-DrawingItem polygon_item(std::span<const geometry::Polygon> polygons, bool closed, geometry::Point offset = {});
+// How a producer makes its polygon items: path data with the geometry on the page for every reader, or,
+// for a drawing only the SVG writer reads, polygons written straight into the file (no geometry, no
+// second copy of the coordinates).
+enum class ItemForm { complete, svg_only };
+
+// A path item from polygons moved by `offset`: complete, path data with the geometry on the written
+// grid, each polygon one subpath ("M ... Z" when closed); svg_only, a PolygonShape pointing at them.
+DrawingItem polygon_item(std::span<const geometry::Polygon* const> polygons, bool closed, geometry::Point offset = {},
+                         ItemForm form = ItemForm::complete);
 // A path item from written path data (lines and arcs), its geometry read from the data.
 DrawingItem path_data_item(std::string data, bool even_odd = false);
 // A label centred on `at`, turned a quarter left when vertical.

@@ -44,7 +44,7 @@ GenContent gen_content(const model::Layout& layout) {
                                  : item.pt.id;
     auto add = [&](std::vector<GenPath>& layer, const geometry::Polygon& shape, bool closed) {
       if (shape.size() < 2) return;
-      layer.push_back({{shape}, closed, offset, part, sheet});
+      layer.push_back({{&shape}, closed, offset, part, sheet});
     };
     for (const auto& shape : item.pt.outline) add(content.outline, shape, true);
     for (const auto& shape : item.pt.inner) add(content.slots, shape, true);
@@ -52,7 +52,7 @@ GenContent gen_content(const model::Layout& layout) {
     for (const auto& shape : item.pt.score) add(content.hinge, shape, false);
     GenPath engraved{{}, true, offset, part, sheet};
     for (const auto& shape : item.pt.engrave)
-      if (shape.size() >= 3) engraved.shapes.push_back(shape);
+      if (shape.size() >= 3) engraved.shapes.push_back(&shape);
     if (!engraved.shapes.empty()) content.labels.push_back(std::move(engraved));
     for (const model::PartPicture& picture : item.pt.images) {
       if (picture.only3d || !picture_is_writable(picture)) continue;
@@ -125,12 +125,12 @@ void tag(DrawingItem& item, const std::string& part, std::optional<int> sheet, b
 
 // The layer of path items of one kind, each polygon moved by its item's offset.
 DrawingLayer path_layer(const model::OutputLayer& layer, const std::vector<GenPath>& paths, LayerPaint paint,
-                        bool with_sheets) {
+                        bool with_sheets, ItemForm form) {
   DrawingLayer out = writer_layer(layer.key, std::string(layer.code) + " " + std::string(layer.generator_name), paint,
                                   layer.color);
   out.items.reserve(paths.size());
   for (const GenPath& path : paths) {
-    DrawingItem item = polygon_item(path.shapes, path.closed, path.offset);
+    DrawingItem item = polygon_item(path.shapes, path.closed, path.offset, form);
     tag(item, path.part, path.sheet, with_sheets);
     out.items.push_back(std::move(item));
   }
@@ -155,9 +155,7 @@ DrawingLayer picture_layer(Drawing& drawing, const std::vector<GenPicture>& pict
   return out;
 }
 
-}  // namespace
-
-Drawing gen_drawing(const model::Layout& layout, const GeneratorSvgInfo& info) {
+Drawing layout_drawing(const model::Layout& layout, const GeneratorSvgInfo& info, ItemForm form) {
   const GenContent content = gen_content(layout);
   const bool with_sheets = !layout.sheets.empty();
   Drawing drawing;
@@ -175,7 +173,8 @@ Drawing gen_drawing(const model::Layout& layout, const GeneratorSvgInfo& info) {
   if (pictures) drawing.layers.push_back(picture_layer(drawing, content.pictures, with_sheets));
   const auto add = [&](std::string_view key, const model::LayerSwitch& on, const std::vector<GenPath>& paths,
                        LayerPaint paint) {
-    if (on.exp && !paths.empty()) drawing.layers.push_back(path_layer(export_layer(key), paths, paint, with_sheets));
+    if (on.exp && !paths.empty())
+      drawing.layers.push_back(path_layer(export_layer(key), paths, paint, with_sheets, form));
   };
   add("labels", info.layers.labels, content.labels, LayerPaint::filled);
   add("hinge", info.layers.hinge, content.hinge, LayerPaint::stroked);
@@ -184,8 +183,14 @@ Drawing gen_drawing(const model::Layout& layout, const GeneratorSvgInfo& info) {
   return drawing;
 }
 
+}  // namespace
+
+Drawing gen_drawing(const model::Layout& layout, const GeneratorSvgInfo& info) {
+  return layout_drawing(layout, info, ItemForm::complete);
+}
+
 std::string gen_svg(const model::Layout& layout, const GeneratorSvgInfo& info) {
-  return drawing_svg(gen_drawing(layout, info));
+  return drawing_svg(layout_drawing(layout, info, ItemForm::svg_only));
 }
 
 }  // namespace corvane::writers

@@ -17,7 +17,7 @@ namespace corvane::writers {
 bool picture_is_writable(const model::PartPicture& picture);
 
 struct GenPath {
-  std::vector<geometry::Polygon> shapes;  // one subpath each
+  std::vector<const geometry::Polygon*> shapes;  // one subpath each, in the layout (not copied)
   bool closed = true;
   geometry::Point offset;                 // the part's place in the layout
   std::string part;           // the part id (calibration bars: "calibration-<sheet>")
@@ -30,7 +30,7 @@ struct GenPicture {
   std::optional<int> sheet;
 };
 
-// Per-layer path lists of a layout, in layout order: outlines to `outline`, inner polygons and open
+// Per-layer path lists of a layout, in layout order, pointing into the layout: outlines to `outline`, inner polygons and open
 // cuts to `slots`, score lines to `hinge`, each part's engraved areas joined (even-odd) to `labels`.
 struct GenContent {
   std::vector<GenPath> outline;

@@ -164,6 +164,16 @@ void append_item(std::string& out, const DrawingItem& item) {
     out += " d=\"";
     out += path->data;
     out += "\"/>";
+  } else if (const auto* polygons = std::get_if<PolygonShape>(&item.shape)) {
+    out += "<path";
+    append_tags(out, item);
+    out += " d=\"";
+    const std::size_t start = out.size();
+    for (const geometry::Polygon* polygon : polygons->polygons) {
+      if (out.size() > start) out += ' ';
+      append_path_data(out, *polygon, polygons->closed, polygons->offset);
+    }
+    out += "\"/>";
   } else if (const auto* text = std::get_if<TextShape>(&item.shape)) {
     append_text(out, *text);
   } else if (const auto* picture = std::get_if<PictureShape>(&item.shape)) {
@@ -177,7 +187,12 @@ std::string drawing_svg(const Drawing& drawing) {
   std::size_t size = 1024;
   for (const DrawingLayer& layer : drawing.layers)
     for (const DrawingItem& item : layer.items)
-      if (const auto* path = std::get_if<PathShape>(&item.shape)) size += path->data.size() + 64;
+      if (const auto* path = std::get_if<PathShape>(&item.shape)) {
+        size += path->data.size() + 64;
+      } else if (const auto* polygons = std::get_if<PolygonShape>(&item.shape)) {
+        for (const geometry::Polygon* polygon : polygons->polygons) size += polygon->size() * 18;
+        size += 64;
+      }
   std::string out;
   out.reserve(size);
   append_drawing_head(out, drawing, drawing.width, drawing.height);

@@ -103,6 +103,31 @@ TEST(GeneratorSvg, PicturesAreCheckedClippedAndFlipped) {
   EXPECT_EQ(svg.find("xmlns:xlink"), std::string::npos);
 }
 
+// The SVG-only write formats the layout's polygons straight into the file; it must match, byte for
+// byte, the SVG of the complete drawing every other writer reads.
+TEST(GeneratorSvg, SvgOnlyWriteMatchesTheCompleteDrawing) {
+  model::Layout layout = two_part_layout();
+  layout.items[0].ox = 0.0004;  // rounds to 0 on the written grid
+  layout.items[0].oy = -0.0004;
+  layout.items[1].ox = 1.23456;
+  layout.items[1].pt.cuts = {{{62, 50}, {70, 52}}};
+  layout.items[1].pt.score = {{{62, 8}, {100, 8}}};
+  layout.items[1].pt.engrave = {rectangle(80, 30, 5, 5), rectangle(81, 31, 2, 2), {{90, 30}, {91, 31}}};
+  layout.items[0].pt.images = {{"data:image/png;base64,iVBORw0KGgo=", 10, 10, 20, 10, rectangle(10, 10, 20, 10)}};
+  model::Layout on_sheets = layout;
+  on_sheets.sheets = {{0, 0, 58, 60, "Sheet 1 of 2"}, {58, 0, 62, 60, "Sheet 2 of 2"}};
+  int compared = 0;
+  for (const model::Layout* each : {&layout, &on_sheets}) {
+    const Drawing complete = gen_drawing(*each, {});
+    ASSERT_EQ(complete.layers.size(), 5u);
+    for (const DrawingLayer& drawn : complete.layers)
+      for (const DrawingItem& item : drawn.items) EXPECT_FALSE(item.box.empty()) << drawn.id;
+    EXPECT_EQ(gen_svg(*each, {}), drawing_svg(complete));
+    ++compared;
+  }
+  EXPECT_EQ(compared, 2);
+}
+
 TEST(GeneratorSvg, PartListGroupsTwoOrMoreTags) {
   model::Layout layout = two_part_layout();
   layout.items[0].pt.tag = "Birch";
