@@ -2,7 +2,9 @@
 // (through node) SVGnest's port beside it, one row per instance and nester: density (items' area /
 // (600 x used length)), wall time and whether every item was placed on the one sheet. The peers are
 // slow (SVGnest searches for its given seconds on every instance), so they run only when asked.
-//   nesting_compare [INSTANCE_DIR] [--peers [--no-svgnest] [--svgnest-seconds S] [--libnest2d-accuracy A]]
+// "Nest tighter" runs with its default budget of processor time; --tighter-ms 0 leaves it out.
+//   nesting_compare [INSTANCE_DIR] [--tighter-ms MS] [--peers [--no-svgnest] [--svgnest-seconds S]
+//                   [--libnest2d-accuracy A]]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include "bench/nesting/instances.h"
 #include "studio/document/json.h"
 #include "studio/fabrication/nesting/nesting.h"
+#include "studio/fabrication/nesting/tighter.h"
 
 #ifdef CORVANE_HAVE_LIBNEST2D
 #include "bench/nesting/libnest2d_runner.h"
@@ -40,7 +43,8 @@ double elapsed_ms(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-Row run_ours(const Instance& instance, std::optional<double> cell) {
+// With a budget, "Nest tighter" after the grid (the budget is its search's processor time).
+Row run_ours(const Instance& instance, std::optional<double> cell, std::optional<double> tighter_ms = {}) {
   std::vector<nesting::NestPart> parts;
   for (const InstanceItem& item : instance.items)
     for (int k = 0; k < item.demand; ++k)
@@ -48,7 +52,8 @@ Row run_ours(const Instance& instance, std::optional<double> cell) {
   nesting::NestSpec settings{instance.width, instance.length, 0, 0, cell};
   std::clock_t cpu = std::clock();
   auto start = std::chrono::steady_clock::now();
-  nesting::NestOutcome outcome = nesting::nest_parts(parts, settings);
+  nesting::NestOutcome outcome = tighter_ms ? nesting::nest_tighter(parts, settings, {*tighter_ms})
+                                            : nesting::nest_parts(parts, settings);
   Row row;
   row.ms = elapsed_ms(start);
   row.cpu_ms = cpu_ms_since(cpu);
@@ -126,6 +131,7 @@ int main(int argc, char** argv) {
   bool svgnest = true;
   double svgnest_seconds = 60;
   double accuracy = 0.65;
+  double tighter_ms = corvane::nesting::kTighterBudgetMs;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool has_value = i + 1 < argc;
@@ -133,6 +139,7 @@ int main(int argc, char** argv) {
     else if (arg == "--no-svgnest") svgnest = false;
     else if (arg == "--svgnest-seconds" && has_value) svgnest_seconds = std::atof(argv[++i]);
     else if (arg == "--libnest2d-accuracy" && has_value) accuracy = std::atof(argv[++i]);
+    else if (arg == "--tighter-ms" && has_value) tighter_ms = std::atof(argv[++i]);
     else if (arg.starts_with("--")) {
       std::fprintf(stderr, "Unknown option %s.\n", arg.c_str());
       return 2;
@@ -157,6 +164,7 @@ int main(int argc, char** argv) {
     }
     print(instance->name, "corvane (auto cell)", run_ours(*instance, std::nullopt));
     print(instance->name, "corvane (1 mm cell)", run_ours(*instance, 1.0));
+    if (tighter_ms > 0) print(instance->name, "corvane tighter", run_ours(*instance, std::nullopt, tighter_ms));
     if (!peers) continue;
 #ifdef CORVANE_HAVE_LIBNEST2D
     print(instance->name, "libnest2d", run_reference(*instance, accuracy));

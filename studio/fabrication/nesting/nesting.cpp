@@ -31,14 +31,6 @@ std::vector<Polygon> turned(const std::vector<Polygon>& rings, double angle) {
   return result;
 }
 
-// The part's area at this turn: its outer rings united non-zero, its own holes cut out.
-std::vector<geometry::Region> part_regions(const std::vector<Polygon>& outline, const std::vector<Polygon>& holes) {
-  std::vector<geometry::Region> solid = geometry::unite(std::span<const Polygon>(outline));
-  if (holes.empty() || solid.empty()) return solid;
-  std::vector<geometry::Region> cut = geometry::unite(std::span<const Polygon>(holes), {geometry::FillRule::even_odd});
-  return geometry::subtract(solid, cut);
-}
-
 std::vector<Edge> edges_of(const std::vector<geometry::Region>& regions) {
   std::vector<Edge> edges;
   auto add = [&](const Polygon& ring) {
@@ -78,14 +70,6 @@ void scan_row(const std::vector<Edge>& edges, double y, const PartRaster& raster
     else
       spans.push_back({first, last});
   }
-}
-
-std::vector<double> distinct_angles(const std::vector<double>& angles) {
-  std::vector<double> result;
-  for (double angle : angles)
-    if (std::isfinite(angle) && std::find(result.begin(), result.end(), angle) == result.end()) result.push_back(angle);
-  if (result.empty()) result.push_back(0);
-  return result;
 }
 
 bool allows(const std::vector<double>& angles, double angle) {
@@ -142,6 +126,22 @@ struct PreparedPart {
 
 }  // namespace
 
+std::vector<double> distinct_angles(const std::vector<double>& angles) {
+  std::vector<double> result;
+  for (double angle : angles)
+    if (std::isfinite(angle) && std::find(result.begin(), result.end(), angle) == result.end()) result.push_back(angle);
+  if (result.empty()) result.push_back(0);
+  return result;
+}
+
+std::vector<geometry::Region> turned_regions(const NestPart& part, double angle) {
+  std::vector<geometry::Region> solid = geometry::unite(std::span<const Polygon>(turned(part.outline, angle)));
+  if (part.holes.empty() || solid.empty()) return solid;
+  std::vector<Polygon> holes = turned(part.holes, angle);
+  std::vector<geometry::Region> cut = geometry::unite(std::span<const Polygon>(holes), {geometry::FillRule::even_odd});
+  return geometry::subtract(solid, cut);
+}
+
 Point turn_point(Point p, double angle) {
   double turns = std::fmod(angle, 360.0);
   if (turns < 0) turns += 360;
@@ -168,7 +168,7 @@ std::optional<PartRaster> rasterize_part(const NestPart& part, double angle, dou
   std::vector<Polygon> outline = turned(part.outline, angle);
   geometry::Box box = geometry::box_of(std::span<const Polygon>(outline));
   if (box.empty()) return std::nullopt;
-  std::vector<geometry::Region> regions = part_regions(outline, turned(part.holes, angle));
+  std::vector<geometry::Region> regions = turned_regions(part, angle);
   if (growth > 0) regions = geometry::offset(regions, growth, {geometry::JoinStyle::round, 4, 0.02});
   if (regions.empty()) return std::nullopt;
   geometry::Box grown = geometry::box_of(std::span<const geometry::Region>(regions));

@@ -59,6 +59,7 @@ struct NestOutcome {
   NestStatus status = NestStatus::ok;
   NestResult result;    // only with status ok
   std::string message;  // one sentence when not ok
+  bool stopped = false;  // a search ended early by its stop token; `result` is the best found so far
 };
 
 // One part at one angle on the grid.
@@ -115,6 +116,12 @@ using NestProgress = std::function<void(int done, int total)>;
 // The whole nesting, synchronously. Stops early (status cancelled) once `stop` is requested.
 NestOutcome nest_parts(const std::vector<NestPart>& parts, const NestSpec& settings, const NestProgress& progress = {},
                        std::stop_token stop = {});
+
+// The part's area at this turn: its outer rings united non-zero, its own holes cut out.
+std::vector<geometry::Region> turned_regions(const NestPart& part, double angle);
+
+// The distinct finite angles of a list, in order; [0] when none.
+std::vector<double> distinct_angles(const std::vector<double>& angles);
 
 // Orders ids with runs of digits compared by their value ("0002" < "0010", "a9" < "a10").
 bool natural_less(const std::string& a, const std::string& b);
