@@ -20,4 +20,8 @@ std::string format_number(double value);
 // Appends format_number(value) to out without a temporary string; writers call it in hot loops.
 void append_number(std::string& out, double value);
 
+// The same on a grid of 10^-decimals (0..6) instead of 0.001, for formats that need finer steps (DXF
+// in inches); returns the value the text reads back as.
+double append_rounded(std::string& out, double value, int decimals);
+
 }  // namespace corvane

@@ -54,6 +54,17 @@ std::optional<geometry::Contour> as_read(geometry::Contour contour) {
   return contour;
 }
 
+std::optional<geometry::Contour> closed_polyline(const geometry::Contour& line) {
+  geometry::Contour out = line;
+  auto& p = out.points;
+  if (p.size() > 1 && geometry::distance(p.back(), p.front()) <= 1e-6) {
+    p.pop_back();
+    out.closed = true;
+  }
+  if (p.size() < 2) return std::nullopt;
+  return out;
+}
+
 void add_contours(DrawingItem& item, std::vector<geometry::Contour> contours, const Affine& m) {
   for (auto& contour : contours) {
     for (Point& p : contour.points) {

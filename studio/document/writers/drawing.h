@@ -171,6 +171,10 @@ void add_contours(DrawingItem& item, std::vector<geometry::Contour> contours, co
 // and fewer than two points are nothing.
 std::optional<geometry::Contour> as_read(geometry::Contour contour);
 
+// A line as the CAD and laser formats write it: a last point within 1e-6 mm of its first closes it
+// and goes; fewer than two points are nothing.
+std::optional<geometry::Contour> closed_polyline(const geometry::Contour& line);
+
 // Every line, text and picture of the item moved by `m` (after its own transforms).
 void transform_item(DrawingItem& item, const geometry::Affine& m);
 

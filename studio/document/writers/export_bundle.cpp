@@ -11,6 +11,7 @@
 #include "studio/document/archive/zip.h"
 #include "studio/document/model/parts.h"
 #include "studio/document/numbers.h"
+#include "studio/document/writers/dxf_writer.h"
 #include "studio/document/writers/raster.h"
 #include "studio/document/writers/svg_scene.h"
 #include "studio/document/writers/svg_text.h"
@@ -408,13 +409,42 @@ ExportBundle raster_bundle(const Drawing& drawing, const ExportSettings& setting
   return bundle;
 }
 
+// One file, or one per sheet in a zip named after the base.
+ExportBundle bundle_of_pages(ExportBundle bundle, std::vector<std::string> pages, const ExportFormat& format,
+                             std::string_view base, std::size_t sheet_count) {
+  const std::string extension(format.extension);
+  if (pages.size() == 1) {
+    if (sheet_count >= 2)
+      bundle.notes.push_back("The " + std::to_string(sheet_count) +
+                             " sheets are arranged in one file. Choose One file per sheet to cut them one at a time.");
+    bundle.file = {std::string(base) + "." + extension, std::move(pages.front()), std::string(format.mime)};
+    bundle.count = 1;
+    return bundle;
+  }
+  std::vector<archive::ZipEntry> entries;
+  for (std::size_t p = 0; p < pages.size(); ++p)
+    entries.push_back({std::string(base) + "-sheet-" + std::to_string(p + 1) + "-of-" + std::to_string(pages.size()) +
+                           "." + extension,
+                       std::move(pages[p]), archive::ZipTime{}});
+  std::optional<std::string> zip = archive::write_zip(entries);
+  if (!zip) {
+    bundle.error = "Export failed. Try again.";
+    return bundle;
+  }
+  bundle.file.name = std::string(base) + "-sheets.zip";
+  bundle.file.data = std::move(*zip);
+  bundle.file.mime = "application/zip";
+  bundle.count = static_cast<int>(entries.size());
+  return bundle;
+}
+
 }  // namespace
 
 ExportBundle export_drawing(const Drawing& source, const ExportSettings& settings, std::string_view base) {
   ExportBundle bundle;
   const ExportFormat* format = find_export_format(settings.format);
   const bool raster = is_raster_format(settings.format);
-  if (format == nullptr || (settings.format != "svg" && !raster)) {
+  if (format == nullptr || (!is_vector_format(settings.format) && !raster)) {
     bundle.error = "Export failed. Try again.";
     return bundle;
   }
@@ -439,35 +469,24 @@ ExportBundle export_drawing(const Drawing& source, const ExportSettings& setting
                          base, std::move(bundle.notes));
   }
   std::vector<std::string> pages;
-  if (!rewrite) {
-    pages.push_back(drawing.foreign ? drawing.foreign->text : drawing_svg(drawing));
+  if (settings.format == "svg") {
+    if (!rewrite) {
+      pages.push_back(drawing.foreign ? drawing.foreign->text : drawing_svg(drawing));
+    } else {
+      for (const PagePlan& plan : plan_pages(drawing, split))
+        pages.push_back(page_svg(drawing, plan, settings.mirror, settings.hairline));
+    }
   } else {
-    for (const PagePlan& plan : plan_pages(drawing, split))
-      pages.push_back(page_svg(drawing, plan, settings.mirror, settings.hairline));
+    int skipped = 0;
+    for (const PagePlan& plan : plan_pages(drawing, split)) {
+      const Drawing page = page_drawing(drawing, plan, settings.mirror, settings.hairline);
+      DxfResult dxf = write_dxf(page, settings.inches);
+      skipped += dxf.skipped;
+      pages.push_back(std::move(dxf.dxf));
+    }
+    if (skipped > 0) bundle.notes.push_back("Pictures cannot go into a DXF: engrave them from the SVG.");
   }
-  if (pages.size() == 1) {
-    if (sheet_count >= 2)
-      bundle.notes.push_back("The " + std::to_string(sheet_count) +
-                             " sheets are arranged in one file. Choose One file per sheet to cut them one at a time.");
-    bundle.file = {std::string(base) + ".svg", std::move(pages.front()), std::string(format->mime)};
-    bundle.count = 1;
-    return bundle;
-  }
-  std::vector<archive::ZipEntry> entries;
-  for (std::size_t p = 0; p < pages.size(); ++p)
-    entries.push_back({std::string(base) + "-sheet-" + std::to_string(p + 1) + "-of-" + std::to_string(pages.size()) +
-                           ".svg",
-                       std::move(pages[p]), archive::ZipTime{}});
-  std::optional<std::string> zip = archive::write_zip(entries);
-  if (!zip) {
-    bundle.error = "Export failed. Try again.";
-    return bundle;
-  }
-  bundle.file.name = std::string(base) + "-sheets.zip";
-  bundle.file.data = std::move(*zip);
-  bundle.file.mime = "application/zip";
-  bundle.count = static_cast<int>(entries.size());
-  return bundle;
+  return bundle_of_pages(std::move(bundle), std::move(pages), *format, base, sheet_count);
 }
 
 ExportBundle export_svg_file(std::string_view svg, std::vector<model::SheetRect> sheets, const ExportSettings& settings,

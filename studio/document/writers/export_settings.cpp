@@ -35,6 +35,8 @@ const ExportFormat* find_export_format(std::string_view key) {
 
 bool is_raster_format(std::string_view key) { return key == "png" || key == "jpg"; }
 
+bool is_vector_format(std::string_view key) { return key == "svg" || key == "dxf"; }
+
 ExportSettings export_settings_from_json(const Json& stored, std::string_view preferred_machine,
                                          std::optional<double> design_thickness) {
   ExportSettings settings;

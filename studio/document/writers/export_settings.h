@@ -42,6 +42,8 @@ inline constexpr std::array<ExportFormat, 10> kExportFormats{{
 
 const ExportFormat* find_export_format(std::string_view key);
 bool is_raster_format(std::string_view key);
+// The formats the export bundle writes from the drawing's lines: SVG and DXF.
+bool is_vector_format(std::string_view key);
 
 inline constexpr double kHairlineWidth = 0.0254;  // mm, 0.001 in
 inline constexpr std::array<int, 4> kRasterResolutions{72, 150, 300, 600};

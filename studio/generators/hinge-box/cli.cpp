@@ -28,6 +28,7 @@ struct Options {
   bool all_presets = false;
   std::string format, output;
   bool split = false;
+  bool inches = false;
 };
 
 std::optional<std::string> read_file(const std::string& path, std::string& error) {
@@ -69,7 +70,8 @@ const cli::CommandSyntax kExportCommand{
     "export hinge",
     "build a hinge box and write its cut file",
     {},
-    with_design_options({{"--format", cli::ValueKind::text, "svg|png|jpg", "the file's format", true},
+    with_design_options({{"--format", cli::ValueKind::text, "svg|dxf|png|jpg", "the file's format", true},
+                         {"--inches", cli::ValueKind::flag, "", "DXF numbers in inches"},
                          {"--split", cli::ValueKind::flag, "", "one file per sheet, in a zip"},
                          {"-o", cli::ValueKind::text, "OUT", "where the file goes", true, false, "--output"}})};
 
@@ -132,7 +134,7 @@ std::variant<Options, int> read_options(const cli::CommandSyntax& syntax, const 
                                         std::ostream& out, std::ostream& err) {
   const cli::ParseResult parsed = cli::parse_args(syntax, args);
   if (parsed.error && parsed.error->kind == cli::ErrorKind::missing_option) {
-    err << "Use export hinge [options] --format svg|png|jpg -o OUT.\n";
+    err << "Use export hinge [options] --format svg|dxf|png|jpg -o OUT.\n";
     return 2;
   }
   if (!parsed || parsed.args.help) return cli::print_help_or_error(syntax, parsed, out, err);
@@ -140,12 +142,13 @@ std::variant<Options, int> read_options(const cli::CommandSyntax& syntax, const 
   o.json = parsed.args.has("--json");
   o.all_presets = parsed.args.has("--all-presets");
   o.split = parsed.args.has("--split");
+  o.inches = parsed.args.has("--inches");
   o.format = parsed.args.value("--format").value_or("");
   o.output = parsed.args.value("-o").value_or("");
   std::string error;
   std::optional<BoxParams> params = read_params(parsed.args, error);
-  if (params && parsed.args.has("--format") && o.format != "svg" && o.format != "png" && o.format != "jpg")
-    error = "The format must be svg, png or jpg.";
+  if (params && parsed.args.has("--format") && !writers::is_vector_format(o.format) && !writers::is_raster_format(o.format))
+    error = "The format must be svg, dxf, png or jpg.";
   if (!error.empty()) {
     err << error << "\n";
     return 2;
@@ -217,7 +220,7 @@ int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out
   if (const int* code = std::get_if<int>(&read)) return *code;
   const Options* options = &std::get<Options>(read);
   if (options->format.empty() || options->output.empty()) {
-    err << "Use export hinge [options] --format svg|png|jpg -o OUT.\n";
+    err << "Use export hinge [options] --format svg|dxf|png|jpg -o OUT.\n";
     return 2;
   }
   text::FontLibrary fonts(builtin_fonts, nullptr);
@@ -229,6 +232,7 @@ int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out
   ExportRequest request;
   request.format = options->format;
   request.split = options->split;
+  request.inches = options->inches;
   const writers::ExportBundle bundle = export_box(a, request);
   if (bundle.error) {
     err << *bundle.error << "\n";

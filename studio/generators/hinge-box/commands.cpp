@@ -53,11 +53,12 @@ Json preset_json(const HingePreset& preset) {
 std::optional<ExportRequest> export_request_arg(const Args& args) {
   ExportRequest request;
   if (args.has("format")) request.format = args.text("format");
-  if (request.format != "svg" && request.format != "png" && request.format != "jpg") return std::nullopt;
+  if (!writers::is_vector_format(request.format) && !writers::is_raster_format(request.format)) return std::nullopt;
   if (args.has("split")) request.split = args.boolean("split");
   if (args.has("mirror")) request.mirror = args.boolean("mirror");
   if (args.has("hairline")) request.hairline = args.boolean("hairline");
   if (args.has("merge")) request.merge = args.boolean("merge");
+  if (args.has("inches")) request.inches = args.boolean("inches");
   if (args.has("dpi")) {
     const std::int64_t dpi = args.integer("dpi");
     if (dpi != 72 && dpi != 150 && dpi != 300 && dpi != 600) return std::nullopt;
@@ -508,7 +509,7 @@ void add_record_commands(commands::CommandTable& table, const ContextSource& con
   table.add("hingebox_export", [context](const Args& args) -> CommandOutcome {
     const std::optional<ExportRequest> request = export_request_arg(args);
     if (!request)
-      return CommandError{"invalid", "Choose SVG, PNG or JPG, at 72, 150, 300 or 600 dpi.", {}, {}, {}};
+      return CommandError{"invalid", "Choose SVG, DXF, PNG or JPG, at 72, 150, 300 or 600 dpi.", {}, {}, {}};
     const writers::ExportBundle bundle = export_box(arrange_hinge(params_arg(args), context()), *request);
     if (bundle.error) return CommandError{"export", *bundle.error, {}, {}, {}};
     return Json{{"name", bundle.file.name},

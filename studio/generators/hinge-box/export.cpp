@@ -132,6 +132,7 @@ writers::ExportBundle export_box(const Arranged& a, const ExportRequest& request
   settings.mirror = request.mirror;
   settings.hairline = request.hairline;
   settings.merge = request.merge;
+  settings.inches = request.inches;
   return writers::export_drawing(drawing, settings, file_base_name(a.params));
 }
 

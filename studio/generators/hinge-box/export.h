@@ -20,12 +20,13 @@ writers::HingeBoxDrawing box_drawing(const Arranged& arranged);
 std::optional<std::string> export_svg(const Arranged& arranged);
 
 struct ExportRequest {
-  std::string format = "svg";  // "svg", "png" or "jpg"
+  std::string format = "svg";  // "svg", "dxf", "png" or "jpg"
   bool split = false;          // one SVG per sheet, zipped
   std::optional<int> dpi;      // raster resolution; 300 when unset
   bool mirror = false;         // left to right, to engrave the back of clear acrylic
   bool hairline = false;       // 0.001 in strokes on cut layers
   bool merge = true;           // a cut line that touching parts share is cut once
+  bool inches = false;         // DXF numbers in inches
 };
 
 // The file named after the box (file_base_name), or one sentence in `error`: the build error as the

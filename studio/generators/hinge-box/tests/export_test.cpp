@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "studio/generators/hinge-box/export.h"
 #include "studio/generators/hinge-box/presets.h"
 #include "studio/generators/hinge-box/thumbnail.h"
 #include "studio/hinges/tests/rsvg.h"
+#include "studio/document/writers/tests/real_readers.h"
 
 namespace corvane::hingebox {
 namespace {
@@ -172,6 +174,59 @@ TEST(HingeBoxExport, FilesOfEachFormat) {
   const writers::ExportBundle failed = export_box(arrange_hinge(with(R"({"W":40})")), {});
   ASSERT_TRUE(failed.error);
   EXPECT_EQ(failed.file.data, "");
+}
+
+// Every preset, with its labels and lid score lines on, as DXF read back and audited by ezdxf: each
+// layer carries the colour laser software maps to its operation.
+TEST(HingeBoxExport, EveryPresetAsDxfPassesEzdxfAudit) {
+  CORVANE_REQUIRE_EZDXF();
+  const std::map<std::string, int> colours{{"0", 7},
+                                           {"00_Engraved_text", 7},
+                                           {"00_Part_labels_engrave", 7},
+                                           {"01_Hinge_slits", 5},
+                                           {"02_Outline_cut", 1},
+                                           {"03_Inner_cuts_slots", 3},
+                                           {"05_Score_lines", 30}};
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const HingePreset& preset : hinge_presets()) {
+    BoxParams p = overlay(preset_params(preset), Json::parse(R"({"labels":true,"lidLipScore":true})"));
+    ExportRequest request;
+    request.format = "dxf";
+    const writers::ExportBundle bundle = export_box(arrange_hinge(p), request);
+    ASSERT_FALSE(bundle.error) << preset.id << ": " << *bundle.error;
+    EXPECT_EQ(bundle.file.name.substr(bundle.file.name.size() - 4), ".dxf") << preset.id;
+    files.emplace_back(std::string(preset.id) + ".dxf", bundle.file.data);
+  }
+  const auto [ok, report] = writers::testing::ezdxf_report(files);
+  ASSERT_TRUE(ok) << report;
+  std::istringstream in(report);
+  std::string file;
+  int audited = 0;
+  for (std::string word; in >> word;) {
+    if (word == "file") {
+      in >> file;
+    } else if (word == "audit") {
+      int errors = -1, fixes = -1;
+      in >> errors >> fixes;
+      EXPECT_EQ(errors, 0) << file;
+      ++audited;
+    } else if (word == "layer") {
+      std::string name;
+      int colour = 0;
+      in >> name >> colour;
+      ASSERT_TRUE(colours.contains(name)) << file << ": " << name;
+      EXPECT_EQ(colour, colours.at(name)) << file << ": " << name;
+    } else if (word == "entities") {
+      int polylines = 0, texts = 0, other = 0;
+      in >> polylines >> texts >> other;
+      EXPECT_GT(polylines, 0) << file;
+      EXPECT_GT(texts, 0) << file;
+      EXPECT_EQ(other, 0) << file;
+    } else {
+      std::getline(in, word);
+    }
+  }
+  EXPECT_EQ(audited, static_cast<int>(hinge_presets().size()));
 }
 
 TEST(HingeBoxThumbnails, EveryPresetShowsEachOfItsParts) {
