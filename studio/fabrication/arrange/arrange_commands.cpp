@@ -1,5 +1,7 @@
 #include "studio/fabrication/arrange/arrange_commands.h"
 
+#include <memory>
+
 #include "studio/document/model/json_read.h"
 #include "studio/fabrication/arrange/arrange.h"
 #include "studio/fabrication/summary/summary.h"
@@ -29,7 +31,9 @@ summary::SummaryMaterial material_of(const commands::Args& args) {
 }  // namespace
 
 void register_arrange_commands(commands::CommandTable& table) {
-  table.add("arrange_parts", [](const commands::Args& args) -> commands::CommandOutcome {
+  // Shared by every call (the cache locks itself), so arranging the same parts again nests nothing.
+  auto cache = std::make_shared<nesting::NestCache>();
+  table.add("arrange_parts", [cache](const commands::Args& args) -> commands::CommandOutcome {
     DesignSource design;
     design.params = model::DesignParams(args.object("params"));
     design.can_scale = false;
@@ -39,8 +43,7 @@ void register_arrange_commands(commands::CommandTable& table) {
       out.parts = parts;
       return out;
     };
-    nesting::NestCache cache;  // one per call: command handlers run on several threads
-    Arrangement arrangement = arrange_design(design, cache);
+    Arrangement arrangement = arrange_design(design, *cache);
     if (arrangement.error) return commands::CommandError{"invalid", *arrangement.error};
     Json answer = to_json(arrangement);
     answer["issues"] = model::to_json(sheet_issues(design, arrangement));

@@ -357,7 +357,8 @@ Packer outline_packer(nesting::NestCache& cache, std::vector<double> turns, Pack
                                                                            const PackSheet& sheet) {
     std::vector<nesting::NestPart> nest;
     for (std::size_t i = 0; i < parts.size(); ++i)
-      nest.push_back({index_id(i), parts[i].outline, {}, keeps_upright(parts[i]) ? std::vector<double>{0} : turns});
+      nest.push_back({index_id(i), parts[i].outline, parts[i].inner,
+                      keeps_upright(parts[i]) ? std::vector<double>{0} : turns});
     auto answer = cache.nest(nest, {sheet.w, sheet.h, sheet.margin, sheet.gap, {}});
     if (!answer) return fallback ? fallback(parts, sheet) : Packing{};
     Packing packing{std::move(*answer), {}};

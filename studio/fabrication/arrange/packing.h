@@ -79,9 +79,9 @@ std::string index_id(std::size_t index);
 // carries no pictures and is not upright.
 Packer box_packer(std::vector<double> turns);
 
-// Nesting by outline through the cache; while a request is still queued (or failed), the fallback's
-// packing of the same parts, without one an empty result. Parts with pictures or marked upright keep
-// 0 degrees.
+// Nesting by outline through the cache, the parts' holes passed on so small parts may land in them;
+// while a request is still queued (or failed), the fallback's packing of the same parts, without one
+// an empty result. Parts with pictures or marked upright keep 0 degrees.
 Packer outline_packer(nesting::NestCache& cache, std::vector<double> turns, Packer fallback);
 
 // Packs each stock group by itself ("second" material, else the stock name, else the main group),

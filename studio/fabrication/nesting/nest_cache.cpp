@@ -87,48 +87,109 @@ double nest_cost(const std::vector<NestPart>& parts, const NestSpec& settings) {
   return cost;
 }
 
-std::optional<NestResult> NestCache::nest(const std::vector<NestPart>& parts, const NestSpec& settings) {
-  std::vector<double> request = flatten_request(parts, settings);
-  std::string ids = joined_ids(parts);
-  std::string key = hash_numbers(request) + ":" + std::to_string(ids.size());
+NestCache::NestCache() : NestCache([](const std::vector<NestPart>& parts, const NestSpec& settings) {
+  return nest_parts(parts, settings);
+}) {}
+
+NestCache::NestCache(Nester nester) : nester_(std::move(nester)) {}
+
+NestCache::Request NestCache::describe(const std::vector<NestPart>& parts, const NestSpec& settings) {
+  Request request{{}, joined_ids(parts), flatten_request(parts, settings), nest_cost(parts, settings)};
+  request.key = hash_numbers(request.numbers) + ":" + std::to_string(request.ids.size());
+  return request;
+}
+
+std::optional<NestResult> NestCache::find(const Request& request) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    if (it->key != key || it->ids != ids || !same_numbers(it->request, request)) continue;
+    if (it->key != request.key || it->ids != request.ids || !same_numbers(it->request, request.numbers)) continue;
     entries_.splice(entries_.end(), entries_, it);  // now the newest
     return entries_.back().result;
   }
-  double cost = nest_cost(parts, settings);
-  if (queue_) {
-    if (failed(key)) return std::nullopt;
-    if (cost * rate_ > kDeferAboveMs) {
-      queue_(NestJob{key, parts, settings});
-      return std::nullopt;
-    }
-  }
+  return std::nullopt;
+}
+
+NestOutcome NestCache::run(Request request, const std::vector<NestPart>& parts, const NestSpec& settings) {
   auto start = std::chrono::steady_clock::now();
-  NestOutcome outcome = nest_parts(parts, settings);
+  NestOutcome outcome = nester_(parts, settings);
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::lock_guard hold(lock_);
   ++runs_;
-  learn(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), cost);
-  if (outcome.status != NestStatus::ok) {
-    mark_failed(key);
+  learn(ms, request.cost);
+  if (outcome.status != NestStatus::ok)
+    add_failed(request.key);
+  else
+    remember({std::move(request.key), std::move(request.ids), std::move(request.numbers), outcome.result});
+  return outcome;
+}
+
+std::optional<NestResult> NestCache::nest(const std::vector<NestPart>& parts, const NestSpec& settings) {
+  Request request = describe(parts, settings);
+  bool defer = false;
+  {
+    std::lock_guard hold(lock_);
+    if (auto hit = find(request)) return hit;
+    if (queue_ && failed_locked(request.key)) return std::nullopt;
+    defer = queue_ && request.cost * rate_ > kDeferAboveMs;
+  }
+  if (defer) {
+    queue_(NestJob{request.key, parts, settings});
     return std::nullopt;
   }
-  remember({key, std::move(ids), std::move(request), outcome.result});
-  return outcome.result;
+  NestOutcome outcome = run(std::move(request), parts, settings);
+  if (outcome.status != NestStatus::ok) return std::nullopt;
+  return std::move(outcome.result);
+}
+
+NestCache::Answer NestCache::answer(const std::vector<NestPart>& parts, const NestSpec& settings) {
+  Request request = describe(parts, settings);
+  {
+    std::lock_guard hold(lock_);
+    if (auto hit = find(request)) return {{NestStatus::ok, std::move(*hit), {}, false}, true};
+  }
+  return {run(std::move(request), parts, settings), false};
 }
 
 void NestCache::store(const NestJob& job, const NestResult& result, double ms) {
-  remember({job.key, joined_ids(job.parts), flatten_request(job.parts, job.settings), result});
-  learn(ms, nest_cost(job.parts, job.settings));
+  Entry entry{job.key, joined_ids(job.parts), flatten_request(job.parts, job.settings), result};
+  double cost = nest_cost(job.parts, job.settings);
+  std::lock_guard hold(lock_);
+  remember(std::move(entry));
+  learn(ms, cost);
 }
 
 void NestCache::mark_failed(const std::string& key) {
-  if (failed(key)) return;
+  std::lock_guard hold(lock_);
+  add_failed(key);
+}
+
+void NestCache::add_failed(const std::string& key) {
+  if (failed_locked(key)) return;
   failed_.push_back(key);
   if (failed_.size() > kFailedKeys) failed_.pop_front();
 }
 
 bool NestCache::failed(const std::string& key) const {
+  std::lock_guard hold(lock_);
+  return failed_locked(key);
+}
+
+bool NestCache::failed_locked(const std::string& key) const {
   return std::find(failed_.begin(), failed_.end(), key) != failed_.end();
+}
+
+double NestCache::rate() const {
+  std::lock_guard hold(lock_);
+  return rate_;
+}
+
+std::size_t NestCache::size() const {
+  std::lock_guard hold(lock_);
+  return entries_.size();
+}
+
+std::uint64_t NestCache::runs() const {
+  std::lock_guard hold(lock_);
+  return runs_;
 }
 
 void NestCache::remember(Entry entry) {

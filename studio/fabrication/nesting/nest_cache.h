@@ -1,12 +1,14 @@
 #pragma once
 // The cache in front of nesting: repeated requests are answered at no cost, requests estimated to
 // be slow are handed to a queue (run later by a nesting job) while the caller lays the parts out by
-// their boxes, and requests that failed or were cancelled are never queued again. One NestCache per
-// thread of work (the editor's and the build job's each own one); it is not shared between threads.
+// their boxes, and requests that failed or were cancelled are never queued again. Lookups and stores
+// are locked, so the command handlers of several threads may share one cache (nestings run outside
+// the lock); capturing jobs is for a cache one thread owns (the editor's and the build job's).
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <list>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,9 +46,20 @@ class NestCache {
   static constexpr std::size_t kFailedKeys = 256;
   static constexpr double kDeferAboveMs = 30;
 
+  NestCache();  // grid nesting
+  explicit NestCache(Nester nester);
+
   // The result, or nothing ("not yet") when the request went to the queue or failed before. Without
   // a queue every request runs at once and the failed set is not consulted.
   std::optional<NestResult> nest(const std::vector<NestPart>& parts, const NestSpec& settings);
+
+  // Never queues: a miss runs at once. The outcome carries the failure's sentence; `hit` tells a
+  // cached answer.
+  struct Answer {
+    NestOutcome outcome;
+    bool hit = false;
+  };
+  Answer answer(const std::vector<NestPart>& parts, const NestSpec& settings);
 
   // Runs `work` with `sink` as the queue and restores the previous queue afterwards, also on a throw.
   template <class Work>
@@ -64,10 +77,10 @@ class NestCache {
   void mark_failed(const std::string& key);
   bool failed(const std::string& key) const;
 
-  double rate() const { return rate_; }  // milliseconds per cost unit
-  std::size_t size() const { return entries_.size(); }
+  double rate() const;  // milliseconds per cost unit
+  std::size_t size() const;
   // How many nestings this cache ran itself (a hit runs none).
-  std::uint64_t runs() const { return runs_; }
+  std::uint64_t runs() const;
 
  private:
   struct Entry {
@@ -76,9 +89,23 @@ class NestCache {
     std::vector<double> request;
     NestResult result;
   };
+  struct Request {
+    std::string key;
+    std::string ids;
+    std::vector<double> numbers;
+    double cost = 0;
+  };
+  static Request describe(const std::vector<NestPart>& parts, const NestSpec& settings);
+  NestOutcome run(Request request, const std::vector<NestPart>& parts, const NestSpec& settings);
+  // The caller holds lock_.
+  std::optional<NestResult> find(const Request& request);
   void remember(Entry entry);
   void learn(double ms, double cost);
+  bool failed_locked(const std::string& key) const;
+  void add_failed(const std::string& key);
 
+  Nester nester_;
+  mutable std::mutex lock_;
   std::list<Entry> entries_;  // oldest first
   std::deque<std::string> failed_;
   double rate_ = 0.01;

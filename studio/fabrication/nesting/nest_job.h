@@ -27,7 +27,8 @@ class ProgressThrottle {
 };
 
 // The job's answer is {res, ms}; a request that cannot be nested fails with its sentence; a stopped
-// job returns at once (its answer is dropped by the channel).
+// job returns at once (its answer is dropped by the channel). A request for "Nest tighter" reports
+// progress over its budget and stops at its next placement.
 workers::JobChannel::Job nest_job(NestRequest request, ProgressSink progress,
                                   Clock clock = [] { return std::chrono::steady_clock::now(); });
 

@@ -1,7 +1,10 @@
 #include "studio/fabrication/nesting/nest_json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+
+#include "studio/fabrication/nesting/tighter.h"
 
 namespace corvane::nesting {
 
@@ -96,6 +99,13 @@ std::variant<NestRequest, std::string> nest_request_from_json(const Json& reques
       (has_cell && !finite_member(*settings, "cell", cell, true)))
     return std::string(kBadSheet);
   if (has_cell) out.settings.cell = cell;
+  if (auto tighter = request.find("tighter"); tighter != request.end() && !tighter->is_null()) {
+    if (!tighter->is_boolean()) return std::string("Nest tighter must be true or false.");
+    double budget = kTighterBudgetMs;
+    if (!finite_member(request, "budgetMs", budget, false))
+      return std::string("The budget of Nest tighter must be a number of milliseconds.");
+    if (tighter->get<bool>()) out.tighter_ms = std::clamp(budget, kMinTighterMs, kMaxTighterMs);
+  }
   return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Nesting requests and results as JSON: the nesting job's messages and the engine's `nest` command.
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,9 +16,16 @@ inline constexpr const char* kInvalidGeometry =
 struct NestRequest {
   std::vector<NestPart> parts;
   NestSpec settings;
+  std::optional<double> tighter_ms;  // "Nest tighter" with this budget of processor time
 };
 
-// {parts: [{id, outline, holes?, angles?}], sheet: {w, h, margin, gap, cell?}}. A request that cannot
+// Bounds of the budget a request may give "Nest tighter".
+inline constexpr double kMinTighterMs = 10;
+inline constexpr double kMaxTighterMs = 60'000;
+
+// {parts: [{id, outline, holes?, angles?}], sheet: {w, h, margin, gap, cell?}, tighter?: true,
+// budgetMs?}: with tighter, the grid's layout is packed tighter within budgetMs of processor time
+// (2000 unless given, held within 10 .. 60000). A request that cannot
 // be nested as it stands (a missing or repeated id, a point that is not two finite numbers, a sheet
 // number that is not finite) gives one sentence instead.
 std::variant<NestRequest, std::string> nest_request_from_json(const Json& request);

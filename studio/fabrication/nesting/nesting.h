@@ -123,6 +123,9 @@ std::vector<geometry::Region> turned_regions(const NestPart& part, double angle)
 // The distinct finite angles of a list, in order; [0] when none.
 std::vector<double> distinct_angles(const std::vector<double>& angles);
 
+// A nesting method as the cache runs it: the grid's nest_parts, or the tighter search.
+using Nester = std::function<NestOutcome(const std::vector<NestPart>& parts, const NestSpec& settings)>;
+
 // Orders ids with runs of digits compared by their value ("0002" < "0010", "a9" < "a10").
 bool natural_less(const std::string& a, const std::string& b);
 

@@ -27,6 +27,9 @@ namespace units = geometry::detail;
 // every pair of parts at least the gap apart and at most one tolerance over it where they touch.
 constexpr double kArcTolerance = 0.004;
 constexpr int kProgressSteps = 1000;
+// The search ends early after this many moves per part without a better layout (a few parts have few
+// orders to try).
+constexpr std::size_t kStallMovesPerPart = 200;
 
 double thread_cpu_ms() {
   timespec now{};
@@ -405,7 +408,8 @@ std::optional<Genome> search(Placer& placer, const Prepared& prepared, const Tig
   std::mt19937 random(options.seed);
   std::uniform_real_distribution<double> unit(0, 1);
   const double start_temperature = 0.01 * double(current.cost.length);
-  while (true) {
+  const std::size_t stall_limit = kStallMovesPerPart * current.order.size();
+  for (std::size_t stalled = 0; stalled < stall_limit; ++stalled) {
     const double spent = thread_cpu_ms() - start;
     if (stop.stop_requested()) {
       stopped = true;
@@ -422,7 +426,10 @@ std::optional<Genome> search(Placer& placer, const Prepared& prepared, const Tig
     if (temperature > 0) limit.length += cInt(-temperature * std::log(std::max(1e-12, unit(random))));
     if (!decode(placer, candidate, from, limit, stop)) continue;
     current = std::move(candidate);
-    if (current.cost < best.cost) best = current;
+    if (current.cost < best.cost) {
+      best = current;
+      stalled = 0;
+    }
   }
   return best;
 }
@@ -473,6 +480,12 @@ NestOutcome nest_tighter(const std::vector<NestPart>& parts, const NestSpec& set
   NestOutcome grid = nest_parts(parts, settings, {}, stop);
   if (grid.status != NestStatus::ok) return grid;
   return tighten(parts, settings, grid.result, options, progress, stop);
+}
+
+Nester tighter_nester(TighterOptions options) {
+  return [options](const std::vector<NestPart>& parts, const NestSpec& settings) {
+    return nest_tighter(parts, settings, options);
+  };
 }
 
 }  // namespace corvane::nesting

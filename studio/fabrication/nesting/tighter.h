@@ -36,6 +36,9 @@ NestOutcome nest_tighter(const std::vector<NestPart>& parts, const NestSpec& set
                          const TighterOptions& options = {}, const NestProgress& progress = {},
                          std::stop_token stop = {});
 
+// nest_tighter with these options, for a cache of tighter layouts.
+Nester tighter_nester(TighterOptions options = {});
+
 // The tighter search from a grid result of the same parts and sheet. Oversize sheets, tooBig and
 // empty are passed through unchanged.
 NestOutcome tighten(const std::vector<NestPart>& parts, const NestSpec& settings, const NestResult& grid,

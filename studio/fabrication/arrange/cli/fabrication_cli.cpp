@@ -1,6 +1,7 @@
 #include "studio/fabrication/arrange/cli/fabrication_cli.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -10,6 +11,7 @@
 #include "studio/fabrication/arrange/arrange.h"
 #include "studio/document/catalogue/catalogue.h"
 #include "studio/fabrication/nesting/nest_json.h"
+#include "studio/fabrication/nesting/tighter.h"
 #include "studio/fabrication/summary/summary.h"
 #include "studio/document/json_text.h"
 
@@ -24,6 +26,8 @@ const cli::OptionSyntax kGapOption{"--gap", cli::ValueKind::number, "G", "space 
 const cli::OptionSyntax kRotateOption{"--rotate", cli::ValueKind::text, "all|half|none",
                                     "the turns a part may take; all unless given"};
 const cli::OptionSyntax kJsonOption{"--json", cli::ValueKind::flag, "", "print the answer as JSON"};
+const cli::OptionSyntax kTighterOption{"--tighter", cli::ValueKind::flag, "",
+                                      "pack tighter on the exact outlines, searching for up to 2 s"};
 const cli::OptionSyntax kThicknessOption{"--thickness", cli::ValueKind::number, "T",
                                        "the material's thickness in mm; 3 unless given"};
 
@@ -36,6 +40,7 @@ const cli::CommandSyntax kNestCommand{
      {"--margin", cli::ValueKind::number, "M", "the margin at the sheet's edges in mm"},
      kRotateOption,
      {"--cell", cli::ValueKind::number, "C", "the placement grid's cell in mm"},
+     kTighterOption,
      kJsonOption}};
 
 const cli::CommandSyntax kArrangeCommand{
@@ -52,6 +57,7 @@ const cli::CommandSyntax kArrangeCommand{
      {"--copies", cli::ValueKind::number, "N", "how many copies of the parts"},
      {"--fit", cli::ValueKind::text, "sheets:N|auto", "scale the parts to fit N sheets, or as many as needed"},
      {"--calibration", cli::ValueKind::flag, "", "add the kerf calibration piece"},
+     kTighterOption,
      kJsonOption}};
 
 const cli::CommandSyntax kPartsListCommand{
@@ -165,7 +171,8 @@ int run_nest_cli(const std::vector<std::string>& args, std::ostream& out, std::o
     for (std::size_t j = 0; j < i; ++j)
       if (nest[j].id == nest.back().id) nest.back().id += "~" + index_id(i);
   }
-  nesting::NestOutcome outcome = nesting::nest_parts(nest, settings);
+  nesting::NestOutcome outcome =
+      options.has("--tighter") ? nesting::nest_tighter(nest, settings) : nesting::nest_parts(nest, settings);
   if (outcome.status != nesting::NestStatus::ok) {
     err << outcome.message << "\n";
     return 2;
@@ -197,9 +204,11 @@ int run_arrange_cli(const std::vector<std::string>& args, std::ostream& out, std
                thickness = options.number("--thickness").value_or(3), copies = options.number("--copies").value_or(1);
   std::string error;
   read_sheet(options, bed_w, bed_h, error);
-  const std::string nest = options.value("--nest").value_or("box");
+  const bool tighter = options.has("--tighter");
+  const std::string nest = options.value("--nest").value_or(tighter ? "outline" : "box");
   Json sheet{{"nest", nest}, {"copies", copies}, {"calibration", options.has("--calibration")}};
   if (error.empty() && nest != "box" && nest != "outline") error = "The nesting must be box or outline.";
+  if (error.empty() && tighter && nest == "box") error = "Nest tighter packs by outlines: leave out --nest box.";
   if (const std::optional<double> kerf_y = options.number("--kerf-y")) {
     sheet["kerfXY"] = true;
     sheet["kerfY"] = *kerf_y;
@@ -252,8 +261,9 @@ int run_arrange_cli(const std::vector<std::string>& args, std::ostream& out, std
     }
     return built;
   };
-  nesting::NestCache cache;
-  Arrangement arrangement = arrange_design(design, cache);
+  auto cache = tighter ? std::make_unique<nesting::NestCache>(nesting::tighter_nester())
+                       : std::make_unique<nesting::NestCache>();
+  Arrangement arrangement = arrange_design(design, *cache);
   if (arrangement.error) {
     err << *arrangement.error << "\n";
     return 2;

@@ -45,10 +45,24 @@ class FabricationCli : public ::testing::Test {
 };
 
 TEST_F(FabricationCli, NestPlacesSmallPartsInsideAHole) {
-  ASSERT_EQ(run(run_nest_cli, {path("parts.json"), "--sheet", "320x220", "--gap", "1", "--json"}), 0) << err_.str();
-  Json result = Json::parse(out_.str());
-  ASSERT_EQ(result["sheets"].size(), 1u) << "both legs fit the 100 x 100 hole of the top when turned";
-  EXPECT_EQ(result["sheets"][0]["items"].size(), 3u);
+  // Beside the top there is no room for a leg: one sheet means both legs lie in its 100 x 100 hole.
+  struct Case {
+    bool arrange;
+    std::vector<std::string> options;
+  } cases[] = {
+      {false, {}},
+      {false, {"--tighter"}},
+      {true, {"--nest", "outline"}},
+      {true, {"--tighter"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{path("parts.json"), "--sheet", "320x220", "--gap", "1", "--json"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(run(c.arrange ? run_arrange_cli : run_nest_cli, args), 0) << err_.str();
+    Json result = Json::parse(out_.str());
+    ASSERT_EQ(result["sheets"].size(), 1u) << (c.arrange ? "arrange " : "nest ") << c.options.back();
+    EXPECT_EQ((c.arrange ? result["lay"] : result["sheets"][0])["items"].size(), 3u);
+  }
 }
 
 TEST_F(FabricationCli, ArrangeFitsToOneSheet) {

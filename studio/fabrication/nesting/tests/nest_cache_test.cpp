@@ -123,9 +123,25 @@ TEST(NestCommand, AnswersResultOrOneSentence) {
   register_nesting_commands(table);
   Json ok = Json::parse(R"({"parts":[{"id":"a","outline":[[[0,0],[10,0],[10,10],[0,10]]]}],
                             "sheet":{"w":100,"h":100,"margin":5,"gap":0}})");
-  auto answer = table.call("nest", ok);
-  ASSERT_TRUE(std::holds_alternative<Json>(answer));
-  EXPECT_EQ(std::get<Json>(answer)["res"]["sheets"][0]["items"][0]["id"], "a");
+  // Calls share the caches: the same request again is answered from them, grid and tighter alike.
+  Json tighter = ok;
+  tighter["tighter"] = true;
+  tighter["budgetMs"] = 50;
+  for (const Json& request : {ok, tighter}) {
+    for (bool again : {false, true}) {
+      auto answer = table.call("nest", request);
+      ASSERT_TRUE(std::holds_alternative<Json>(answer));
+      const Json& got = std::get<Json>(answer);
+      EXPECT_EQ(got["res"]["sheets"][0]["items"][0]["id"], "a");
+      EXPECT_EQ(got["cached"], again) << request.dump();
+    }
+  }
+  // "Nest tighter" puts the square on the margin; the grid leaves it 0.75 cell further in.
+  auto grid = std::get<Json>(table.call("nest", ok))["res"]["sheets"][0]["items"][0];
+  auto tight = std::get<Json>(table.call("nest", tighter))["res"]["sheets"][0]["items"][0];
+  EXPECT_DOUBLE_EQ(grid["x"].get<double>(), 5.75);
+  EXPECT_NEAR(tight["x"].get<double>(), 5, 0.001);
+  EXPECT_NEAR(tight["y"].get<double>(), 5, 0.001);
 
   struct Case {
     const char* args;
@@ -137,6 +153,7 @@ TEST(NestCommand, AnswersResultOrOneSentence) {
        "The part id a is used twice."},
       {R"({"parts":[],"sheet":{"w":"wide","h":100}})",
        "Use finite numbers for the sheet size, margin, gap and cell of a nesting."},
+      {R"({"parts":[],"sheet":{"w":100,"h":100},"tighter":"yes"})", "Nest tighter must be true or false."},
   };
   for (const Case& c : cases) {
     auto failed = table.call("nest", Json::parse(c.args));
