@@ -34,3 +34,14 @@ export function hashRouter(): Router {
     },
   };
 }
+
+// What the Design section shows for a path: the product picker, or the editor of one product ("/" is
+// the hinge box's, as it always was). Other paths are not the Design section's.
+export type DesignView = { products: true } | { product: string };
+
+export function designView(path: string): DesignView | null {
+  if (path === '/') return { product: 'hinge' };
+  if (path === '/products') return { products: true };
+  const editor = /^\/editor\/([a-z0-9-]+)$/.exec(path);
+  return editor ? { product: editor[1] } : null;
+}

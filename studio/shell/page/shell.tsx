@@ -8,8 +8,12 @@ import { Editor, type EditorHandle } from './editor/editor';
 import type { SectionEngine } from './editor/engine';
 import { svgDataUrl } from './editor/preview';
 import { folderOf, formatSize, relativeTime, splitName } from './format';
+import { GeneratorEditor } from './generator/generator_editor';
+import { ProductPicker } from './generator/products';
+import { hingeKit } from './hingebox/kit';
 import { useOpening } from './opening';
 import { bytesFromBase64, platform, type HostPrefs, type RecentProject } from './platform';
+import { designView, type DesignView } from './router';
 import { useShellEvents, useWindowLook } from './shell_window';
 import {
   announceLocal, bridgeStore, DEFAULT_SHELL_PREFS, FAVOURITES_KEY, keepNewestThumbs, PREFS_KEY, readFavourites, readRecord, readThumbs,
@@ -103,6 +107,8 @@ interface ShellProps {
 export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
   revealBridge = bridge;
   const [section, setSection] = useState<Section>(() => normalise(platform().router.path()));
+  // What the Design section shows; kept while another section is open.
+  const [design, setDesign] = useState<DesignView>(() => designView(platform().router.path()) ?? { product: 'hinge' });
   const store = useRef<RecordStore>(bridgeStore(bridge)).current;
   const [prefs, setPrefs] = useState<ShellPrefs>(DEFAULT_SHELL_PREFS);
   const [hostPrefs, setHostPrefs] = useState<HostPrefs | null>(null);
@@ -125,7 +131,12 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
     bridge.invoke<RecentProject[]>('recent_projects').then(setRecent, () => setRecent([]));
   }, [bridge]);
 
-  useEffect(() => platform().router.subscribe(() => setSection(normalise(platform().router.path()))), []);
+  useEffect(() => platform().router.subscribe(() => {
+    const path = platform().router.path();
+    setSection(normalise(path));
+    const view = designView(path);
+    if (view) setDesign(view);
+  }), []);
   useEffect(() => {
     if (section === '/files' && state === 'ready') refreshRecent();
   }, [section, state]);
@@ -154,18 +165,29 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
   if (state === 'boot') return <div class="boot" />;
   return (
     <div class={`studio ${prefs.sidebarCollapsed ? 'sidebar-collapsed' : ''}`}>
-      <Sidebar section={section} />
+      <Sidebar section={section} design={design} />
       <main class="workspace">
         {offline && section !== '/' ? (
           <p class="offline">You're offline. You can keep designing; exporting cut files and the online sections need a connection.</p>
         ) : null}
-        <div class="section-host" hidden={section !== '/'}>
+        <div class="section-host" hidden={section !== '/' || !('product' in design && design.product === 'hinge')}>
           <CrashGuard onCrash={() => bridge.invoke('autosave_crashed').catch(() => {})}>
             {engine ? (
-              <Editor bridge={bridge} engine={engine} toaster={toaster} onTitle={setTitle} handle={(h) => (editor.current = h)} />
+              <Editor bridge={bridge} engine={engine} kit={hingeKit} toaster={toaster} active={'product' in design && design.product === 'hinge'}
+                onTitle={setTitle} handle={(h) => (editor.current = h)} />
             ) : <div class="editor-loading">Opening the editor…</div>}
           </CrashGuard>
         </div>
+        {section === '/' && 'products' in design ? (
+          <div class="section-host"><ProductPicker bridge={bridge} onOpen={(route) => platform().router.navigate(route)} /></div>
+        ) : null}
+        {'product' in design && design.product !== 'hinge' ? (
+          <div class="section-host" hidden={section !== '/'}>
+            <CrashGuard onCrash={() => bridge.invoke('autosave_crashed').catch(() => {})}>
+              <GeneratorEditor key={design.product} bridge={bridge} product={design.product} toaster={toaster} active={section === '/'} onTitle={setTitle} />
+            </CrashGuard>
+          </div>
+        ) : null}
         {section === '/files' ? (
           <ProjectFiles recent={recent} onOpen={openProject} onFavourite={openFavourite} bridge={bridge} engine={engine} toaster={toaster}
             onChanged={refreshRecent} />
@@ -187,12 +209,15 @@ export function Shell({ bridge, toaster, engine: makeEngine }: ShellProps) {
   );
 }
 
-function Sidebar({ section }: { section: Section }) {
+// The Design link goes back to what the Design section showed last.
+const designPath = (design: DesignView) => ('products' in design ? '/products' : design.product === 'hinge' ? '/' : `/editor/${design.product}`);
+
+function Sidebar({ section, design }: { section: Section; design: DesignView }) {
   return (
     <nav class="sidebar" aria-label="Sections">
       <div class="brand"><img src="assets/icons/corvane.svg" alt="" width="22" height="22" /><span>Corvane</span></div>
       {SECTIONS.map((s) => (
-        <a key={s.path} href={`#${s.path}`} class={`nav-item ${section === s.path ? 'active' : ''}`} aria-current={section === s.path ? 'page' : undefined}
+        <a key={s.path} href={`#${s.path === '/' ? designPath(design) : s.path}`} class={`nav-item ${section === s.path ? 'active' : ''}`} aria-current={section === s.path ? 'page' : undefined}
           title={s.label}>
           <span class="nav-icon" aria-hidden="true">{s.icon}</span>
           <span class="nav-label">{s.label}</span>
@@ -205,6 +230,7 @@ function Sidebar({ section }: { section: Section }) {
 }
 
 function normalise(path: string): Section {
+  if (designView(path)) return '/';
   return (SECTIONS.find((s) => s.path === path)?.path ?? '/') as Section;
 }
 

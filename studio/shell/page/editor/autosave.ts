@@ -18,7 +18,7 @@ export function useAutosave(bridge: Bridge, engine: SectionEngine, toaster: Toas
       setSaveStatus('Autosave is off');
       return undefined;
     }
-    const record = { params, units, v: 1 };
+    const record = { params, units, v: engine.version };
     const plain = window.setTimeout(() => {
       bridge.invoke<{ status: string }>('autosave_write', { key: engine.autosaveKey, record }).then(
         (answer) => setSaveStatus(answer.status),

@@ -106,7 +106,7 @@ export function useDesign(bridge: Bridge, engine: SectionEngine, toaster: Toaste
       // Both in one render: the record and its layout reach the screen together.
       layout.prepare(answer.params, answer.arranged);
       apply(answer.params, queued.commit, false);
-      if (queued.toast) toaster.show(queued.toast);
+      if (queued.toast ?? answer.toast) toaster.show((queued.toast ?? answer.toast)!);
     } catch (failure) {
       toaster.show(failureMessage(failure, 'That value could not be used.'), 'err');
     }

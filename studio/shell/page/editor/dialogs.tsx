@@ -1,6 +1,5 @@
 // The editor's dialogs: Reset all, the preset dialogs and the gallery, the first-export notice, more
 // export formats, my materials, the settings and the keyboard shortcuts.
-import { useEffect, useState } from 'preact/hooks';
 import type { Bridge } from '../bridge';
 import type { Toaster } from '../toasts';
 import type { Design } from './design';
@@ -9,15 +8,16 @@ import { ExportOptions } from './export';
 import type { Exporting } from './exporting';
 import type { Favourites, MyPresets } from './local_records';
 import { MyMaterials } from './materials';
+import { LibraryDialog } from './library_dialog';
 import { Modal } from './modal';
 import { makePreset, renamePreset, savedMessage, withoutPreset, withPreset, type Preset } from './presets';
-import { svgDataUrl } from './preview';
+import { PresetThumb } from './preset_thumb';
 import { groupBy } from './section';
 import type { EditorSettings } from './settings';
 import { SettingsDialog } from './settings_dialog';
 import { SHORTCUTS } from './shortcuts';
 
-export type Dialog = null | 'reset' | 'preset' | 'presets' | 'gallery' | 'export' | 'first-export' | 'shortcuts' | 'settings' | 'materials' | { rename: Preset };
+export type Dialog = null | 'reset' | 'preset' | 'presets' | 'gallery' | 'library' | 'export' | 'first-export' | 'shortcuts' | 'settings' | 'materials' | { rename: Preset };
 
 interface Props {
   dialog: Exclude<Dialog, null>;
@@ -47,6 +47,7 @@ export function EditorDialog(props: Props) {
   if (dialog === 'preset' || typeof dialog === 'object') return <PresetNameDialog {...props} renaming={typeof dialog === 'object' ? dialog.rename : null} close={close} />;
   if (dialog === 'presets') return <PresetsDialog {...props} close={close} />;
   if (dialog === 'gallery') return <GalleryDialog {...props} close={close} />;
+  if (dialog === 'library') return <LibraryDialog {...props} close={close} />;
   if (dialog === 'first-export')
     return (
       <Modal title="Export" onClose={close}>
@@ -154,17 +155,4 @@ function GalleryDialog({ engine, design, close }: Closing) {
       </div>
     </Modal>
   );
-}
-
-// A preset's drawing from the engine, shown as a picture (never as markup in the page).
-function PresetThumb({ engine, id }: { engine: SectionEngine; id: string }) {
-  const [svg, setSvg] = useState('');
-  useEffect(() => {
-    let alive = true;
-    engine.presetThumbnail(id).then((drawn) => alive && setSvg(drawn), () => {});
-    return () => {
-      alive = false;
-    };
-  }, [id]);
-  return <span class="gallery-thumb">{svg ? <img alt="" src={svgDataUrl(svg)} /> : null}</span>;
 }

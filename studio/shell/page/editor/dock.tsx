@@ -6,6 +6,7 @@ import { displayValue, fieldStep, toMillimetres, type Units } from '../format';
 import type { FieldSpec, FormState, PanelSpec, Params } from './engine';
 import { lockTitle } from './locks';
 import { partialAt, valueAt } from './record';
+import { groupBy } from './section';
 
 // A change of some settings, as a partial record ({fit: {mode: "auto"}} for "fit.mode"). A pending
 // change (a drag in progress) is committed to the history later.
@@ -16,11 +17,21 @@ export interface FieldChange {
   material?: unknown;
 }
 
+// A font the font picker offers.
+export interface FontChoice {
+  id: string;
+  name: string;
+  category?: string;
+}
+
 interface FieldProps {
   field: FieldSpec;
   label: string;
   value: unknown;
   units: Units;
+  // For a choice, the values that can be picked now (all of them when absent).
+  enabled?: readonly string[];
+  fonts?: readonly FontChoice[];
   onChange(change: FieldChange): void;
 }
 
@@ -73,34 +84,133 @@ function NumberField({ field, label, value, units, onChange }: FieldProps) {
     window.addEventListener('pointerup', up);
   };
 
+  const input = (
+    <div class="field-input">
+      <input
+        id={`f-${field.key}`}
+        data-field={field.key}
+        inputMode="decimal"
+        value={text}
+        placeholder={field.automatic ? 'Auto' : undefined}
+        onFocus={() => (editing.current = true)}
+        onInput={(e) => setText((e.target as HTMLInputElement).value)}
+        onBlur={commitText}
+        onKeyDown={(e) => {
+          if (e.key === 'Enter') (e.target as HTMLInputElement).blur();
+          else if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
+            e.preventDefault();
+            editing.current = false;
+            send((Number.isFinite(mm) ? mm : field.min ?? 0) + (e.key === 'ArrowUp' ? 1 : -1) * step(e.shiftKey), true);
+          }
+        }}
+      />
+      <span class="unit">{isLength ? (shownUnits === 'in' ? 'in' : 'mm') : field.unit ?? ''}</span>
+    </div>
+  );
   return (
-    <div class="field">
+    <div class={`field ${field.slider ? 'field-slider' : ''}`}>
       <label class="field-label scrub" for={`f-${field.key}`} title={field.help ?? 'Drag left or right to change'}
         onPointerDown={(e) => {
           e.preventDefault();
           scrub(e);
         }}>{label}</label>
-      <div class="field-input">
-        <input
-          id={`f-${field.key}`}
-          data-field={field.key}
-          inputMode="decimal"
-          value={text}
-          placeholder={field.automatic ? 'Auto' : undefined}
-          onFocus={() => (editing.current = true)}
-          onInput={(e) => setText((e.target as HTMLInputElement).value)}
-          onBlur={commitText}
-          onKeyDown={(e) => {
-            if (e.key === 'Enter') (e.target as HTMLInputElement).blur();
-            else if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
-              e.preventDefault();
-              editing.current = false;
-              send((Number.isFinite(mm) ? mm : field.min ?? 0) + (e.key === 'ArrowUp' ? 1 : -1) * step(e.shiftKey), true);
-            }
-          }}
-        />
-        <span class="unit">{isLength ? (shownUnits === 'in' ? 'in' : 'mm') : field.unit ?? ''}</span>
+      {input}
+      {field.slider && field.min !== undefined && field.max !== undefined ? (
+        // The slider moves in the record's own unit; the field above shows the chosen one.
+        <input type="range" class="slider" aria-label={label} data-slider={field.key} min={field.min} max={field.max} step={field.step ?? 'any'}
+          value={Number.isFinite(mm) ? mm : field.min}
+          onInput={(e) => send(Number((e.target as HTMLInputElement).value), false)}
+          onChange={(e) => send(Number((e.target as HTMLInputElement).value), true)} />
+      ) : null}
+    </div>
+  );
+}
+
+function ChoiceField({ field, label, value, enabled, onChange }: FieldProps) {
+  const options = field.options ?? [];
+  const current = String(value ?? '');
+  const pick = (picked: string) => onChange(changeOf(field, field.numeric ? Number(picked) : picked, true));
+  const usable = (v: string) => !enabled || enabled.includes(v) || v === current;
+  if (field.control === 'segmented')
+    return (
+      <div class="field-stack">
+        <span class="field-label" title={field.help}>{label}</span>
+        <div class="segmented" role="group" aria-label={label} data-field={field.key}>
+          {options.map((o) => (
+            <button type="button" key={o.value} aria-pressed={o.value === current} title={o.title} disabled={!usable(o.value)} data-value={o.value}
+              onClick={() => pick(o.value)}>{o.label}</button>
+          ))}
+        </div>
       </div>
+    );
+  const chosen = options.find((o) => o.value === current);
+  return (
+    <div class="field">
+      <label class="field-label" for={`f-${field.key}`} title={field.help}>{label}</label>
+      <select id={`f-${field.key}`} data-field={field.key} value={current} title={chosen?.title}
+        onChange={(e) => pick((e.target as HTMLSelectElement).value)}>
+        {options.map((o) => <option key={o.value} value={o.value} title={o.title} disabled={!usable(o.value)}>{o.label}</option>)}
+      </select>
+    </div>
+  );
+}
+
+// The font picker: the built-in fonts by category, then the maker's own.
+function FontField({ field, label, value, fonts, onChange }: FieldProps) {
+  const current = String(value ?? '');
+  const list = fonts ?? [];
+  return (
+    <div class="field field-wide">
+      <label class="field-label" for={`f-${field.key}`} title={field.help}>{label}</label>
+      <select id={`f-${field.key}`} data-field={field.key} value={current} onChange={(e) => onChange(changeOf(field, (e.target as HTMLSelectElement).value, true))}>
+        {list.some((f) => f.id === current) ? null : <option value={current}>{current}</option>}
+        {groupBy(list, (f) => f.category ?? '').map(([category, group]) => (
+          <optgroup key={category} label={category || 'Fonts'}>{group.map((f) => <option key={f.id} value={f.id}>{f.name}</option>)}</optgroup>
+        ))}
+      </select>
+    </div>
+  );
+}
+
+const MAX_PICTURE_BYTES = 1_000_000;
+
+// A picture kept in the record as a data address; a large one is refused with a sentence.
+function ImageField({ field, label, value, onChange }: FieldProps) {
+  const [note, setNote] = useState('');
+  const has = typeof value === 'string' && value !== '';
+  return (
+    <div class="field-stack">
+      <label class="field-label" for={`f-${field.key}`} title={field.help}>{label}</label>
+      <div class="row">
+        <input id={`f-${field.key}`} type="file" data-field={field.key} accept={field.accept ?? 'image/*'} onChange={(e) => {
+          const file = (e.target as HTMLInputElement).files?.[0];
+          if (!file) return;
+          if (file.size > MAX_PICTURE_BYTES) {
+            setNote('That picture is over 1 MB. Pick a smaller one.');
+            return;
+          }
+          setNote('');
+          const reader = new FileReader();
+          reader.onload = () => onChange(changeOf(field, String(reader.result ?? ''), true));
+          reader.onerror = () => setNote('That picture could not be read.');
+          reader.readAsDataURL(file);
+        }} />
+        {has ? <button type="button" class="link" onClick={() => onChange(changeOf(field, '', true))}>Remove</button> : null}
+      </div>
+      {note ? <p class="field-note">{note}</p> : null}
+    </div>
+  );
+}
+
+function TextField({ field, label, value, onChange }: FieldProps) {
+  const common = {
+    id: `f-${field.key}`, 'data-field': field.key, value: String(value ?? ''), placeholder: field.placeholder, maxLength: field.maxLength,
+    onChange: (e: Event) => onChange(changeOf(field, (e.target as HTMLInputElement).value, true)),
+  };
+  return (
+    <div class="field field-wide">
+      <label class="field-label" for={`f-${field.key}`} title={field.help}>{label}</label>
+      {field.multiline ? <textarea rows={3} {...common} /> : <input {...common} />}
     </div>
   );
 }
@@ -116,41 +226,25 @@ function Field(props: FieldProps) {
         <span>{label}</span>
       </label>
     );
-  if (field.kind === 'choice') {
-    const chosen = (field.options ?? []).find((o) => o.value === String(value ?? ''));
-    return (
-      <div class="field">
-        <label class="field-label" for={`f-${field.key}`} title={field.help}>{label}</label>
-        <select id={`f-${field.key}`} data-field={field.key} value={String(value ?? '')} title={chosen?.title}
-          onChange={(e) => {
-            const picked = (e.target as HTMLSelectElement).value;
-            onChange(changeOf(field, field.numeric ? Number(picked) : picked, true));
-          }}>
-          {(field.options ?? []).map((o) => <option key={o.value} value={o.value} title={o.title}>{o.label}</option>)}
-        </select>
-      </div>
-    );
-  }
-  return (
-    <div class="field field-wide">
-      <label class="field-label" for={`f-${field.key}`} title={field.help}>{label}</label>
-      <input id={`f-${field.key}`} data-field={field.key} value={String(value ?? '')}
-        onChange={(e) => onChange(changeOf(field, (e.target as HTMLInputElement).value, true))} />
-    </div>
-  );
+  if (field.kind === 'choice') return <ChoiceField {...props} />;
+  if (field.kind === 'font') return <FontField {...props} />;
+  if (field.kind === 'image') return <ImageField {...props} />;
+  return <TextField {...props} />;
 }
 
 // Fields the maker can lock against Randomise, the ones locked, and how to lock or unlock one.
 export interface FieldLocks {
+  // What Randomise makes anew ("box", "design"), for the padlocks' titles.
+  noun?: string;
   lockable: readonly string[];
   locked: readonly string[];
   toggle(key: string): void;
 }
 
 // A padlock, shut when the field is locked.
-export function LockButton({ label, locked, onToggle, testKey }: { label: string; locked: boolean; onToggle(): void; testKey: string }) {
+export function LockButton({ label, locked, onToggle, testKey, noun }: { label: string; locked: boolean; onToggle(): void; testKey: string; noun?: string }) {
   return (
-    <button type="button" class="lock-button" aria-pressed={locked} aria-label={`Lock ${label}`} title={lockTitle(label, locked)}
+    <button type="button" class="lock-button" aria-pressed={locked} aria-label={`Lock ${label}`} title={lockTitle(label, locked, noun)}
       data-lock={testKey} onClick={onToggle}>
       <svg viewBox="0 0 16 16" width="14" height="14" aria-hidden="true">
         <path d={locked ? 'M5 7V5a3 3 0 0 1 6 0v2' : 'M5 7V5a3 3 0 0 1 5.8-1'} fill="none" stroke="currentColor" stroke-width="1.6" stroke-linecap="round" />
@@ -170,47 +264,65 @@ interface DockProps {
   locks?: FieldLocks;
   // Section pieces shown at the top of a panel, by panel id.
   top?: Record<string, ComponentChildren>;
+  fonts?: readonly FontChoice[];
 }
 
-export function Dock({ panels, params, units, form, onChange, onResetPanel, locks, top }: DockProps) {
+export function Dock({ panels, params, units, form, onChange, onResetPanel, locks, top, fonts }: DockProps) {
   const [closed, setClosed] = useState<Record<string, boolean>>({});
+  const isClosed = (panel: PanelSpec) => closed[panel.id] ?? panel.open === false;
   const hidden = new Set(form?.hidden ?? []);
+  const drawField = (field: FieldSpec) => {
+    const label = form?.labels[field.key] ?? field.label;
+    const note = form?.notes?.[field.key];
+    const shown = (
+      <Field key={field.key} field={field} label={label} value={valueAt(params, field.key)} units={units} enabled={form?.options?.[field.key]}
+        fonts={fonts} onChange={onChange} />
+    );
+    const noted = note ? <div class="field-noted" key={field.key}>{shown}<p class="field-note">{note}</p></div> : shown;
+    if (!locks?.lockable.includes(field.key)) return noted;
+    const locked = locks.locked.includes(field.key);
+    return (
+      <div class={`lockable ${locked ? 'locked' : ''}`} key={field.key}>
+        {noted}
+        <LockButton label={label} locked={locked} testKey={field.key} noun={locks.noun} onToggle={() => locks.toggle(field.key)} />
+      </div>
+    );
+  };
   return (
     <div class="dock-panels">
-      {panels.map((panel) => (
-        <section class={`panel ${closed[panel.id] ? 'closed' : ''}`} key={panel.id} data-panel={panel.id} aria-label={panel.title}>
-          <header class="panel-head">
-            <button type="button" class="panel-toggle" aria-expanded={!closed[panel.id]}
-              onClick={() => setClosed({ ...closed, [panel.id]: !closed[panel.id] })}>
-              <span class="chevron" aria-hidden="true" />
-              {panel.title}
-            </button>
-            {panel.fields.length > 0 || panel.resetKeys?.length ? (
-              <button type="button" class="icon-button" title={`Reset ${panel.title} to defaults`}
-                aria-label={`Reset ${panel.title} to defaults`} onClick={() => onResetPanel(panel)}>↺</button>
-            ) : null}
-          </header>
-          {closed[panel.id] ? null : (
-            <div class="panel-body">
-              {panel.help ? <p class="panel-help">{panel.help}</p> : null}
-              {top?.[panel.id] ?? null}
-              {panel.fields.filter((field) => !hidden.has(field.key)).map((field) => {
-                const label = form?.labels[field.key] ?? field.label;
-                const shown = <Field key={field.key} field={field} label={label} value={valueAt(params, field.key)} units={units} onChange={onChange} />;
-                if (!locks?.lockable.includes(field.key)) return shown;
-                const locked = locks.locked.includes(field.key);
-                return (
-                  <div class={`lockable ${locked ? 'locked' : ''}`} key={field.key}>
-                    {shown}
-                    <LockButton label={label} locked={locked} testKey={field.key} onToggle={() => locks.toggle(field.key)} />
-                  </div>
-                );
-              })}
-              {panel.note ? <p class="panel-note">{panel.note}</p> : null}
-            </div>
-          )}
-        </section>
-      ))}
+      {panels.map((panel) => {
+        const fields = panel.fields.filter((field) => !hidden.has(field.key));
+        const advanced = fields.filter((field) => field.advanced);
+        return (
+          <section class={`panel ${isClosed(panel) ? 'closed' : ''}`} key={panel.id} data-panel={panel.id} aria-label={panel.title}>
+            <header class="panel-head">
+              <button type="button" class="panel-toggle" aria-expanded={!isClosed(panel)}
+                onClick={() => setClosed({ ...closed, [panel.id]: !isClosed(panel) })}>
+                <span class="chevron" aria-hidden="true" />
+                {panel.title}
+              </button>
+              {panel.fields.length > 0 || panel.resetKeys?.length ? (
+                <button type="button" class="icon-button" title={`Reset ${panel.title} to defaults`}
+                  aria-label={`Reset ${panel.title} to defaults`} onClick={() => onResetPanel(panel)}>↺</button>
+              ) : null}
+            </header>
+            {isClosed(panel) ? null : (
+              <div class="panel-body">
+                {panel.help ? <p class="panel-help">{panel.help}</p> : null}
+                {top?.[panel.id] ?? null}
+                {fields.filter((field) => !field.advanced).map(drawField)}
+                {advanced.length > 0 ? (
+                  <details class="advanced" data-advanced={panel.id}>
+                    <summary>Advanced</summary>
+                    {advanced.map(drawField)}
+                  </details>
+                ) : null}
+                {panel.note ? <p class="panel-note">{panel.note}</p> : null}
+              </div>
+            )}
+          </section>
+        );
+      })}
     </div>
   );
 }

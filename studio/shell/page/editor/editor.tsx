@@ -3,7 +3,7 @@
 // engine; each change reaches it in one request that answers the new record and its layout.
 import { useRef, useState } from 'preact/hooks';
 import type { Bridge } from '../bridge';
-import { Rails, useUserMaterials } from '../hingebox/tools';
+import { useUserMaterials } from './materials';
 import { bridgeStore, type RecordStore } from '../storage';
 import type { Toaster } from '../toasts';
 import { useAutosave } from './autosave';
@@ -15,6 +15,7 @@ import { EditorDialog, type Dialog } from './dialogs';
 import { EditorDock } from './editor_dock';
 import type { Issue, Params, SectionEngine } from './engine';
 import { useExporting } from './exporting';
+import type { KitProps, SectionKit } from './kit';
 import { useFavourites, useFieldLocks, useMyPresets } from './local_records';
 import { previewSvg } from './preview';
 import { useProjectFile } from './project';
@@ -36,11 +37,14 @@ interface Props {
   bridge: Bridge;
   engine: SectionEngine;
   toaster: Toaster;
+  kit: SectionKit;
+  // The editor on screen; one kept in the background answers no shortcuts.
+  active?: boolean;
   onTitle(title: string): void;
   handle(handle: EditorHandle | null): void;
 }
 
-export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
+export function Editor({ bridge, engine, kit, toaster, active = true, onTitle, handle }: Props) {
   const store = useRef<RecordStore>(bridgeStore(bridge)).current;
   const [dialog, setDialog] = useState<Dialog>(null);
   const [highlight, setHighlight] = useState<Issue['at'] | null>(null);
@@ -67,7 +71,7 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
   useShortcuts({
     undo: design.undo, redo: design.redo, save: file.save, open: file.open, exportSvg: () => exporting.exportFile(),
     moreFormats: () => setDialog('export'), shortcuts: () => setDialog('shortcuts'), closeDialog: () => setDialog(null), canvas,
-  });
+  }, active);
 
   if (!params) return <div class="editor-loading">Opening the editor…</div>;
   const resetAll = () => {
@@ -75,18 +79,19 @@ export function Editor({ bridge, engine, toaster, onTitle, handle }: Props) {
     setDialog(null);
   };
   const checks = <Checks issues={arranged?.issues ?? []} missing={engine.missing} steps={steps} onShow={setHighlight} />;
+  const kitProps: KitProps = {
+    bridge, engine, toaster, params, design, settings, steps, locks, checks, show: setDialog, material: myMaterials.find((m) => m.id === params.material),
+  };
   return (
     <div class={`editor ${prefs.dockCollapsed ? 'dock-collapsed' : ''}`}>
-      <EditorDock bridge={bridge} engine={engine} toaster={toaster} params={params} design={design} settings={settings} steps={steps} locks={locks}
-        file={file} presetCount={presets.presets.length} material={myMaterials.find((m) => m.id === params.material)} checks={checks} show={setDialog}
-        onResetAll={resetAll} />
+      <EditorDock {...kitProps} file={file} presetCount={presets.presets.length} onResetAll={resetAll} kit={kit} />
       {prefs.dockCollapsed ? (
         <button type="button" class="dock-expand" title="Expand settings" aria-label="Expand settings"
           onClick={() => settings.savePrefs({ dockCollapsed: false })}>⟩</button>
       ) : null}
       <div class="stage">
         <StageBar settings={settings} canvas={canvas} design={design} file={file} exporting={exporting} show={setDialog} />
-        <Rails engine={engine} params={params} arranged={arranged} choices={design.catalogue.choices} locks={locks} onChange={design.onField} />
+        {kit.rails(kitProps)}
         {prefs.view === '3d' ? (
           <div class="viewer3d" ref={viewerHost} data-testid="viewer3d" />
         ) : (

@@ -1,57 +1,39 @@
 // The settings dock beside the stage: the design's name, the preset and idea buttons, the panels of
 // fields with the section's own pieces at their tops, the estimate, and the handle that resizes it.
-import type { ComponentChildren } from 'preact';
 import { useMemo } from 'preact/hooks';
-import type { Bridge } from '../bridge';
-import { BendPanel, DecorationPanel, HingeTools, LayerTable, MaterialPicker } from '../hingebox/tools';
-import type { Toaster } from '../toasts';
-import type { Design } from './design';
-import type { Dialog } from './dialogs';
-import { Dock, type FieldLocks } from './dock';
-import type { Params, SectionEngine } from './engine';
+import { Dock } from './dock';
+import { useFontChoices } from './fonts';
+import type { KitProps, SectionKit } from './kit';
 import { randomiseLabel } from './locks';
-import type { UserMaterial } from './materials';
 import type { EditorPrefs } from './prefs';
 import type { ProjectFile } from './project';
-import { EstimatePanel, SizePicker } from './section';
-import type { EditorSettings } from './settings';
-import { SheetControls } from './sheet';
-import type { Steps } from './steps';
+import { EstimatePanel } from './section';
 
 const DOCK_MIN = 280;
 const DOCK_MAX = 560;
 const DOCK_WIDTH = 320;
 
-interface Props {
-  bridge: Bridge;
-  engine: SectionEngine;
-  toaster: Toaster;
-  params: Params;
-  design: Design;
-  settings: EditorSettings;
-  steps: Steps;
-  locks: FieldLocks;
+interface Props extends KitProps {
   file: ProjectFile;
   presetCount: number;
-  // The user material the record names, for the bend panel's estimate note.
-  material: UserMaterial | undefined;
-  checks: ComponentChildren;
-  show(dialog: Dialog): void;
   onResetAll(): void;
+  kit: SectionKit;
 }
 
-export function EditorDock({ bridge, engine, toaster, params, design, settings, steps, locks, file, presetCount, material, checks, show, onResetAll }: Props) {
+export function EditorDock(props: Props) {
+  const { file, presetCount, onResetAll, kit, ...kitProps } = props;
+  const { bridge, engine, toaster, params, design, settings, steps, locks, show } = kitProps;
   const { prefs, units, savePrefs } = settings;
   const { arranged } = design.layout;
-  const { panels, choices, sizes } = design.catalogue;
-  const onField = design.onField;
+  const { panels, choices } = design.catalogue;
   const onError = (text: string) => toaster.show(text, 'err');
   const dockStyle = useMemo(() => (prefs.dockW ? { width: `${prefs.dockW}px` } : {}), [prefs.dockW]);
+  const fonts = useFontChoices(bridge, panels);
   return (
     <aside class="dock" style={dockStyle} aria-label="Settings">
       <div class="dock-head">
         <div class="dock-title">
-          <span class="section-name">Hinge box</span>
+          <a class="section-name" href="#/products" title="Choose another product" data-testid="open-products">{engine.title}</a>
           <span class="file-name" data-testid="file-name">{file.dirty ? '• ' : ''}{file.name ?? String(params.name ?? 'Untitled')}</span>
         </div>
         <button type="button" class="icon-button" title="Collapse settings" aria-label="Collapse settings"
@@ -63,26 +45,23 @@ export function EditorDock({ bridge, engine, toaster, params, design, settings, 
         <button type="button" onClick={() => show('presets')}>My presets{presetCount ? ` (${presetCount})` : ''}</button>
       </div>
       <div class="dock-actions idea-actions">
-        <button type="button" onClick={() => show('gallery')} data-testid="preset-gallery">Preset gallery</button>
-        <button type="button" disabled={steps.busy} onClick={steps.randomise}
-          title="A whole new box idea: tissue box, money box, lantern, planter and more. Your material and sheet stay. Ctrl+Z undoes it."
-          data-testid="randomise">{randomiseLabel(locks.locked.length)}</button>
+        {kit.ideas(kitProps)}
+        <button type="button" disabled={steps.busy} onClick={steps.randomise} title={RANDOMISE_TITLE[engine.noun] ?? RANDOMISE_TITLE.design}
+          data-testid="randomise">{randomiseLabel(locks.locked.length, engine.noun)}</button>
       </div>
-      <Dock panels={panels} params={params} units={units} form={arranged?.form} onChange={onField} onResetPanel={steps.resetPanel} locks={locks}
-        top={{
-          dimensions: <SizePicker sizes={sizes} params={params} engine={engine} onPick={steps.applySize} />,
-          material: <MaterialPicker bridge={bridge} params={params} choices={choices} onChange={onField} onError={onError} onManage={() => show('materials')} />,
-          hinge: <HingeTools engine={engine} params={params} arranged={arranged} choices={choices} busy={steps.busy} onChange={onField} onStep={steps.hingeStep} />,
-          bend: <BendPanel arranged={arranged} units={units} material={material}>{checks}</BendPanel>,
-          decoration: <DecorationPanel params={params} onChange={onField} />,
-          layers: <LayerTable params={params} choices={choices} onChange={onField} />,
-          sheet: <SheetControls engine={engine} params={params} arranged={arranged} choices={choices} onChange={onField} onError={onError} />,
-        }} />
+      <Dock panels={panels} params={params} units={units} form={arranged?.form} onChange={design.onField} onResetPanel={steps.resetPanel} locks={locks}
+        fonts={fonts} top={kit.tops(kitProps)} />
+      {kit.after(kitProps)}
       <EstimatePanel bridge={bridge} engine={engine} params={params} arranged={arranged} machines={choices?.machines ?? []} units={units} onError={onError} />
       <DockResize width={prefs.dockW} onWidth={(dockW) => savePrefs({ dockW })} />
     </aside>
   );
 }
+
+const RANDOMISE_TITLE: Record<string, string> = {
+  box: 'A whole new box idea: tissue box, money box, lantern, planter and more. Your material and sheet stay. Ctrl+Z undoes it.',
+  design: 'A new random design from this generator. Your material, sheet and locked settings stay. Ctrl+Z undoes it.',
+};
 
 // The dock's edge: arrow keys widen or narrow it (Shift in small steps), Home and End go to the ends,
 // a double click brings back the default width (0).

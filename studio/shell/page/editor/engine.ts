@@ -7,7 +7,7 @@ export interface FieldSpec {
   // A top-level key of the record, or a dotted path into one of its objects ("fit.mode").
   key: string;
   label: string;
-  kind: 'length' | 'number' | 'choice' | 'flag' | 'text';
+  kind: 'length' | 'number' | 'choice' | 'flag' | 'text' | 'font' | 'image';
   step?: number;
   min?: number;
   max?: number;
@@ -18,6 +18,17 @@ export interface FieldSpec {
   unit?: string;
   // A choice whose values are stored as numbers.
   numeric?: boolean;
+  // How a choice shows: a row of buttons or a drop-down (the engine decides).
+  control?: 'segmented' | 'dropdown';
+  // A number with a slider under its field.
+  slider?: boolean;
+  // Kept in the panel's fold of advanced settings.
+  advanced?: boolean;
+  placeholder?: string;
+  maxLength?: number;
+  multiline?: boolean;
+  // A picture's file types, for an image field.
+  accept?: string;
 }
 
 export interface PanelSpec {
@@ -28,12 +39,18 @@ export interface PanelSpec {
   help?: string;
   // Keys of the record its reset returns to the defaults besides its fields' own.
   resetKeys?: string[];
+  // False when the panel starts folded.
+  open?: boolean;
 }
 
 // Which fields of the panels mean something for the record, and labels that depend on it.
 export interface FormState {
   hidden: string[];
   labels: Record<string, string>;
+  // For a choice, the values that can be picked now; a choice not listed has all of its own.
+  options?: Record<string, string[]>;
+  // A sentence under a field.
+  notes?: Record<string, string>;
 }
 
 export type LayerKey = 'outline' | 'inner' | 'cuts' | 'score' | 'engrave';
@@ -126,6 +143,8 @@ export interface Arranged {
 export interface Updated {
   params: Params | null;
   arranged: Arranged;
+  // What a choice's change told the maker (several fields changed with it).
+  toast?: string;
 }
 
 export interface StandardSize {
@@ -140,6 +159,7 @@ export interface SectionPreset {
   note: string;
   group: string;
   params: Params;
+  tags?: string[];
 }
 
 export interface ExportedFile {
@@ -193,8 +213,12 @@ export interface Toasted {
 
 export interface SectionEngine {
   product: string;
+  // The section's name at the top of the dock.
+  title: string;
   noun: string;
   autosaveKey: string;
+  // The record's version, kept with its autosave.
+  version: number;
   // Empty when the engine is present; otherwise the sentence the canvas shows in its place.
   missing: string;
   defaults(): Promise<Params>;
@@ -210,9 +234,10 @@ export interface SectionEngine {
   autofix(params: Params): Promise<{ params: Params; applied: unknown[] }>;
   // A new idea that keeps the locked fields.
   randomise(params: Params, seed: number, locked: readonly string[]): Promise<{ params: Params; message: string }>;
-  fitHinge(params: Params): Promise<Toasted>;
-  shuffleHinge(params: Params, seed: number): Promise<Toasted>;
-  patternDiagram(params: Params): Promise<{ svg: string; width: number } | null>;
+  // The hinge box's own buttons.
+  fitHinge?(params: Params): Promise<Toasted>;
+  shuffleHinge?(params: Params, seed: number): Promise<Toasted>;
+  patternDiagram?(params: Params): Promise<{ svg: string; width: number } | null>;
   // The picture of one option of the pickers above the canvas, as SVG text.
   rail(rail: string, value: string): Promise<string>;
   sizes(): Promise<StandardSize[]>;

@@ -5,7 +5,8 @@ import { announceLocal, FAVOURITES_KEY, readFavourites, readRecord, toggleFavour
 import type { Toaster } from '../toasts';
 import type { FieldLocks } from './dock';
 import type { SectionEngine } from './engine';
-import { activeLocks, locksKey, readLocks, toggleLock } from './locks';
+import { readKeyList } from './key_lists';
+import { activeLocks, locksKey, toggleLock } from './locks';
 import { presetsKey, readPresets, type Preset } from './presets';
 
 // Calls `load` now and whenever another screen writes the record under `key`.
@@ -66,18 +67,32 @@ export function useFavourites(store: RecordStore, toaster: Toaster): Favourites 
   return { isFavourite: (id) => favourites.some((f) => f.id === id), toggle };
 }
 
-// The locks of the fields the engine offers them for; `held` are the ones Randomise keeps.
-export function useFieldLocks(store: RecordStore, engine: SectionEngine, toaster: Toaster, lockable: readonly string[]): FieldLocks {
-  const [locks, setLocks] = useState<string[]>([]);
-  const key = locksKey(engine.product);
-  useLocalRecord(key, () => readRecord(store, key, []).then((stored) => setLocks(readLocks(stored))), [engine]);
+// A short list of keys under `key` (see key_lists), read again when another screen writes it.
+export interface KeyList {
+  keys: string[];
+  // Changes the stored list (read afresh) and keeps it.
+  change(next: (list: string[]) => string[]): Promise<void>;
+}
+
+export function useKeyList(store: RecordStore, key: string, toaster: Toaster): KeyList {
+  const [keys, setKeys] = useState<string[]>([]);
+  useLocalRecord(key, () => readRecord(store, key, []).then((stored) => setKeys(readKeyList(stored))), [key]);
   return {
-    lockable, locked: activeLocks(locks, lockable),
-    toggle: async (field) => {
-      const next = toggleLock(readLocks(await readRecord(store, key, [])), field);
-      const written = await writeRecord(store, key, next, announceLocal);
-      if (written.ok) setLocks(next);
+    keys,
+    change: async (next) => {
+      const list = next(readKeyList(await readRecord(store, key, [])));
+      const written = await writeRecord(store, key, list, announceLocal);
+      if (written.ok) setKeys(list);
       else toaster.show(written.message, 'err');
     },
+  };
+}
+
+// The locks of the fields the engine offers them for; `held` are the ones Randomise keeps.
+export function useFieldLocks(store: RecordStore, engine: SectionEngine, toaster: Toaster, lockable: readonly string[]): FieldLocks {
+  const locks = useKeyList(store, locksKey(engine.product), toaster);
+  return {
+    noun: engine.noun, lockable, locked: activeLocks(locks.keys, lockable),
+    toggle: (field) => locks.change((list) => toggleLock(list, field)),
   };
 }

@@ -191,3 +191,15 @@ export function MyMaterials({ bridge, toaster, params, units, choices, onClose }
     </Modal>
   );
 }
+
+// The maker's own materials, read again whenever the materials dialog changed them.
+export function useUserMaterials(bridge: Bridge): UserMaterial[] {
+  const [mine, setMine] = useState<UserMaterial[]>([]);
+  useEffect(() => {
+    const load = () => bridge.invoke<{ materials: UserMaterial[] }>('materials_load').then((list) => setMine(list.materials ?? []), () => setMine([]));
+    load();
+    window.addEventListener(MATERIALS_EVENT, load);
+    return () => window.removeEventListener(MATERIALS_EVENT, load);
+  }, [bridge]);
+  return mine;
+}

@@ -39,8 +39,9 @@ function withModifier(e: KeyboardEvent, key: string, act: ShortcutActions): (() 
 }
 
 // Re-registered on every render, so each key acts on what is on screen now.
-export function useShortcuts(act: ShortcutActions) {
+export function useShortcuts(act: ShortcutActions, active = true) {
   useEffect(() => {
+    if (!active) return undefined;
     const keys = (e: KeyboardEvent) => {
       const mod = e.ctrlKey || e.metaKey;
       const key = e.key.toLowerCase();

@@ -21,8 +21,10 @@ export function hingeBoxEngine(bridge: Bridge): SectionEngine {
   const rails = new Map<string, Promise<string>>();
   return {
     product: 'hinge-box',
+    title: 'Hinge box',
     noun: 'box',
     autosaveKey: 'corvane-v1',
+    version: 1,
     missing: '',
     // The defaults themselves (no change to nothing): an empty stored record would read as an old
     // one, cut as single lines.

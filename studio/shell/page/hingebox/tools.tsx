@@ -4,117 +4,19 @@
 import type { ComponentChildren } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { Bridge } from '../bridge';
-import { LockButton, type FieldChange, type FieldLocks } from '../editor/dock';
+import type { FieldChange, FieldLocks } from '../editor/dock';
 import type { Arranged, BendFigures, Choices, Params, SectionEngine } from '../editor/engine';
-import { MATERIALS_EVENT, type UserMaterial } from '../editor/materials';
-import { svgDataUrl } from '../editor/preview';
+import { useUserMaterials, type UserMaterial } from '../editor/materials';
+import { EngineDrawing, RailBar, type RailChoice, type RailRow } from '../editor/rails';
 import { Latest } from '../editor/schedule';
 import { formatLength, type Units } from '../format';
 import { LIDS, SHAPES } from './panels';
-
-interface Option {
-  value: string;
-  label: string;
-  title?: string;
-}
-
-// An engine drawing as a picture: never as markup in the page.
-export function EngineDrawing({ svg, class: className }: { svg: string; class?: string }) {
-  return svg ? <img class={className} alt="" src={svgDataUrl(svg)} /> : <span class={className} />;
-}
-
-function useRailDrawing(engine: SectionEngine, rail: string, value: string | null | undefined): string {
-  const [svg, setSvg] = useState('');
-  useEffect(() => {
-    let alive = true;
-    if (value) engine.rail(rail, value).then((drawn) => alive && setSvg(drawn), () => {});
-    else setSvg('');
-    return () => {
-      alive = false;
-    };
-  }, [rail, value]);
-  return svg;
-}
-
-function RailOption({ engine, rail, option, chosen, onPick }: {
-  engine: SectionEngine; rail: string; option: Option; chosen: boolean; onPick(): void;
-}) {
-  const svg = useRailDrawing(engine, rail, option.value);
-  return (
-    <button type="button" class="rail-option" aria-pressed={chosen} title={option.title ?? option.label} data-rail={`${rail}-${option.value}`}
-      onClick={onPick}>
-      <EngineDrawing svg={svg} class="rail-picture" />
-      <span class="rail-label">{option.label}</span>
-    </button>
-  );
-}
-
-interface RailRow {
-  rail: string;
-  // The record's field the row sets, when the row is one field a maker can lock.
-  field?: string;
-  title: string;
-  options: Option[];
-  chosen: string | null | undefined;
-  pick(value: string): void;
-}
-
-// One picker: the current choice with its picture; it opens the row of every option.
-function Picker({ engine, row, open, onOpen, locks }: {
-  engine: SectionEngine; row: RailRow; open: boolean; onOpen(open: boolean): void; locks?: FieldLocks;
-}) {
-  const current = row.options.find((o) => o.value === row.chosen);
-  const svg = useRailDrawing(engine, row.rail, current?.value);
-  const field = row.field;
-  const locked = field !== undefined && (locks?.locked.includes(field) ?? false);
-  return (
-    <div class={`picker ${locked ? 'locked' : ''}`}>
-      <button type="button" class="picker-current" aria-expanded={open} aria-haspopup="true" data-picker={row.rail}
-        onClick={() => onOpen(!open)}>
-        <EngineDrawing svg={svg} class="rail-picture" />
-        <span class="picker-text">
-          <span class="picker-title">{row.title}</span>
-          <span class="picker-value">{current?.label ?? 'Your own'}</span>
-        </span>
-        <span class="picker-caret" aria-hidden="true">▾</span>
-      </button>
-      {field !== undefined && locks?.lockable.includes(field) ? (
-        <LockButton label={row.title} locked={locked} testKey={field} onToggle={() => locks.toggle(field)} />
-      ) : null}
-      {open ? (
-        <div class="rail" role="group" aria-label={row.title}>
-          {row.options.map((option) => (
-            <RailOption key={option.value} engine={engine} rail={row.rail} option={option} chosen={row.chosen === option.value}
-              onPick={() => {
-                row.pick(option.value);
-                onOpen(false);
-              }} />
-          ))}
-        </div>
-      ) : null}
-    </div>
-  );
-}
 
 // Four pickers above the canvas: shape, lid, hinge pattern and hinge style.
 export function Rails({ engine, params, arranged, choices, locks, onChange }: {
   engine: SectionEngine; params: Params; arranged: Arranged | null; choices: Choices | null; locks?: FieldLocks; onChange(change: FieldChange): void;
 }) {
-  const [open, setOpen] = useState<string | null>(null);
-  const host = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (!open) return undefined;
-    const away = (e: Event) => {
-      if (e instanceof KeyboardEvent ? e.key === 'Escape' : !host.current?.contains(e.target as Node)) setOpen(null);
-    };
-    document.addEventListener('pointerdown', away);
-    document.addEventListener('keydown', away);
-    return () => {
-      document.removeEventListener('pointerdown', away);
-      document.removeEventListener('keydown', away);
-    };
-  }, [open]);
-  const toOptions = (list: [string, string, string?][]): Option[] => list.map(([value, label, title]) => ({ value, label, ...(title ? { title } : {}) }));
+  const toOptions = (list: [string, string, string?][]): RailChoice[] => list.map(([value, label, title]) => ({ value, label, ...(title ? { title } : {}) }));
   const set = (key: string) => (value: string) => onChange({ change: { [key]: value }, commit: true });
   const rows: RailRow[] = [
     { rail: 'shape', field: 'shape', title: 'Shape', options: toOptions(SHAPES), chosen: String(params.shape ?? ''), pick: set('shape') },
@@ -127,25 +29,7 @@ export function Rails({ engine, params, arranged, choices, locks, onChange }: {
         if (style) onChange({ change: style.change, commit: true, toast: `${style.name} hinge style` });
       } },
   ];
-  return (
-    <div class="rails" ref={host} aria-label="Pickers">
-      {rows.map((row) => (
-        <Picker key={row.rail} engine={engine} row={row} locks={locks} open={open === row.rail} onOpen={(next) => setOpen(next ? row.rail : null)} />
-      ))}
-    </div>
-  );
-}
-
-// The maker's own materials, read again whenever the materials dialog changed them.
-export function useUserMaterials(bridge: Bridge): UserMaterial[] {
-  const [mine, setMine] = useState<UserMaterial[]>([]);
-  useEffect(() => {
-    const load = () => bridge.invoke<{ materials: UserMaterial[] }>('materials_load').then((list) => setMine(list.materials ?? []), () => setMine([]));
-    load();
-    window.addEventListener(MATERIALS_EVENT, load);
-    return () => window.removeEventListener(MATERIALS_EVENT, load);
-  }, [bridge]);
-  return mine;
+  return <RailBar engine={engine} rows={rows} locks={locks} />;
 }
 
 // "Material preset": the built-in materials and the user's own; picking one applies its thickness and
@@ -198,15 +82,17 @@ export function HingeTools({ engine, params, arranged, choices, busy, onChange, 
 }) {
   const [diagram, setDiagram] = useState('');
   const latest = useRef(new Latest());
+  const { fitHinge, shuffleHinge, patternDiagram } = engine;
   useEffect(() => {
     const id = latest.current.next();
     const timer = window.setTimeout(() => {
-      engine.patternDiagram(params).then((drawn) => latest.current.isNewest(id) && setDiagram(drawn?.svg ?? ''), () => {});
+      patternDiagram?.(params).then((drawn) => latest.current.isNewest(id) && setDiagram(drawn?.svg ?? ''), () => {});
     }, PAUSE_MS);
     return () => window.clearTimeout(timer);
   }, [params]);
   const styles = choices?.styles ?? [];
   const style = arranged?.hingeStyle ?? '';
+  if (!fitHinge || !shuffleHinge) return null;
   return (
     <>
       <div class="field field-wide">
@@ -222,9 +108,9 @@ export function HingeTools({ engine, params, arranged, choices, busy, onChange, 
       </div>
       <div class="panel-actions">
         <button type="button" disabled={busy} title={choices?.autoFitHelp}
-          onClick={() => onStep(() => engine.fitHinge(params), 'The hinge could not be fitted.')}>Auto-fit pattern to this corner</button>
+          onClick={() => onStep(() => fitHinge(params), 'The hinge could not be fitted.')}>Auto-fit pattern to this corner</button>
         <button type="button" disabled={busy}
-          onClick={() => onStep(() => engine.shuffleHinge(params, Math.floor(Math.random() * 0xffffffff)), 'No new hinge could be made.')}>
+          onClick={() => onStep(() => shuffleHinge(params, Math.floor(Math.random() * 0xffffffff)), 'No new hinge could be made.')}>
           Randomise hinge pattern</button>
       </div>
       {choices?.autoFitHelp ? <p class="panel-help">{choices.autoFitHelp}</p> : null}
