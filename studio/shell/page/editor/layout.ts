@@ -41,7 +41,7 @@ export function useLayout(engine: SectionEngine, params: Params | null): Layout 
         },
         (failure) => builds.current.isNewest(id) &&
           setArranged((last) => ({ ...(last ?? NOTHING_ARRANGED),
-            error: failureMessage(failure, "These settings can't make this box. Undo the last change or change a setting back.") })),
+            error: failureMessage(failure, `These settings can't make this ${engine.noun}. Undo the last change or change a setting back.`) })),
       );
     };
     const delay = buildDelay(buildMs.current);

@@ -81,7 +81,7 @@ export function useSteps(engine: SectionEngine, toaster: Toaster, design: Design
     },
     randomise: async () => {
       if (params)
-        await toastedStep(() => engine.randomise(params, Math.floor(Math.random() * 0xffffffff), locked), 'No new box idea could be made.');
+        await toastedStep(() => engine.randomise(params, Math.floor(Math.random() * 0xffffffff), locked), `No new ${engine.noun} idea could be made.`);
     },
     hingeStep: toastedStep,
   };
