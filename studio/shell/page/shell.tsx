@@ -216,13 +216,16 @@ function Sidebar({ section, design }: { section: Section; design: DesignView }) 
   return (
     <nav class="sidebar" aria-label="Sections">
       <div class="brand"><img src="assets/icons/corvane.svg" alt="" width="22" height="22" /><span>Corvane</span></div>
-      {SECTIONS.map((s) => (
+      {SECTIONS.map((s) => [
         <a key={s.path} href={`#${s.path === '/' ? designPath(design) : s.path}`} class={`nav-item ${section === s.path ? 'active' : ''}`} aria-current={section === s.path ? 'page' : undefined}
           title={s.label}>
           <span class="nav-icon" aria-hidden="true">{s.icon}</span>
           <span class="nav-label">{s.label}</span>
-        </a>
-      ))}
+        </a>,
+        s.path === '/' ? (
+          <a key="products" href="#/products" class={`nav-sub ${section === '/' && 'products' in design ? 'active' : ''}`} data-testid="nav-products">All products</a>
+        ) : null,
+      ])}
       <span class="grow" />
       <div class="nav-mode" title="This build runs without an online account">Local mode</div>
     </nav>
