@@ -2,6 +2,9 @@
 // Studio effects: pure functions from a node's subpaths and a parameter record to new subpaths.
 // apply_effects runs a node's effect list from stored JSON parameters; an effect that fails is
 // skipped and reported, leaving the geometry as it was.
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,11 +41,18 @@ struct HatchParams {
   double inset = 0;
   bool keep_outline = true;
 };
-struct HatchResult {
+// What an effect that can refuse its parameters returns: the new geometry, or a sentence saying why
+// there is none (the geometry then stays as it was).
+struct EffectResult {
   std::vector<Subpath> geometry;
-  std::string error;  // not empty when the lines would be too many to draw
+  std::string error;
 };
-HatchResult apply_hatches(std::span<const Subpath> geometry, const HatchParams& params);
+
+// The most nodes the copies or pieces of one effect may add up to: checked before the work starts, so
+// a chain of effects cannot run away.
+inline constexpr std::size_t kMaxCopiedNodes = 200000;
+
+EffectResult apply_hatches(std::span<const Subpath> geometry, const HatchParams& params);
 
 struct RotateCopiesParams {
   double count = 6;  // rounded and clamped to 1..360
@@ -82,11 +92,129 @@ enum class BooleanOp { unite, difference, intersection, exclusion, division, cut
 struct LiveBooleanParams {
   BooleanOp op = BooleanOp::difference;
 };
-// A missing link leaves the geometry unchanged; open subpaths of the node are kept. "cut" is not
-// built yet and gives nothing.
+// A missing link leaves the geometry unchanged; open subpaths of the node are kept. "cut" splits the
+// area along every line of the link (see apply_live_boolean).
 std::optional<std::vector<Subpath>> apply_live_boolean(std::span<const Subpath> geometry,
                                                        const std::vector<Subpath>* link,
                                                        const LiveBooleanParams& params);
+
+// Solid shadow: the area swept as the shape slides `depth` mm towards `angle` (degrees, y down), drawn
+// behind the shape as its own outline ("separate") or as one outline with it ("united").
+enum class ShadowOutput { separate, united };
+struct BlockShadowParams {
+  double angle = 45;
+  double depth = 1;
+  ShadowOutput output = ShadowOutput::separate;
+};
+EffectResult apply_block_shadow(std::span<const Subpath> geometry, const BlockShadowParams& params);
+
+// Depth: the back face is the shape scaled by `scale` about its box centre and moved `depth` mm towards
+// `angle`; lines join the corners of both faces. With `hidden` the faces behind the front one are left
+// out: the rest of the solid's silhouette becomes one outline and only the visible joining lines stay.
+struct DepthParams {
+  double angle = -45;
+  double depth = 2;
+  double scale = 1;
+  bool hidden = true;
+};
+EffectResult apply_depth(std::span<const Subpath> geometry, const DepthParams& params);
+
+// Pattern along path: the first open subpath (or, without one, the subpath with the largest box) is the
+// path; the other subpaths are the pattern, laid along it from its left side to its right side.
+enum class PatternMode { repeated, repeated_stretched, single, single_stretched };
+struct PatternAlongPathParams {
+  PatternMode mode = PatternMode::repeated;
+  double spacing = 0;        // mm between copies
+  double normal_offset = 0;  // mm across the path
+  double width_scale = 1;    // of the pattern's height
+  bool rotate90 = false;
+};
+EffectResult apply_pattern_along_path(std::span<const Subpath> geometry, const PatternAlongPathParams& params);
+
+// Bend: the shape's box, from its left side to its right side (top to bottom when `vertical`), is laid
+// along the guide; its height keeps its size times `width_scale`, or grows with the guide's length too
+// when `width_in_length`.
+struct BendParams {
+  Subpath guide;
+  double width_scale = 1;
+  bool width_in_length = false;
+  bool vertical = false;
+};
+// The guide a new bend starts with: a straight line through the middle of the box.
+Subpath bend_guide(const Box& box, bool vertical);
+EffectResult apply_bend(std::span<const Subpath> geometry, const BendParams& params);
+
+// Envelope: the shape's box is mapped onto the four corners (top left, top right, bottom right, bottom
+// left) by a perspective projection or bilinearly.
+enum class EnvelopeMode { perspective, bilinear };
+struct EnvelopeParams {
+  EnvelopeMode mode = EnvelopeMode::perspective;
+  std::array<Point, 4> corners;
+};
+EffectResult apply_envelope(std::span<const Subpath> geometry, const EnvelopeParams& params);
+
+// Roughen: every segment is split (into pieces of at most `max_segment` mm, or into `segments` pieces)
+// and every node is moved by seeded random amounts, across x and y or along the normal.
+enum class RoughenSubdivide { length, count };
+enum class RoughenDirection { xy, normal };
+struct RoughenParams {
+  RoughenSubdivide subdivide = RoughenSubdivide::length;
+  double max_segment = 2;
+  double segments = 3;
+  RoughenDirection direction = RoughenDirection::xy;
+  double max_x = 0.5, max_y = 0.5, max_normal = 0.5;
+  bool smooth = false;
+  std::uint32_t seed = 1;
+};
+EffectResult apply_roughen(std::span<const Subpath> geometry, const RoughenParams& params);
+
+// Interpolate: `steps` outlines evenly between the first and the last subpath.
+struct InterpolateParams {
+  double steps = 5;  // rounded and clamped to 0..1000
+};
+EffectResult apply_interpolate(std::span<const Subpath> geometry, const InterpolateParams& params);
+
+// Taper stroke: every subpath becomes the closed outline of a stroke `width` mm wide that narrows to a
+// point over the first `start` and the last `end` percent of its length; `smoothing` (0..1) rounds
+// the tips.
+struct TaperStrokeParams {
+  double width = 2;
+  double start = 20;
+  double end = 20;
+  double smoothing = 0.5;
+};
+EffectResult apply_taper_stroke(std::span<const Subpath> geometry, const TaperStrokeParams& params);
+
+// Power stroke: the stroke's width `w` (mm) is given at fractions `t` of the length and is 0 at the
+// ends unless a point sits there; between the points it runs smoothly (never overshooting) or linearly.
+struct WidthPoint {
+  double t = 0;
+  double w = 0;
+};
+enum class WidthInterpolation { smooth, linear };
+struct PowerStrokeParams {
+  std::vector<WidthPoint> points{{0.1, 1}, {0.5, 3}, {0.9, 1}};
+  WidthInterpolation interpolation = WidthInterpolation::smooth;
+};
+EffectResult apply_power_stroke(std::span<const Subpath> geometry, const PowerStrokeParams& params);
+
+// Distort. Push-pull keeps the nodes and moves every segment's handles away from the centre by
+// `amount` percent of their distance (a negative amount pulls them in). Zipper zigzags every segment
+// `frequency` times by `amplitude` mm (seeded random heights with `random`, waves with `smooth`).
+// Twister turns every point about the centre by `angle` degrees times its distance over the farthest.
+enum class DistortMode { push_pull, zipper, twister };
+struct DistortParams {
+  DistortMode mode = DistortMode::push_pull;
+  double amount = 40;
+  double amplitude = 1;
+  double frequency = 5;
+  bool smooth = false;
+  bool random = false;
+  std::uint32_t seed = 1;
+  double angle = 90;
+  Point centre;
+};
+EffectResult apply_distort(std::span<const Subpath> geometry, const DistortParams& params);
 
 // A dimension drawn beside a segment: never cut, only shown.
 struct Dimension {

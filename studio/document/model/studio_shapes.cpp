@@ -9,7 +9,7 @@
 #include "studio/document/geometry/path_regions.h"
 #include "studio/document/geometry/shapes.h"
 #include "studio/document/model/json_read.h"
-#include "studio/document/model/mulberry32.h"
+#include "studio/document/geometry/mulberry32.h"
 #include "studio/document/model/node_geometry.h"
 
 namespace corvane::model {
@@ -107,7 +107,7 @@ Polygon spiral_points(double turns, double r, double inner) {
 }
 
 Polygon burst_outline(int rays, double r, double inner, double jitter, std::uint32_t seed) {
-  Mulberry32 random(seed);
+  geometry::Mulberry32 random(seed);
   Polygon outline;
   for (int i = 0; i < 2 * rays; ++i) {
     const double radius = i % 2 == 0 ? r * (1 - jitter * random.next()) : r * inner;

@@ -14,7 +14,7 @@
 #include "studio/document/model/base64.h"
 #include "studio/document/model/json_read.h"
 #include "studio/document/model/layers.h"
-#include "studio/document/model/mulberry32.h"
+#include "studio/document/geometry/mulberry32.h"
 #include "studio/document/numbers.h"
 #include "studio/document/svg_root.h"
 #include "studio/document/writers/svg_text.h"
@@ -577,7 +577,7 @@ void add_editor_commands(commands::CommandTable& table, const ContextSource& con
   // "Randomise hinge pattern".
   table.add("hingebox_shuffle_hinge", [](const Args& args) -> CommandOutcome {
     BoxParams p = params_arg(args);
-    model::Mulberry32 random(static_cast<std::uint32_t>(args.has("seed") ? args.integer("seed") : 1));
+    geometry::Mulberry32 random(static_cast<std::uint32_t>(args.has("seed") ? args.integer("seed") : 1));
     p.hinge = hinges::shuffle_hinge(p.hinge, {}, [&random] { return random.next(); });
     return Json{{"params", to_json(p)}, {"message", shuffle_message(p.hinge)}};
   });

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "studio/document/model/mulberry32.h"
+#include "studio/document/geometry/mulberry32.h"
 #include "studio/generators/hinge-box/editing.h"
 #include "studio/generators/hinge-box/fields.h"
 #include "studio/generators/hinge-box/model.h"
@@ -70,12 +70,12 @@ const std::array<Recipe, kRecipeCount> kRecipes{{
     {"Lamp shade", Shape::Cyl, {150, 190, 10}, {0, 0, 1}, {150, 190, 10}, {0, 0, 1}, Fx, LidHole::Lamp, 0, 0, P::Honeycomb, 6, BaseHole::Rim},
 }};
 
-double draw(model::Mulberry32& rnd, Range r) {
+double draw(geometry::Mulberry32& rnd, Range r) {
   const int steps = static_cast<int>(std::floor((r.hi - r.lo) / r.step + 1e-9));
   return r.lo + r.step * std::min(steps, static_cast<int>(rnd.next() * (steps + 1)));
 }
 
-BoxParams from_recipe(const Recipe& r, model::Mulberry32& rnd) {
+BoxParams from_recipe(const Recipe& r, geometry::Mulberry32& rnd) {
   BoxParams q;
   q.name = r.name;
   q.shape = r.shape;
@@ -127,7 +127,7 @@ std::vector<std::string> lockable_fields() { return fields::lockable_keys(box_fi
 
 RandomiseResult randomise_box(const BoxParams& current, const std::vector<std::string>& requested_locks,
                              std::uint32_t seed, const BuildContext& context) {
-  model::Mulberry32 rnd(seed);
+  geometry::Mulberry32 rnd(seed);
   auto random = [&rnd] { return rnd.next(); };
   const Json now = to_json(current);
   std::vector<std::string> locked;

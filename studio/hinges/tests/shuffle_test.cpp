@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <set>
 
-#include "studio/document/model/mulberry32.h"
+#include "studio/document/geometry/mulberry32.h"
 
 namespace corvane::hinges {
 namespace {
 
 HingeSettings shuffled(const HingeSettings& s, const std::vector<HingePattern>& allowed, std::uint32_t seed) {
-  model::Mulberry32 random(seed);
+  geometry::Mulberry32 random(seed);
   return shuffle_hinge(s, allowed, [&random] { return random.next(); });
 }
 

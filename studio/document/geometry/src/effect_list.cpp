@@ -8,19 +8,25 @@
 #include <utility>
 
 #include "studio/document/geometry/effects.h"
+#include "studio/document/geometry/src/effect_params.h"
 
 namespace corvane::geometry {
 
 namespace {
 
-// The kinds whose geometry is not built yet; they leave the geometry as it is.
-constexpr std::string_view kLaterKinds[] = {"blockShadow", "depth",    "livingHinge", "patternAlongPath",
-                                            "bend",        "envelope", "roughen",     "interpolate",
-                                            "taperStroke", "powerStroke", "distort"};
+using detail::choice_of;
+using detail::flag_of;
+using detail::number_of;
+using detail::point_of;
+using detail::Sides;
+using detail::sides_of;
+using detail::text_of;
 
-// The most nodes the copies of one effect may add up to, and the farthest an offset may reach (mm):
-// checked before the work starts, so a chain of effects cannot run away.
-constexpr std::size_t kMaxCopiedNodes = 200000;
+// The kinds whose geometry is not built here; they leave the geometry as it is. The living hinge's
+// lattice belongs to the hinge engine, which the document layer does not reach.
+constexpr std::string_view kLaterKinds[] = {"livingHinge"};
+
+// The farthest an offset may reach (mm): checked before the work starts, like the copies' nodes.
 constexpr double kMaxOffset = 10000;
 
 std::optional<std::string> too_many_copies(std::span<const Subpath> geometry, std::size_t copies) {
@@ -28,46 +34,6 @@ std::optional<std::string> too_many_copies(std::span<const Subpath> geometry, st
   for (const Subpath& subpath : geometry) nodes += subpath.nodes.size();
   if (nodes * copies <= kMaxCopiedNodes) return std::nullopt;
   return "These copies would have more than 200,000 nodes. Make fewer copies or simplify the shape.";
-}
-
-double number_of(const Json& params, const char* key, double fallback) {
-  auto found = params.find(key);
-  if (found == params.end() || !found->is_number()) return fallback;
-  double value = found->get<double>();
-  return std::isfinite(value) ? value : fallback;
-}
-
-bool flag_of(const Json& params, const char* key, bool fallback) {
-  auto found = params.find(key);
-  return found != params.end() && found->is_boolean() ? found->get<bool>() : fallback;
-}
-
-std::string text_of(const Json& params, const char* key, std::string fallback) {
-  auto found = params.find(key);
-  return found != params.end() && found->is_string() ? found->get<std::string>() : fallback;
-}
-
-// A stored choice by name; an unknown one gives the default.
-template <typename Choice>
-Choice choice_of(const Json& params, const char* key, std::initializer_list<std::pair<const char*, Choice>> names,
-                 Choice fallback) {
-  std::string stored = text_of(params, key, "");
-  for (const auto& [name, choice] : names)
-    if (stored == name) return choice;
-  return fallback;
-}
-
-Point point_of(const Json& params, const char* x, const char* y, Point fallback) {
-  return {number_of(params, x, fallback.x), number_of(params, y, fallback.y)};
-}
-
-// Box sides that count as zeros for an empty box.
-struct Sides {
-  double left = 0, top = 0, right = 0, bottom = 0, w = 0, h = 0;
-};
-Sides sides_of(const Box& box) {
-  if (box.empty()) return {};
-  return {box.min_x, box.min_y, box.max_x, box.max_y, box.width(), box.height()};
 }
 
 CornersParams read_corners(const Json& p) {
@@ -187,7 +153,7 @@ std::optional<std::string> run_effect(const EffectSpec& effect, EffectsResult& s
     if (std::abs(params.distance) > kMaxOffset) return "The offset distance must be at most 10,000 mm either way.";
     geometry = apply_offset(geometry, params);
   } else if (kind == "hatches") {
-    HatchResult hatched = apply_hatches(geometry, read_hatches(p));
+    EffectResult hatched = apply_hatches(geometry, read_hatches(p));
     if (!hatched.error.empty()) return hatched.error;
     geometry = std::move(hatched.geometry);
   } else if (kind == "rotateCopies") {
@@ -204,12 +170,14 @@ std::optional<std::string> run_effect(const EffectSpec& effect, EffectsResult& s
     geometry = apply_kaleidoscope(geometry, params);
   } else if (kind == "liveBoolean") {
     LiveBooleanParams params = read_live_boolean(p);
-    if (params.op == BooleanOp::cut) return "This live boolean is not available yet.";
     const std::vector<Subpath>* link = effect.linked ? &*effect.linked : nullptr;
     if (auto combined = apply_live_boolean(geometry, link, params)) geometry = std::move(*combined);
   } else if (kind == "measureSegments") {
     std::vector<Dimension> dimensions = measure_segments(geometry, read_measure(p), unit);
     state.dimensions.insert(state.dimensions.end(), dimensions.begin(), dimensions.end());
+  } else if (std::optional<EffectResult> shaped = detail::run_shape_effect(kind, p, geometry)) {
+    if (!shaped->error.empty()) return shaped->error;
+    geometry = std::move(shaped->geometry);
   } else if (std::find(std::begin(kLaterKinds), std::end(kLaterKinds), kind) != std::end(kLaterKinds)) {
     return "This effect is not available yet.";
   } else {
@@ -266,7 +234,7 @@ Json effect_defaults(std::string_view kind, const Box& box) {
     return {{"decimals", 2}, {"prefix", ""},      {"suffix", ""},  {"showUnit", true},
             {"offset", 3},   {"ends", "arrows"}, {"fontSize", 3}};
   if (kind == "liveBoolean") return {{"op", "difference"}, {"link", ""}};
-  return nullptr;
+  return detail::shape_effect_defaults(kind, s);
 }
 
 std::vector<EffectPreset> effect_presets(std::string_view kind) {
@@ -277,7 +245,7 @@ std::vector<EffectPreset> effect_presets(std::string_view kind) {
   if (kind == "symmetry")
     return {{"Mirror (1 line)", {{"lines", 1}}}, {"Kaleidoscope 6", {{"lines", 6}}}, {"Mandala 12", {{"lines", 12}}}};
   if (kind == "measureSegments") return {{"Arrows", {{"ends", "arrows"}}}, {"Ticks", {{"ends", "ticks"}}}};
-  return {};
+  return detail::shape_effect_presets(kind);
 }
 
 }  // namespace corvane::geometry

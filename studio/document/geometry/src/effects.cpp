@@ -9,6 +9,7 @@
 
 #include "studio/document/geometry/path_regions.h"
 #include "studio/document/geometry/src/clipper_bridge.h"
+#include "studio/document/geometry/src/effect_geometry.h"
 #include "studio/document/geometry/src/path_clipping.h"
 #include "studio/document/numbers.h"
 
@@ -21,9 +22,9 @@ constexpr double kEpsilon = 1e-9;
 constexpr double kStraightAngle = 1e-4;    // radians; corners this close to straight or reversed stay
 constexpr std::size_t kMostHatchLines = 100000;
 
-Point plus(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
-Point minus(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
-Point times(Point a, double k) { return {a.x * k, a.y * k}; }
+using detail::minus;
+using detail::plus;
+using detail::times;
 
 // Nodes of a circular arc as cubic pieces of at most 90 degrees, from angle `from` by `sweep` radians.
 void append_arc(std::vector<PathNode>& out, Point centre, double r, double from, double sweep) {
@@ -117,21 +118,6 @@ std::optional<std::vector<PathNode>> corner_nodes(const Subpath& subpath, std::s
   return replaced;
 }
 
-// Closed copies united into one area, open ones kept as they are.
-std::vector<Subpath> fuse(const std::vector<std::vector<Subpath>>& copies) {
-  ClipperLib::Paths areas;
-  std::vector<Subpath> open;
-  for (const std::vector<Subpath>& copy : copies) {
-    ClipperLib::Paths area = detail::area_of(copy);
-    areas.insert(areas.end(), area.begin(), area.end());
-    for (const Subpath& subpath : copy)
-      if (!subpath.closed) open.push_back(subpath);
-  }
-  std::vector<Subpath> result = detail::closed_subpaths(detail::combine_areas(ClipperLib::ctUnion, areas, {}));
-  result.insert(result.end(), open.begin(), open.end());
-  return result;
-}
-
 std::vector<Subpath> joined(const std::vector<std::vector<Subpath>>& copies) {
   std::vector<Subpath> result;
   for (const std::vector<Subpath>& copy : copies) result.insert(result.end(), copy.begin(), copy.end());
@@ -139,7 +125,7 @@ std::vector<Subpath> joined(const std::vector<std::vector<Subpath>>& copies) {
 }
 
 std::vector<Subpath> copies_result(const std::vector<std::vector<Subpath>>& copies, bool fused) {
-  return fused ? fuse(copies) : joined(copies);
+  return fused ? detail::fuse(copies) : joined(copies);
 }
 
 int clamped_count(double value, int most) {
@@ -155,13 +141,18 @@ std::string fixed_decimals(double value, int decimals) {
   return error == std::errc{} ? std::string(buffer, end) : std::string("0");
 }
 
-double segment_length(const Segment& s) {
-  if (s.straight) return distance(s.p0, s.p3);
-  Subpath piece{false, {{s.p0, {}, s.c1, false}, {s.p3, s.c2, {}, false}}};
-  Polygon points = flatten(piece, kRegionFlatness);
-  double length = 0;
-  for (std::size_t i = 1; i < points.size(); ++i) length += distance(points[i - 1], points[i]);
-  return length;
+
+// The open lines of a link as slits 2 µm wide (one integer unit each side), for cutting along them.
+ClipperLib::Paths knife_slits(std::span<const Subpath> link) {
+  ClipperLib::ClipperOffset widen = detail::offsetter(2, 0.005, 0.001);
+  for (const Subpath& line : link) {
+    if (line.closed) continue;
+    ClipperLib::Path path = detail::to_path(flatten(line, kRegionFlatness));
+    if (path.size() >= 2) widen.AddPath(path, ClipperLib::jtMiter, ClipperLib::etOpenButt);
+  }
+  ClipperLib::Paths slits;
+  widen.Execute(slits, 1);
+  return slits;
 }
 
 }  // namespace
@@ -194,8 +185,8 @@ std::vector<Subpath> apply_offset(std::span<const Subpath> geometry, const Offse
   return path_offset(geometry, params.distance, options);
 }
 
-HatchResult apply_hatches(std::span<const Subpath> geometry, const HatchParams& params) {
-  HatchResult result;
+EffectResult apply_hatches(std::span<const Subpath> geometry, const HatchParams& params) {
+  EffectResult result;
   if (!(params.spacing > 0) || !std::isfinite(params.spacing)) {
     result.error = "The hatch spacing must be above 0.";
     return result;
@@ -299,9 +290,14 @@ std::vector<Subpath> apply_kaleidoscope(std::span<const Subpath> geometry, const
 std::optional<std::vector<Subpath>> apply_live_boolean(std::span<const Subpath> geometry,
                                                        const std::vector<Subpath>* link,
                                                        const LiveBooleanParams& params) {
-  if (link == nullptr || params.op == BooleanOp::cut) return std::nullopt;
+  if (link == nullptr) return std::nullopt;
   ClipperLib::Paths own = detail::area_of(geometry);
   ClipperLib::Paths other = detail::area_of(*link);
+  // "cut" treats every line of the link as a knife through the node's area, so that each piece can be
+  // cut out on its own: closed outlines split it as a division does, open lines split it too. The
+  // knife of an open line is a slit of 2 µm, the kernel's resolution, so the pieces still add up to
+  // the area they came from.
+  if (params.op == BooleanOp::cut) own = detail::combine_areas(ClipperLib::ctDifference, own, knife_slits(*link));
   std::vector<Subpath> result;
   auto add = [&](ClipperLib::ClipType op) {
     std::vector<Subpath> pieces = detail::closed_subpaths(detail::combine_areas(op, own, other));
@@ -313,10 +309,10 @@ std::optional<std::vector<Subpath>> apply_live_boolean(std::span<const Subpath> 
     case BooleanOp::intersection: add(ClipperLib::ctIntersection); break;
     case BooleanOp::exclusion: add(ClipperLib::ctXor); break;
     case BooleanOp::division:
+    case BooleanOp::cut:
       add(ClipperLib::ctIntersection);
       add(ClipperLib::ctDifference);
       break;
-    case BooleanOp::cut: break;
   }
   for (const Subpath& subpath : geometry)
     if (!subpath.closed) result.push_back(subpath);
@@ -350,7 +346,7 @@ std::vector<Dimension> measure_segments(std::span<const Subpath> geometry, const
           dimension.lines.push_back({minus(end, slash), plus(end, slash)});
         }
       }
-      dimension.label = params.prefix + fixed_decimals(segment_length(s) / per_unit, decimals);
+      dimension.label = params.prefix + fixed_decimals(detail::segment_length(s) / per_unit, decimals);
       if (params.show_unit) dimension.label += " " + unit.name;
       dimension.label += params.suffix;
       dimension.label_at = plus(times(plus(a, b), 0.5), times(outward, font_size * 0.7));

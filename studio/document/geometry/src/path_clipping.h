@@ -16,6 +16,8 @@ ClipperLib::Paths area_of(std::span<const Subpath> subpaths);
 // Cleaned at 0.0015 mm, without slivers, as closed subpaths.
 std::vector<Subpath> closed_subpaths(ClipperLib::Paths paths);
 std::vector<Subpath> open_subpaths(const ClipperLib::Paths& paths);
+// The parts of open subpaths (flattened) inside (intersection) or outside (difference) an area.
+std::vector<Subpath> clip_lines(ClipperLib::ClipType op, std::span<const Subpath> lines, const ClipperLib::Paths& area);
 // A non-zero boolean of two areas.
 ClipperLib::Paths combine_areas(ClipperLib::ClipType op, const ClipperLib::Paths& a, const ClipperLib::Paths& b);
 

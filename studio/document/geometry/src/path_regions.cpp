@@ -68,6 +68,20 @@ ClipperLib::Paths combine_areas(ClipperLib::ClipType op, const ClipperLib::Paths
   return result;
 }
 
+std::vector<Subpath> clip_lines(ClipperLib::ClipType op, std::span<const Subpath> lines, const ClipperLib::Paths& area) {
+  ClipperLib::Clipper clipper;
+  for (const Subpath& line : lines) {
+    ClipperLib::Path path = flattened_path(line);
+    if (path.size() >= 2) clipper.AddPath(path, ClipperLib::ptSubject, false);
+  }
+  clipper.AddPaths(area, ClipperLib::ptClip, true);
+  ClipperLib::PolyTree tree;
+  clipper.Execute(op, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  ClipperLib::Paths pieces;
+  ClipperLib::OpenPathsFromPolyTree(tree, pieces);
+  return open_subpaths(pieces);
+}
+
 }  // namespace detail
 
 namespace {
@@ -117,17 +131,7 @@ std::vector<Subpath> path_offset(std::span<const Subpath> subpaths, double dista
 std::vector<Subpath> clip_open_paths(std::span<const Subpath> lines, std::span<const Subpath> regions) {
   ClipperLib::Paths area = detail::area_of(regions);
   if (area.empty()) return {};
-  ClipperLib::Clipper clipper;
-  for (const Subpath& line : lines) {
-    ClipperLib::Path path = detail::flattened_path(line);
-    if (path.size() >= 2) clipper.AddPath(path, ClipperLib::ptSubject, false);
-  }
-  clipper.AddPaths(area, ClipperLib::ptClip, true);
-  ClipperLib::PolyTree tree;
-  clipper.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  ClipperLib::Paths pieces;
-  ClipperLib::OpenPathsFromPolyTree(tree, pieces);
-  return detail::open_subpaths(pieces);
+  return detail::clip_lines(ClipperLib::ctIntersection, lines, area);
 }
 
 std::vector<Region> path_regions(std::span<const Subpath> subpaths) {

@@ -5,32 +5,19 @@
 #include <cmath>
 #include <numbers>
 
+#include "studio/document/geometry/tests/path_fixtures.h"
+
 namespace corvane::geometry {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using testing::area_of;
+using testing::count_closed;
+using testing::polyline;
 
-Subpath polyline(std::initializer_list<Point> points, bool closed) {
-  Subpath s{closed, {}};
-  for (const Point& p : points) s.nodes.push_back({p, {}, {}, false});
-  return s;
-}
+constexpr double kPi = std::numbers::pi;
 
 std::vector<Subpath> rect(double x, double y, double w, double h) {
   return {polyline({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, true)};
-}
-
-double area_of(const std::vector<Subpath>& subpaths) {
-  double area = 0;
-  for (const Subpath& s : subpaths)
-    if (s.closed) area += std::abs(signed_area(flatten(s, 0.0005)));
-  return area;
-}
-
-std::size_t count_closed(const std::vector<Subpath>& subpaths) {
-  std::size_t n = 0;
-  for (const Subpath& s : subpaths) n += s.closed ? 1 : 0;
-  return n;
 }
 
 TEST(Corners, EachModeReplacesTheCornersOfASquare) {
@@ -98,7 +85,7 @@ TEST(Hatches, ParallelLinesClippedToTheShape) {
   HatchParams params;
   params.angle = 0;
   params.phase = 0.5;
-  HatchResult hatched = apply_hatches(rect(0, 0, 10, 10), params);
+  EffectResult hatched = apply_hatches(rect(0, 0, 10, 10), params);
   ASSERT_TRUE(hatched.error.empty());
   ASSERT_EQ(hatched.geometry.size(), 11u);
   EXPECT_TRUE(hatched.geometry[0].closed) << "the outline comes first";
@@ -316,8 +303,8 @@ TEST(ApplyEffects, RunawayOffsetsAndCopiesAreSkippedWithASentence) {
 TEST(ApplyEffects, FailingAndUnknownEffectsAreSkippedAndReported) {
   std::vector<EffectSpec> list = specs({{"hatches", {{"spacing", 0}}},
                                         {"sparkle", Json::object()},
-                                        {"roughen", Json::object()},
-                                        {"liveBoolean", {{"op", "cut"}}},
+                                        {"livingHinge", Json::object()},
+                                        {"taperStroke", {{"width", -1}}},
                                         {"corners", {{"mode", "chamfer"}, {"radius", 1}}}});
   list.push_back({"offset", false, {{"distance", 5}}, std::nullopt});
   EffectsResult result = apply_effects(rect(0, 0, 10, 10), list);
@@ -325,7 +312,8 @@ TEST(ApplyEffects, FailingAndUnknownEffectsAreSkippedAndReported) {
   EXPECT_EQ(result.skipped[0].index, 0u);
   EXPECT_EQ(result.skipped[0].message, "The hatch spacing must be above 0.");
   EXPECT_EQ(result.skipped[1].message, "This effect is not known.");
-  EXPECT_EQ(result.skipped[2].kind, "roughen");
+  EXPECT_EQ(result.skipped[2].kind, "livingHinge");
+  EXPECT_EQ(result.skipped[2].message, "This effect is not available yet.");
   EXPECT_EQ(result.geometry.size(), 1u);
   EXPECT_NEAR(area_of(result.geometry), 98, 1e-9) << "the chamfer ran; the disabled offset did not";
 }

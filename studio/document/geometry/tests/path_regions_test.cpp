@@ -5,18 +5,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "studio/document/geometry/tests/path_fixtures.h"
+
 namespace corvane::geometry {
 namespace {
 
-Subpath polyline(std::initializer_list<Point> points, bool closed) {
-  Subpath s{closed, {}};
-  for (const Point& p : points) s.nodes.push_back({p, {}, {}, false});
-  return s;
-}
-
-Subpath square(double x, double y, double size) {
-  return polyline({{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}}, true);
-}
+using testing::polyline;
+using testing::square;
 
 double total_area(const std::vector<Subpath>& subpaths) {
   double area = 0;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "studio/document/model/layers.h"
-#include "studio/document/model/mulberry32.h"
 #include "studio/document/model/units.h"
 
 namespace corvane::model {
@@ -84,18 +83,6 @@ TEST(Units, ConversionAndNames) {
   EXPECT_FALSE(parse_unit("MM"));
   EXPECT_EQ(editor_units("in"), "in");
   EXPECT_EQ(editor_units("cm"), "mm");
-}
-
-TEST(Mulberry32, DrawsTheSameSequenceEverywhere) {
-  Mulberry32 random(1);
-  EXPECT_EQ(random.next(), 0.6270739405881613);
-  EXPECT_EQ(random.next(), 0.002735721180215478);
-  EXPECT_EQ(random.next(), 0.5274470399599522);
-}
-
-TEST(Mulberry32, SeedZeroStartsFromTheGoldenRatioConstant) {
-  Mulberry32 zero(0), golden(2654435769u);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(zero.next_bits(), golden.next_bits());
 }
 
 }  // namespace

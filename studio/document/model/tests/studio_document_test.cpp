@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "studio/document/model/mulberry32.h"
+#include "studio/document/geometry/mulberry32.h"
 #include "studio/document/model/studio_document.h"
 
 namespace corvane::model {
@@ -244,7 +244,7 @@ TEST(OpenStudioDocument, AnswersEveryDamagedDocument) {
     for (Json::json_pointer pointer(path); !pointer.empty(); pointer = pointer.parent_pointer())
       pointers.insert(pointer.to_string());
   }
-  Mulberry32 random(7);
+  geometry::Mulberry32 random(7);
   for (const std::string& path : pointers)
     for (int draw = 0; draw < 2; ++draw) {
       const Json::json_pointer pointer(path);

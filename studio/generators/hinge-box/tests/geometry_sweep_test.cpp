@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "studio/document/geometry/clipping.h"
-#include "studio/document/model/mulberry32.h"
+#include "studio/document/geometry/mulberry32.h"
 #include "studio/document/model/parts.h"
 #include "studio/generators/hinge-box/arrange.h"
 #include "studio/generators/hinge-box/presets.h"
@@ -100,7 +100,7 @@ TEST(HingeBoxGeometry, EveryPreset) {
 constexpr int kSweepBuilt = 60;
 
 TEST(HingeBoxGeometry, SeededSweep) {
-  model::Mulberry32 rnd(2024);
+  geometry::Mulberry32 rnd(2024);
   const char* shapes[] = {"rect", "pill", "poly", "cyl"};
   const char* lids[] = {"open", "fixed", "removable", "flip", "cap"};
   const char* styles[] = {"slot", "line"};

@@ -1,6 +1,6 @@
-#include "studio/document/model/mulberry32.h"
+#include "studio/document/geometry/mulberry32.h"
 
-namespace corvane::model {
+namespace corvane::geometry {
 
 Mulberry32::Mulberry32(std::uint32_t seed) : state_(seed == 0 ? 2654435769u : seed) {}
 
@@ -14,4 +14,4 @@ std::uint32_t Mulberry32::next_bits() {
 
 double Mulberry32::next() { return static_cast<double>(next_bits()) / 4294967296.0; }
 
-}  // namespace corvane::model
+}  // namespace corvane::geometry

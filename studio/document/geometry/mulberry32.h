@@ -3,7 +3,7 @@
 // every step is exact unsigned 32-bit arithmetic.
 #include <cstdint>
 
-namespace corvane::model {
+namespace corvane::geometry {
 
 class Mulberry32 {
  public:
@@ -18,4 +18,4 @@ class Mulberry32 {
   std::uint32_t state_;
 };
 
-}  // namespace corvane::model
+}  // namespace corvane::geometry
