@@ -15,7 +15,8 @@
 
 namespace corvane::host {
 
-Host::Host(Platform& platform, commands::CommandTable& table, ServiceConfig service, const AssetSource* files)
+Host::Host(Platform& platform, commands::CommandTable& table, ServiceConfig service, OnlineCommands online,
+           const AssetSource* files)
     : platform_(platform), table_(table) {
   state_.service = std::move(service);
   const auto file = prefs_file(platform.folders.config);
@@ -28,7 +29,7 @@ Host::Host(Platform& platform, commands::CommandTable& table, ServiceConfig serv
     store_error_ = opened.error;
   }
   register_app_commands(table_, state_.service, [this] { return state_.session.signed_in(); });
-  register_service_commands(table_, state_, platform_);
+  register_service_commands(table_, state_, platform_, online);
   register_prefs_commands(table_, state_, platform_);
   register_file_commands(table_, state_, platform_);
   register_splash_commands(table_, state_, platform_);

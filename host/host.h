@@ -10,6 +10,7 @@
 #include "host/app_state.h"
 #include "studio/document/commands/command_table.h"
 #include "host/platform/platform.h"
+#include "host/service_commands.h"
 #include "studio/document/store/studio_store.h"
 
 namespace corvane::host {
@@ -19,9 +20,12 @@ class AssetSource;
 class Host {
  public:
   // Reads the preferences, opens the studio store and registers every command into table; the
-  // table, the platform and `files` must outlive the host's use of them. `files` are the program's
-  // own files, where the built-in fonts are read from; without them only uploaded fonts set text.
-  Host(Platform& platform, commands::CommandTable& table, ServiceConfig service, const AssetSource* files = nullptr);
+  // table, the platform and `files` must outlive the host's use of them. `online` registers the
+  // commands of a build with a web service (none in a program made without the online parts).
+  // `files` are the program's own files, where the built-in fonts are read from; without them only
+  // uploaded fonts set text.
+  Host(Platform& platform, commands::CommandTable& table, ServiceConfig service, OnlineCommands online,
+       const AssetSource* files = nullptr);
   ~Host();
 
   Platform& platform() { return platform_; }

@@ -6,6 +6,7 @@
 
 #include "host/app_identity.h"
 #include "host/assets/asset_table.h"
+#include "host/online_commands.h"
 #include "host/platform/linux/desktop_app.h"
 #include "host/serve/serve_studio.h"
 
@@ -27,6 +28,7 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
   bool serve = false;
   corvane::host::ServeOptions options;
+  options.online = corvane::host::register_online_commands;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--version") {

@@ -23,6 +23,9 @@
 #include "studio/generators/hinge-box/cli.h"
 #include "studio/hinges/hinge_cli.h"
 #include "studio/document/json_text.h"
+#if CORVANE_CLI_ONLINE
+#include "host/online_commands.h"
+#endif
 
 namespace {
 
@@ -30,6 +33,13 @@ using corvane::Json;
 namespace cli = corvane::cli;
 namespace commands = corvane::commands;
 namespace host = corvane::host;
+
+// The online commands, in a build with a web service only.
+#if CORVANE_CLI_ONLINE
+constexpr host::OnlineCommands kOnlineCommands = host::register_online_commands;
+#else
+constexpr host::OnlineCommands kOnlineCommands = nullptr;
+#endif
 
 // Text is set in the built-in fonts packed into this program.
 int run_text(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -86,7 +96,7 @@ int call_command(const std::vector<std::string>& args) {
   host::HeadlessPlatform headless(data_dir ? host::user_folders_under(*data_dir)
                                            : host::resolve_user_folders(host::read_environment));
   commands::CommandTable table;
-  host::Host studio_host(headless.platform(), table, host::built_in_service(), &host::studio_assets());
+  host::Host studio_host(headless.platform(), table, host::built_in_service(), kOnlineCommands, &host::studio_assets());
   const commands::CommandOutcome outcome = table.call(positional[0], arguments.value, "main");
   if (const Json* result = std::get_if<Json>(&outcome)) {
     std::cout << corvane::write_json_text(*result) << "\n";

@@ -69,6 +69,79 @@ TEST(AddressParts, OneReadingOfEveryAddress) {
   EXPECT_FALSE(origin_of("file:///etc/passwd"));
 }
 
+// The address parser is strict: what it reads it writes out again in one form, and anything else
+// (an unknown scheme, a missing host, a bad port, spaces or control characters) does not parse.
+TEST(AddressParts, StrictReadingAndOneWrittenForm) {
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"https://corvane.example/x/./y/../z", "https://corvane.example/x/z"},
+      {"https://corvane.example/a/..", "https://corvane.example/"},
+      {"https://corvane.example/../..", "https://corvane.example/"},
+      {"HTTPS://Corvane.example:0443", "https://Corvane.example:443/"},
+      {"https://corvane.example?q=1#f", "https://corvane.example/?q=1#f"},
+      {"http://[::1]:8080/a", "http://[::1]:8080/a"},
+      {"https://a_b.example-1.test/", "https://a_b.example-1.test/"},
+      {"https://corvane.example/caf\xc3\xa9?\xc3\xa9#\xc3\xa9", "https://corvane.example/caf%c3%a9?%c3%a9#%c3%a9"},
+      {"file:///etc/passwd", "file:///etc/passwd"},
+      {"file://localhost/tmp", "file://localhost/tmp"},
+      {"https://corvane.example:65536/", std::nullopt},
+      {"https://corvane.example:80a/", std::nullopt},
+      {"https://corvane.example:/", std::nullopt},
+      {"https://corvane.example:-1/", std::nullopt},
+      {"https:///path", std::nullopt},
+      {"https://", std::nullopt},
+      {"https:corvane.example", std::nullopt},
+      {"https:/corvane.example", std::nullopt},
+      {"https://cor vane.example/", std::nullopt},
+      {"https://corvane.example/a b", std::nullopt},
+      {"https://corvane.example/a\tb", std::nullopt},
+      {"https://corvane.example/\x7f", std::nullopt},
+      {"https://corvane.example/\n", std::nullopt},
+      {"https://k\xc3\xb6rvane.example/", std::nullopt},
+      {"https://corvane.example\\@evil.example/", std::nullopt},
+      {"https://[::1/", std::nullopt},
+      {"https://[zz]/", std::nullopt},
+      {"file://elsewhere/x", std::nullopt},
+      {"javascript:alert(1)", std::nullopt},
+      {"data:text/html,hi", std::nullopt},
+      {"corvane://app/index.html", std::nullopt},
+      {"1http://corvane.example/", std::nullopt},
+      {"://corvane.example/", std::nullopt},
+      {"http//corvane.example/", std::nullopt},
+  };
+  int read = 0;
+  for (const auto& [address, written] : cases) {
+    const auto parts = address_parts(address);
+    EXPECT_EQ(parts ? std::optional(parts->written) : std::nullopt, written) << address;
+    read += parts.has_value();
+  }
+  EXPECT_EQ(read, 10);
+  // Decoded paths: a broken escape stays, a control character is refused.
+  EXPECT_EQ(address_parts("https://corvane.example/%zz%4")->decoded_path, "/%zz%4");
+  EXPECT_EQ(address_parts("https://corvane.example/a%0Ab")->decoded_path, std::nullopt);
+  EXPECT_EQ(origin_of("http://[::1]:8080/"), (Origin{"http", "[::1]", "8080"}));
+}
+
+TEST(ServiceAddress, PathsResolveAgainstTheBase) {
+  const std::string base = "https://corvane.example/base/page?old=1";
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"/x?y=1", "https://corvane.example/x?y=1"},
+      {"x", "https://corvane.example/base/x"},
+      {"../../../x", "https://corvane.example/x"},
+      {"?q=2", "https://corvane.example/base/page?q=2"},
+      {"#top", "https://corvane.example/base/page?old=1#top"},
+      {"", "https://corvane.example/base/page?old=1"},
+      {"//other.example/p", "https://other.example/p"},
+      {"http://other.example", "http://other.example/"},
+      {"/caf\xc3\xa9", "https://corvane.example/caf%c3%a9"},
+      {"/a b", std::nullopt},
+      {"/a\nb", std::nullopt},
+      {"mailto:maker@example.test", std::nullopt},
+  };
+  for (const auto& [path, address] : cases) EXPECT_EQ(service_address(base, path), address) << path;
+  EXPECT_EQ(service_address("https://ana@corvane.example:8443", "/x"), "https://ana@corvane.example:8443/x");
+  EXPECT_EQ(service_address("not a url", "/x"), std::nullopt);
+}
+
 TEST(RetryAfter, WholeSecondsOrAbsent) {
   const std::pair<std::optional<std::string_view>, std::optional<std::int64_t>> cases[] = {
       {"7200", 7200}, {"+15", 15}, {"0", 0}, {"abc", std::nullopt}, {"", std::nullopt}, {"1.5", std::nullopt},

@@ -51,7 +51,7 @@ int serve_studio(const ServeOptions& options, const AssetSource& assets, std::os
   SystemClock clock;
   ThreadTimers timers;
   Platform platform{bridge, dialogs, opener, credentials, clock, random, timers, resolve_user_folders(read_environment)};
-  Host host(platform, table, built_in_service(), &assets);
+  Host host(platform, table, built_in_service(), options.online, &assets);
 
   out << "Corvane is serving the studio at " << bridge.address() << std::endl;
   std::jthread watcher([&bridge] {

@@ -109,7 +109,8 @@ struct HostHarness {
   explicit HostHarness(const fs::path& root, ServiceConfig service = {}, const AssetSource* files = nullptr)
       : folders(user_folders_under(root)),
         platform{views, dialogs, opener, credentials, clock, random, timers, folders} {
-    host = std::make_unique<Host>(platform, table, std::move(service), files);
+    // The host's own commands: the online ones are tested against the local web service (OnlineHarness).
+    host = std::make_unique<Host>(platform, table, std::move(service), nullptr, files);
   }
 
   commands::CommandOutcome call(std::string_view name, const Json& args = Json::object(), std::string_view caller = "main") {

@@ -314,7 +314,7 @@ TEST(OnlineStart, ADamagedStoredSessionStartsSignedOut) {
   ManualTimers timers;
   Platform platform{views, dialogs, opener, credentials, clock, random, timers, user_folders_under(root.path())};
   commands::CommandTable table;
-  Host host(platform, table, ServiceConfig{service.base()});
+  Host host(platform, table, ServiceConfig{service.base()}, register_online_commands);
   EXPECT_EQ(std::get<Json>(table.call("app_info", Json::object()))["signedIn"], false);
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "host/online_commands.h"
 #include "host/tests/host_harness.h"
 #include "tools/local-service/local_service.h"
 
@@ -53,7 +54,8 @@ struct OnlineHarness {
     folders = user_folders_under(root);
     platform = std::make_unique<Platform>(
         Platform{views, dialogs, opener, store != nullptr ? *store : credentials, clock, random, timers, folders});
-    host = std::make_unique<Host>(*platform, table, ServiceConfig{service.base(), std::move(update_key)});
+    host = std::make_unique<Host>(*platform, table, ServiceConfig{service.base(), std::move(update_key)},
+                                  register_online_commands);
   }
   ~OnlineHarness() { service.stop(); }
 

@@ -31,7 +31,8 @@ class ServiceBuild : public ::testing::Test {
   }
   // The host of this build; with `update_key`, trusting that key for updates.
   void start_host(std::string update_key = {}) {
-    host = std::make_unique<Host>(platform, table, ServiceConfig{service.api_base, std::move(update_key)});
+    host = std::make_unique<Host>(platform, table, ServiceConfig{service.api_base, std::move(update_key)},
+                                  register_online_commands);
   }
   Json call(const char* name, const Json& args = Json::object()) { return commands::to_envelope(table.call(name, args)); }
   std::vector<Json> update_states() const {

@@ -20,6 +20,7 @@
 #include "host/platform/linux/linux_services.h"
 #include "host/platform/linux/secret_store.h"
 #include "host/platform/linux/website_view.h"
+#include "host/online_commands.h"
 #include "host/online_services.h"
 #include "host/platform/system_services.h"
 #include "host/splash/splash.h"
@@ -413,7 +414,8 @@ void start_studio(GtkApplication* app, Desktop* desktop, const std::vector<std::
   desktop->platform = std::make_unique<Platform>(Platform{desktop->views, desktop->dialogs, desktop->opener,
                                                           desktop->credentials, desktop->clock, desktop->random,
                                                           desktop->timers, resolve_user_folders(read_environment)});
-  desktop->host = std::make_unique<Host>(*desktop->platform, desktop->table, built_in_service(), desktop->assets);
+  desktop->host = std::make_unique<Host>(*desktop->platform, desktop->table, built_in_service(), register_online_commands,
+                                         desktop->assets);
   desktop->host->take_command_line(arguments, working_folder);
   desktop->command_threads = std::make_unique<workers::ThreadPool>(4);
   desktop->waiting_threads = std::make_unique<workers::ThreadPool>(kWaitingThreads);
