@@ -1,4 +1,5 @@
-// The kernel's wrappers against Clipper called directly on the same input, and path-data reading.
+// The kernel's wrappers against Clipper called directly on the same input, path-data reading, and the
+// shape effects on a path of 1000 curved nodes.
 #include <benchmark/benchmark.h>
 #include <clipper.hpp>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "studio/document/geometry/clipping.h"
+#include "studio/document/geometry/effects.h"
 #include "studio/document/geometry/path_data.h"
 #include "studio/document/geometry/shapes.h"
 #include "studio/document/numbers.h"
@@ -151,6 +153,46 @@ void ParsePathData(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(points);
 }
 BENCHMARK(ParsePathData)->Unit(benchmark::kMillisecond);
+
+// A wavy closed outline of 1000 smooth cubic nodes, about 60 mm across, and a line across it for the
+// effects that draw along a path.
+std::vector<Subpath> wavy_path() {
+  Subpath outline{true, {}};
+  constexpr int kNodes = 1000;
+  auto at = [](double a) {
+    double r = 30 + 3 * std::sin(a * 17);
+    return Point{r * std::cos(a), r * std::sin(a)};
+  };
+  for (int k = 0; k < kNodes; ++k) {
+    double a = 2 * std::numbers::pi * k / kNodes, step = 2 * std::numbers::pi / kNodes / 3;
+    Point before = at(a - step), after = at(a + step);
+    outline.nodes.push_back({at(a), before, after, true});
+  }
+  return {outline, Subpath{false, {{{-40, 0}, {}, {}, false}, {{40, 0}, {}, {}, false}}}};
+}
+
+// Each shape effect with its defaults, by kind.
+void ShapeEffectOn1000Nodes(benchmark::State& state) {
+  static const char* const kKinds[] = {"blockShadow", "depth",       "patternAlongPath", "bend",        "envelope",
+                                       "roughen",     "interpolate", "taperStroke",      "powerStroke", "distort"};
+  const char* kind = kKinds[state.range(0)];
+  std::vector<Subpath> geometry = wavy_path();
+  Json params = state.range(1) == 0 ? Json::object() : Json{{"mode", "twister"}};
+  std::vector<EffectSpec> effects{{kind, true, params, std::nullopt}};
+  std::size_t nodes = 0;
+  for (auto _ : state) {
+    EffectsResult result = apply_effects(geometry, effects);
+    nodes = 0;
+    for (const Subpath& subpath : result.geometry) nodes += subpath.nodes.size();
+    if (!result.skipped.empty()) state.SkipWithError(result.skipped[0].message.c_str());
+  }
+  state.SetLabel(kind);
+  state.counters["nodes"] = static_cast<double>(nodes);
+}
+BENCHMARK(ShapeEffectOn1000Nodes)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0}})
+    ->Args({9, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane::geometry
