@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "studio/document/geometry/effects.h"
 #include "studio/document/geometry/mulberry32.h"
@@ -187,26 +188,41 @@ double roughen_count(std::span<const Subpath> geometry, const RoughenParams& par
   return nodes;
 }
 
-// Both ends resampled to the same number of points by length, the second turned and started to match
-// the first, for ends whose nodes do not pair up.
-std::pair<Polygon, Polygon> matched_samples(const Subpath& a, const Subpath& b, std::size_t count) {
-  auto resample = [count](const Subpath& s) {
-    detail::MeasuredLine line(s);
-    Polygon points;
-    double parts = static_cast<double>(s.closed ? count : count - 1);
-    for (std::size_t i = 0; i < count; ++i) points.push_back(line.at(line.length() * static_cast<double>(i) / parts).first);
-    return points;
-  };
-  Polygon from = resample(a), to = resample(b);
-  if (a.closed && b.closed) {
-    if ((signed_area(from) > 0) != (signed_area(to) > 0)) std::reverse(to.begin() + 1, to.end());
-    Point shift = minus(box_of(to).centre(), box_of(from).centre());
-    std::size_t nearest = 0;
-    for (std::size_t i = 1; i < count; ++i)
-      if (distance(to[i], plus(from[0], shift)) < distance(to[nearest], plus(from[0], shift))) nearest = i;
-    std::rotate(to.begin(), to.begin() + static_cast<std::ptrdiff_t>(nearest), to.end());
+// The subpath resampled to `count` points evenly along its length.
+Subpath resampled(const Subpath& subpath, std::size_t count, bool closed) {
+  detail::MeasuredLine line(subpath);
+  Polygon points;
+  double parts = static_cast<double>(subpath.closed ? count : count - 1);
+  for (std::size_t i = 0; i < count; ++i) points.push_back(line.at(line.length() * static_cast<double>(i) / parts).first);
+  return detail::polyline_subpath(points, closed);
+}
+
+Subpath reversed_subpath(Subpath subpath) {
+  std::reverse(subpath.nodes.begin(), subpath.nodes.end());
+  for (PathNode& node : subpath.nodes) std::swap(node.in, node.out);
+  return subpath;
+}
+
+// A closed end turned the way the other goes and started at the node that pairs best with the other's
+// nodes (each measured from its box centre), so the steps between them do not twist.
+Subpath aligned_to(const Subpath& a, Subpath b) {
+  std::size_t n = a.nodes.size();
+  if (!a.closed || !b.closed || n != b.nodes.size() || n == 0) return b;
+  if ((signed_area(flatten(a)) > 0) != (signed_area(flatten(b)) > 0)) b = reversed_subpath(std::move(b));
+  Point ca = path_box(std::span(&a, 1)).centre(), cb = path_box(std::span(&b, 1)).centre();
+  std::size_t stride = std::max<std::size_t>(1, n / 256);  // enough nodes to judge a start by
+  std::size_t best = 0;
+  double best_score = std::numeric_limits<double>::infinity();
+  for (std::size_t k = 0; k < n; ++k) {
+    double score = 0;
+    for (std::size_t i = 0; i < n; i += stride) {
+      Point d = minus(minus(b.nodes[(i + k) % n].p, cb), minus(a.nodes[i].p, ca));
+      score += d.x * d.x + d.y * d.y;
+    }
+    if (score < best_score) best = k, best_score = score;
   }
-  return {from, to};
+  std::rotate(b.nodes.begin(), b.nodes.begin() + static_cast<std::ptrdiff_t>(best), b.nodes.end());
+  return b;
 }
 
 Subpath blend(const Subpath& a, const Subpath& b, double t) {
@@ -287,11 +303,12 @@ EffectResult apply_interpolate(std::span<const Subpath> geometry, const Interpol
   Subpath a = geometry.front(), b = geometry.back();
   bool paired = a.closed == b.closed && a.nodes.size() == b.nodes.size();
   if (!paired) {
+    // Ends whose nodes do not pair up are resampled evenly to the same number of points.
     std::size_t count = std::clamp<std::size_t>(std::max(flatten(a).size(), flatten(b).size()), 8, 4000);
-    auto [from, to] = matched_samples(a, b, count);
     bool closed = a.closed && b.closed;
-    a = detail::polyline_subpath(from, closed), b = detail::polyline_subpath(to, closed);
+    a = resampled(a, count, closed), b = resampled(b, count, closed);
   }
+  b = aligned_to(a, std::move(b));
   if (static_cast<std::size_t>(steps) * a.nodes.size() > kMaxCopiedNodes) return {{}, detail::kTooManyNodes};
   EffectResult result{{geometry.front()}, {}};
   for (int i = 1; i <= steps; ++i) result.geometry.push_back(blend(a, b, static_cast<double>(i) / (steps + 1)));

@@ -274,6 +274,17 @@ TEST(Interpolate, StepsBetweenTheFirstAndTheLast) {
     EXPECT_EQ(count_closed(blended.geometry), c.outlines) << c.steps;
   }
   EXPECT_EQ(apply_interpolate(kSquare, {5}).geometry.size(), 1u) << "one subpath: nothing to blend";
+  // A circle of four nodes starting at its right and drawn the other way round: the steps still pair
+  // each corner of the square with the nearest quarter of the circle. A twisted pairing would shrink
+  // the middle steps to under half the circle.
+  std::vector<Subpath> turned{square(0, 0, 10), PathBuilder().arc({25, 5}, 5, 5, 360, 0).close().done()[0]};
+  ASSERT_EQ(turned[1].nodes.size(), 4u);
+  EffectResult steps = apply_interpolate(turned, {3});
+  for (std::size_t i = 1; i + 1 < steps.geometry.size(); ++i) {
+    double area = area_of({steps.geometry[i]});
+    EXPECT_LT(area, area_of({steps.geometry[i - 1]}) + 1e-9) << i;
+    EXPECT_GT(area, 0.9 * 25 * kPi) << i;
+  }
 }
 
 TEST(Strokes, AnOpenLineBecomesAnOutlineOfTheWidths) {
