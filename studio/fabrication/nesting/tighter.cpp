@@ -29,7 +29,7 @@ constexpr double kArcTolerance = 0.004;
 constexpr int kProgressSteps = 1000;
 // The search ends early after this many moves per part without a better layout (a few parts have few
 // orders to try).
-constexpr std::size_t kStallMovesPerPart = 200;
+constexpr std::size_t kStallMovesPerPart = 1000;
 
 double thread_cpu_ms() {
   timespec now{};
@@ -211,8 +211,8 @@ std::optional<IntPoint> lowest_corner(const Paths& paths) {
   return best;
 }
 
-Cost cost_of(const Placer& placer, std::span<const Placed> placed) {
-  Cost cost;
+// The cost after adding `placed` to a layout of cost `cost`.
+Cost cost_of(const Placer& placer, std::span<const Placed> placed, Cost cost = {}) {
   for (const Placed& p : placed) {
     cInt bottom = p.at.Y + placer.turn(p.piece, p.turn).box.y1;
     if (p.sheet + 1 > cost.sheets) cost = {p.sheet + 1, bottom};
@@ -256,6 +256,29 @@ struct Genome {
   Cost cost;
 };
 
+// The lowest (then leftmost) place for `piece` at the turns first .. last on the open sheets in
+// order, or on a new one after them.
+std::optional<Placed> best_place(Placer& placer, std::span<const Placed> placed, std::size_t sheets, std::size_t piece,
+                                 int first, int last) {
+  std::optional<Placed> best;
+  cInt best_bottom = 0, best_left = 0;
+  for (std::size_t sheet = 0; !best && sheet <= sheets; ++sheet) {
+    for (int index = first; index <= last; ++index) {
+      const Bounds& box = placer.turn(piece, index).box;
+      cInt top = best ? best_bottom - box.y1 : std::numeric_limits<cInt>::max();
+      std::optional<IntPoint> corner = lowest_corner(placer.free_area(piece, index, placed, sheet, {}, top));
+      if (!corner) continue;
+      cInt bottom = corner->Y + box.y1, left = corner->X + box.x0;
+      if (!best || bottom < best_bottom || (bottom == best_bottom && left < best_left)) {
+        best = Placed{piece, index, *corner, sheet};
+        best_bottom = bottom;
+        best_left = left;
+      }
+    }
+  }
+  return best;
+}
+
 // Bottom-left fill from position `from` on, keeping the placements before it. False once the cost
 // passes `limit` (the layout would be rejected anyway) or the search is stopped.
 bool decode(Placer& placer, Genome& genome, std::size_t from, Cost limit, std::stop_token stop) {
@@ -264,34 +287,16 @@ bool decode(Placer& placer, Genome& genome, std::size_t from, Cost limit, std::s
   for (std::size_t k = from; k < genome.order.size(); ++k) {
     if (stop.stop_requested()) return false;
     const std::size_t piece = genome.order[k];
-    const int count = int(placer.turns(piece));
-    const int first = genome.turn[k] >= 0 ? genome.turn[k] : 0;
-    const int last = genome.turn[k] >= 0 ? genome.turn[k] : count - 1;
+    const int last = int(placer.turns(piece)) - 1;
     std::optional<Placed> best;
-    cInt best_bottom = 0;
-    for (std::size_t sheet = 0; !best && sheet <= genome.cost.sheets; ++sheet) {
-      for (int index = first; index <= last; ++index) {
-        const Bounds& box = placer.turn(piece, index).box;
-        cInt top = best ? best_bottom - box.y1 : std::numeric_limits<cInt>::max();
-        std::optional<IntPoint> corner = lowest_corner(placer.free_area(piece, index, genome.placed, sheet, {}, top));
-        if (!corner) continue;
-        cInt bottom = corner->Y + box.y1;
-        if (!best || bottom < best_bottom ||
-            (bottom == best_bottom && corner->X + box.x0 < best->at.X + placer.turn(piece, best->turn).box.x0)) {
-          best = Placed{piece, index, *corner, sheet};
-          best_bottom = bottom;
-        }
-      }
-    }
+    if (genome.turn[k] >= 0) best = best_place(placer, genome.placed, genome.cost.sheets, piece, genome.turn[k], genome.turn[k]);
     if (!best) {
-      if (genome.turn[k] < 0) return false;
       genome.turn[k] = -1;  // the turn it was given fits no sheet: let it take any
-      --k;
-      continue;
+      best = best_place(placer, genome.placed, genome.cost.sheets, piece, 0, last);
     }
+    if (!best) return false;
     genome.placed.push_back(*best);
-    if (best->sheet + 1 > genome.cost.sheets) genome.cost = {best->sheet + 1, best_bottom};
-    else if (best->sheet + 1 == genome.cost.sheets) genome.cost.length = std::max(genome.cost.length, best_bottom);
+    genome.cost = cost_of(placer, std::span<const Placed>(&genome.placed.back(), 1), genome.cost);
     if (genome.cost > limit) return false;
   }
   return true;

@@ -254,6 +254,26 @@ TEST(NestJob, NewerRequestStopsTheOlderAndOnlyTheNewestAnswers) {
   EXPECT_TRUE((*answers[0].result)["ms"].is_number());
 }
 
+TEST(NestJob, ANewerRequestStopsATighterSearchAtOnce) {
+  workers::ThreadPool pool(1);
+  std::promise<workers::JobAnswer> answer;
+  workers::JobChannel channel(pool, [&](workers::JobAnswer a) { answer.set_value(std::move(a)); });
+  NestRequest tighter;
+  for (int i = 0; i < 20; ++i) tighter.parts.push_back({std::to_string(i), {geometry::rectangle(0, 0, 9 + i, 7)}, {}, {0, 90}});
+  tighter.settings = {200, 200, 5, 1, {}};
+  tighter.tighter_ms = kMaxTighterMs;  // a minute: only the stop ends it within the wait below
+  std::promise<void> searching;
+  std::atomic<bool> started{false};
+  channel.submit(nest_job(tighter, [&](double) {
+    if (!started.exchange(true)) searching.set_value();
+  }));
+  searching.get_future().wait();
+  std::uint64_t newest = channel.submit(nest_job({{{"a", {geometry::rectangle(0, 0, 10, 10)}, {}, {}}}, {100, 100, 5, 0, {}}}, {}));
+  auto got = answer.get_future();
+  ASSERT_EQ(got.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(got.get().id, newest);
+}
+
 TEST(NestJob, ARequestThatCannotBeNestedFailsWithItsSentence) {
   workers::ThreadPool pool(1);
   std::promise<workers::JobAnswer> answer;
