@@ -260,6 +260,8 @@ EffectResult apply_power_stroke(std::span<const Subpath> geometry, const PowerSt
   std::vector<WidthPoint> knots = knots_of(params.points);
   for (const WidthPoint& k : knots)
     if (k.w > kWidest) return {{}, "The stroke width must be at most 10,000 mm."};
+  if (std::all_of(knots.begin(), knots.end(), [](const WidthPoint& k) { return k.w == 0; }))
+    return {{}, "A power stroke needs a width above 0 at one point at least."};
   auto width = [&](double f) {
     auto after = std::upper_bound(knots.begin(), knots.end(), f, [](double v, const WidthPoint& k) { return v < k.t; });
     std::size_t i = after == knots.begin() ? 0 : std::min<std::size_t>(static_cast<std::size_t>(after - knots.begin()) - 1, knots.size() - 2);

@@ -375,7 +375,7 @@ TEST(LiveBooleanCut, PiecesAddUpToTheShape) {
 TEST(ShapeEffects, BadNumbersGiveASentenceOrAreClampedAndNeverRunAway) {
   const char* kinds[] = {"blockShadow", "depth",   "patternAlongPath", "bend",        "envelope",
                          "roughen",     "interpolate", "taperStroke",  "powerStroke", "distort"};
-  const double values[] = {1e308, -1e308, 0, -5, 1e-300, 1e6};
+  const double values[] = {1e308, -1e308, 0, -5, 1e-300, 1e6, std::nan("")};
   std::vector<Subpath> fixture{square(0, 0, 10), square(20, 0, 4), polyline({{0, 20}, {30, 25}}, false)};
   std::size_t ran = 0, refused = 0;
   for (const char* kind : kinds) {
@@ -399,8 +399,40 @@ TEST(ShapeEffects, BadNumbersGiveASentenceOrAreClampedAndNeverRunAway) {
       }
     }
   }
-  EXPECT_EQ(ran, 1050u);
+  EXPECT_EQ(ran, 1225u);
   EXPECT_GT(refused, 0u);
+}
+
+TEST(ShapeEffects, BadListsAndFarPointsGiveASentence) {
+  Json many = Json::array();
+  for (int i = 0; i < 2000; ++i) many.push_back({{"t", i / 2000.0}, {"w", 1}});
+  Json far_guide = Json::array({{{"closed", false}, {"nodes", Json::array({{{"x", 0}, {"y", 0}}, {{"x", 1e300}, {"y", 0}}})}}});
+  struct Case {
+    const char* kind;
+    Json params;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"powerStroke", {{"points", Json::array({{{"t", 0.5}, {"w", 1e308}}})}}, true},
+      {"powerStroke", {{"points", many}}, true},
+      {"powerStroke", {{"points", "thick"}}, false},
+      {"powerStroke", {{"points", Json::array({{{"t", "a"}}, 3})}}, true},
+      {"bend", {{"guide", far_guide}}, true},
+      {"bend", {{"guide", "a line"}}, false},
+      {"envelope", {{"x2", 1e300}, {"x3", 1e300}}, true},
+      {"envelope", {{"x2", 1e300}, {"mode", "bilinear"}}, true},
+  };
+  std::vector<Subpath> fixture{square(0, 0, 10), polyline({{0, 20}, {30, 25}}, false)};
+  std::size_t ran = 0;
+  for (const Case& c : cases) {
+    EffectsResult result = apply_effects(fixture, std::vector<EffectSpec>{{c.kind, true, c.params, std::nullopt}});
+    EXPECT_EQ(result.skipped.size(), c.refused ? 1u : 0u) << c.kind << " " << c.params.dump();
+    if (c.refused) {
+      EXPECT_TRUE(same_nodes(result.geometry, fixture)) << c.kind;
+    }
+    ++ran;
+  }
+  EXPECT_EQ(ran, 8u);
 }
 
 }  // namespace
