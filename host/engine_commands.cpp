@@ -8,6 +8,7 @@
 #include "studio/fabrication/estimate/fabrication_commands.h"
 #include "studio/fabrication/nesting/nesting_commands.h"
 #include "studio/generators/hinge-box/commands.h"
+#include "studio/generators/registry/commands.h"
 
 namespace corvane::host {
 
@@ -18,7 +19,8 @@ text::FontFileReader embedded_font_reader(const AssetSource& files) {
 void register_engine_commands(commands::CommandTable& table, std::shared_ptr<text::FontLibrary> fonts) {
   nesting::register_nesting_commands(table);
   arrange::register_arrange_commands(table);
-  hingebox::register_hingebox_commands(table, std::move(fonts));
+  hingebox::register_hingebox_commands(table, fonts);
+  generators::register_generator_commands(table, std::move(fonts));
 }
 
 void register_engine_store_commands(commands::CommandTable& table, store::StudioStore& store,

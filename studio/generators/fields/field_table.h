@@ -69,6 +69,10 @@ struct Field {
   bool (*shown)(const R&) = nullptr;                // null: always shown
   std::string_view (*label_for)(const R&) = nullptr;  // the label this record gives it; empty: `label`
   RandomiseRule randomise = RandomiseRule::drawn;
+  bool advanced = false;             // sits in its panel's advanced fold
+  bool shuffle = false;              // Randomise draws it over its whole range, also in the last draw
+  std::string_view editor = {};      // text fields: "font" (the font picker) or "multiline"; empty: plain
+  std::string_view placeholder = {};
 };
 
 // The accessor of a member, or of a member of a member: `ref<Box, &Box::width>`,

@@ -19,6 +19,9 @@
 #include "studio/document/svg_root.h"
 #include "studio/document/writers/svg_text.h"
 #include "studio/document/catalogue/catalogue.h"
+#include "studio/generators/framework/lean_layout.h"
+#include "studio/generators/framework/output.h"
+#include "studio/generators/framework/record.h"
 #include "studio/generators/hinge-box/arrange.h"
 #include "studio/generators/hinge-box/checks.h"
 #include "studio/generators/hinge-box/editing.h"
@@ -38,6 +41,7 @@ namespace {
 using commands::Args;
 using commands::CommandError;
 using commands::CommandOutcome;
+using generators::micron;
 
 BoxParams params_arg(const Args& args) {
   return args.has("params") ? overlay(defaults(), args.object("params")) : defaults();
@@ -49,57 +53,7 @@ Json preset_json(const HingePreset& preset) {
               {"thumbnail", "/presets/hinge/" + std::string(preset.id) + ".svg"}, {"params", to_json(p)}};
 }
 
-// The export's format and options; an unknown format or resolution is refused, not replaced.
-std::optional<ExportRequest> export_request_arg(const Args& args) {
-  ExportRequest request;
-  if (args.has("format")) request.format = args.text("format");
-  if (!writers::is_vector_format(request.format) && !writers::is_raster_format(request.format)) return std::nullopt;
-  if (args.has("split")) request.split = args.boolean("split");
-  if (args.has("mirror")) request.mirror = args.boolean("mirror");
-  if (args.has("hairline")) request.hairline = args.boolean("hairline");
-  if (args.has("merge")) request.merge = args.boolean("merge");
-  if (args.has("inches")) request.inches = args.boolean("inches");
-  if (args.has("dpi")) {
-    const std::int64_t dpi = args.integer("dpi");
-    if (dpi != 72 && dpi != 150 && dpi != 300 && dpi != 600) return std::nullopt;
-    request.dpi = static_cast<int>(dpi);
-  }
-  return request;
-}
-
 // ---- The editor's layout answer ----------------------------------------------------------------
-
-// Lengths the page places and sizes things with, on the micron grid of every written number.
-Json micron(double value) { return Json(round_to_micron(value)); }
-
-// Every ring of one layer as one path-data text in part coordinates. Outlines and holes are closed;
-// a cut or score polyline is closed when its ends meet.
-std::string layer_path(const std::vector<Polygon>& rings, bool closed) {
-  std::string d;
-  for (const Polygon& ring : rings) {
-    if (ring.size() < 2) continue;
-    const bool ends_meet = ring.size() > 2 && ring.front().x == ring.back().x && ring.front().y == ring.back().y;
-    const std::span<const Point> points = ends_meet ? std::span<const Point>(ring).first(ring.size() - 1)
-                                                   : std::span<const Point>(ring);
-    if (!d.empty()) d += ' ';
-    writers::append_path_data(d, points, closed || ends_meet);
-  }
-  return d;
-}
-
-// One part as the canvas draws it: a path per layer that has shapes, and its box.
-Json lean_part(const model::CutPart& part) {
-  Json out{{"name", part.name},
-           {"box", Json::array({micron(part.bbox.x0), micron(part.bbox.y0), micron(part.bbox.x1), micron(part.bbox.y1)})}};
-  const std::pair<const char*, std::string> layers[] = {{"outline", layer_path(part.outline, true)},
-                                                        {"inner", layer_path(part.inner, true)},
-                                                        {"cuts", layer_path(part.cuts, false)},
-                                                        {"score", layer_path(part.score, false)},
-                                                        {"engrave", layer_path(part.engrave, true)}};
-  for (const auto& [key, d] : layers)
-    if (!d.empty()) out[key] = d;
-  return out;
-}
 
 // A wall as the cut file draws it: the round ends of its edge notches as arcs and its hinge cuts in
 // their own cut style, a fraction of the text of the same shapes as points.
@@ -121,36 +75,14 @@ std::vector<model::SheetRect> sheets_of(const Arranged& a) {
            "Laser bed " + format_number(a.params.bedW) + " × " + format_number(a.params.bedH)}};
 }
 
-// The sheet whose rectangle holds the part's top left corner (the first one when none does).
-std::size_t sheet_of(const std::vector<model::SheetRect>& sheets, const model::LayoutItem& item) {
-  const double left = item.ox + item.pt.bbox.x0, top = item.oy + item.pt.bbox.y0;
-  for (std::size_t s = 0; s < sheets.size(); ++s) {
-    const model::SheetRect& r = sheets[s];
-    if (left >= r.x - 1 && left < r.x + r.w && top >= r.y - 1 && top < r.y + r.h) return s;
-  }
-  return 0;
-}
-
 // Parts once each, and placements that name their part and sheet, with offsets from that sheet. A
-// box that did not build has its sheets and nothing on them.
+// box that did not build has its sheets and nothing on them. Walls are drawn as the cut file draws them.
 Json lean_layout(const Arranged& a) {
-  const std::vector<model::SheetRect> sheets = sheets_of(a);
-  Json sheet_list = Json::array(), parts = Json::array(), items = Json::array();
-  for (const model::SheetRect& r : sheets)
-    sheet_list.push_back(Json{{"w", micron(r.w)}, {"h", micron(r.h)}, {"label", r.label}});
-  if (!a.lay) return Json{{"sheets", std::move(sheet_list)}, {"parts", std::move(parts)}, {"items", std::move(items)}};
-  for (const model::LayoutItem& item : a.lay->items) {
-    const std::size_t s = sheet_of(sheets, item);
-    items.push_back(Json{{"part", parts.size()}, {"sheet", s}, {"x", micron(item.ox - sheets[s].x)},
-                         {"y", micron(item.oy - sheets[s].y)}});
-    Json part = lean_part(item.pt);
+  return generators::lean_layout(a.lay ? &*a.lay : nullptr, sheets_of(a), [&](Json& part, const model::LayoutItem& item) {
     const auto wall = std::find_if(a.model.walls.begin(), a.model.walls.end(),
                                    [&](const WallPiece& w) { return w.part.name == item.pt.name; });
     if (wall != a.model.walls.end()) draw_wall_as_cut(part, *wall);
-    parts.push_back(std::move(part));
-  }
-  return Json{{"width", micron(a.lay->width)}, {"height", micron(a.lay->height)}, {"sheets", std::move(sheet_list)},
-              {"parts", std::move(parts)}, {"items", std::move(items)}};
+  });
 }
 
 // The figures of the bend analysis panel.
@@ -232,25 +164,6 @@ Json editor_json(const Arranged& a, const BoxParams& design) {
   out["scale"] = a.scale;
   add_sheet_status(out, a, design);
   return out;
-}
-
-// A picked material's fields over a change that names the material: nothing of the previous
-// material stays (kerf Y, strain, smallest feature); thickness and kerf come from the material, kerf Y
-// only when it differs, the strain only for the user's own materials, the smallest feature when set.
-Json with_material(Json change, const Json& material) {
-  const auto number = [&](std::string_view key) { return model::finite_number(model::member(material, key)); };
-  change["Ky"] = nullptr;
-  change["gamma"] = nullptr;
-  change["minFeature"] = 0;
-  if (auto T = number("T")) change["T"] = *T;
-  const auto kx = number("kx"), ky = number("ky");
-  if (kx) change["K"] = *kx;
-  if (kx && ky && std::abs(*ky - *kx) > 1e-9) change["Ky"] = *ky;
-  const Json* user = model::member(material, "user");
-  if (user != nullptr && user->is_boolean() && user->get<bool>())
-    if (auto gamma = number("gamma")) change["gamma"] = *gamma;
-  if (auto minFeature = number("minFeature"); minFeature && *minFeature > 0) change["minFeature"] = *minFeature;
-  return change;
 }
 
 // ---- Picker rails and the hinge's own buttons ------------------------------------------------------
@@ -507,7 +420,7 @@ void add_record_commands(commands::CommandTable& table, const ContextSource& con
     return Json{{"params", to_json(r.params)}, {"message", r.message}, {"newIdea", r.new_idea}};
   });
   table.add("hingebox_export", [context](const Args& args) -> CommandOutcome {
-    const std::optional<ExportRequest> request = export_request_arg(args);
+    const std::optional<ExportRequest> request = generators::export_request_arg(args);
     if (!request)
       return CommandError{"invalid", "Choose SVG, DXF, PNG or JPG, at 72, 150, 300 or 600 dpi.", {}, {}, {}};
     const writers::ExportBundle bundle = export_box(arrange_hinge(params_arg(args), context()), *request);
@@ -532,7 +445,7 @@ void add_editor_commands(commands::CommandTable& table, const ContextSource& con
     const bool changed = args.has("change");
     if (changed) {
       Json change = args.object("change");
-      if (args.has("material") && change.contains("material")) change = with_material(change, args.object("material"));
+      if (args.has("material") && change.contains("material")) change = generators::with_material(change, args.object("material"));
       p = edit_params(p, change);
     }
     Json out = editor_json(arrange_hinge(p, context()), p);

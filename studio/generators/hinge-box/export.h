@@ -7,6 +7,7 @@
 
 #include "studio/document/writers/export_bundle.h"
 #include "studio/document/writers/hinge_svg.h"
+#include "studio/generators/framework/output.h"
 #include "studio/generators/hinge-box/arrange.h"
 
 namespace corvane::hingebox {
@@ -19,15 +20,8 @@ writers::HingeBoxDrawing box_drawing(const Arranged& arranged);
 // The box's layered SVG; nothing when the box did not build.
 std::optional<std::string> export_svg(const Arranged& arranged);
 
-struct ExportRequest {
-  std::string format = "svg";  // "svg", "dxf", "png" or "jpg"
-  bool split = false;          // one SVG per sheet, zipped
-  std::optional<int> dpi;      // raster resolution; 300 when unset
-  bool mirror = false;         // left to right, to engrave the back of clear acrylic
-  bool hairline = false;       // 0.001 in strokes on cut layers
-  bool merge = true;           // a cut line that touching parts share is cut once
-  bool inches = false;         // DXF numbers in inches
-};
+// The file's format and options, as every generator's export takes them.
+using ExportRequest = generators::ExportRequest;
 
 // The file named after the box (file_base_name), or one sentence in `error`: the build error as the
 // BUILD check words it, or the writer's.

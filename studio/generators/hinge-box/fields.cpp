@@ -4,6 +4,7 @@
 
 #include "studio/document/model/fit_mode.h"
 #include "studio/document/model/json_read.h"
+#include "studio/generators/framework/typed.h"
 
 namespace corvane::hingebox {
 namespace {
@@ -53,19 +54,6 @@ void read_material(BoxParams& p, const Json& v) {
   if (v.is_string() && !v.get_ref<const std::string&>().empty()) p.hinge.material = v.get<std::string>().substr(0, 80);
 }
 Json write_material(const BoxParams& p) { return p.hinge.material; }
-
-// Ornaments belong to the decoration module; only plain records survive, at most 100.
-void read_ornaments(BoxParams& p, const Json& v) {
-  if (!v.is_array()) return;
-  p.ornaments = Json::array();
-  for (const Json& o : v)
-    if (o.is_object() && p.ornaments.size() < 100 && model::check_json_shape(o, {16, 2000}) == model::JsonShape::ok)
-      p.ornaments.push_back(o);
-}
-Json write_ornaments(const BoxParams& p) { return p.ornaments; }
-
-void read_layers(BoxParams& p, const Json& v) { p.layers = model::merge_layer_switches(v, p.layers); }
-Json write_layers(const BoxParams& p) { return model::to_json(p.layers); }
 
 constexpr std::array<Choice, 2> kCutStyles{{
     {"slot", "Slots", "Each cut is a round-ended slot of set width; edge cuts become notches in the outline"},
@@ -308,7 +296,7 @@ const auto kFields = std::to_array<F>({
      .label = "Letter height", .unit = "mm", .step = 0.5, .shown = &has_base_text},
     {.key = "baseTextMark", .type = FieldType::choice, .access = text<&BoxParams::baseTextMark>(), .choices = kTextMarks,
      .section = "text", .label = "Mark", .shown = &has_base_text},
-    {.key = "ornaments", .type = FieldType::custom, .access = {.read = &read_ornaments, .write = &write_ornaments},
+    {.key = "ornaments", .type = FieldType::custom, .access = {.read = &generators::common_detail::read_ornaments<BoxParams>, .write = &generators::common_detail::write_ornaments<BoxParams>},
      .randomise = kKept},
     {.key = "bedW", .access = number<&BoxParams::bedW>(), .lo = 50, .hi = kMaxSize, .section = "sheet", .label = "Bed W",
      .unit = "mm", .step = 10, .randomise = kKept},
@@ -326,7 +314,7 @@ const auto kFields = std::to_array<F>({
      .label = "Engrave part names", .help = "Engrave each part's name on it.", .randomise = kKept},
     {.key = "testStrip", .type = FieldType::flag, .access = flag<&BoxParams::testStrip>(), .section = "sheet",
      .label = "Add a bend test strip", .randomise = kKept},
-    {.key = "layers", .type = FieldType::custom, .access = {.read = &read_layers, .write = &write_layers},
+    {.key = "layers", .type = FieldType::custom, .access = {.read = &generators::common_detail::read_layers<BoxParams>, .write = &generators::common_detail::write_layers<BoxParams>},
      .randomise = kKept},
 });
 

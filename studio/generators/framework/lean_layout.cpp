@@ -1,0 +1,69 @@
+#include "studio/generators/framework/lean_layout.h"
+
+#include <span>
+
+#include "studio/document/numbers.h"
+#include "studio/document/writers/svg_text.h"
+
+namespace corvane::generators {
+
+using geometry::Point;
+
+Json micron(double value) { return Json(round_to_micron(value)); }
+
+std::string layer_path(const std::vector<model::Polygon>& rings, bool closed) {
+  std::string d;
+  for (const model::Polygon& ring : rings) {
+    if (ring.size() < 2) continue;
+    const bool ends_meet = ring.size() > 2 && ring.front().x == ring.back().x && ring.front().y == ring.back().y;
+    const std::span<const Point> points = ends_meet ? std::span<const Point>(ring).first(ring.size() - 1)
+                                                   : std::span<const Point>(ring);
+    if (!d.empty()) d += ' ';
+    writers::append_path_data(d, points, closed || ends_meet);
+  }
+  return d;
+}
+
+Json lean_part(const model::CutPart& part) {
+  Json out{{"name", part.name},
+           {"box", Json::array({micron(part.bbox.x0), micron(part.bbox.y0), micron(part.bbox.x1), micron(part.bbox.y1)})}};
+  const std::pair<const char*, std::string> layers[] = {{"outline", layer_path(part.outline, true)},
+                                                        {"inner", layer_path(part.inner, true)},
+                                                        {"cuts", layer_path(part.cuts, false)},
+                                                        {"score", layer_path(part.score, false)},
+                                                        {"engrave", layer_path(part.engrave, true)}};
+  for (const auto& [key, d] : layers)
+    if (!d.empty()) out[key] = d;
+  return out;
+}
+
+std::size_t sheet_of(const std::vector<model::SheetRect>& sheets, const model::LayoutItem& item) {
+  const double left = item.ox + item.pt.bbox.x0, top = item.oy + item.pt.bbox.y0;
+  for (std::size_t s = 0; s < sheets.size(); ++s) {
+    const model::SheetRect& r = sheets[s];
+    if (left >= r.x - 1 && left < r.x + r.w && top >= r.y - 1 && top < r.y + r.h) return s;
+  }
+  return 0;
+}
+
+Json lean_layout(const model::Layout* layout, const std::vector<model::SheetRect>& sheets,
+                 const std::function<void(Json& part, const model::LayoutItem& item)>& redraw) {
+  Json sheet_list = Json::array(), parts = Json::array(), items = Json::array();
+  for (const model::SheetRect& r : sheets)
+    sheet_list.push_back(Json{{"w", micron(r.w)}, {"h", micron(r.h)}, {"label", r.label}});
+  if (layout == nullptr)
+    return Json{{"sheets", std::move(sheet_list)}, {"parts", std::move(parts)}, {"items", std::move(items)}};
+  for (const model::LayoutItem& item : layout->items) {
+    const std::size_t s = sheet_of(sheets, item);
+    const Point origin = sheets.empty() ? Point{0, 0} : Point{sheets[s].x, sheets[s].y};
+    items.push_back(Json{{"part", parts.size()}, {"sheet", s}, {"x", micron(item.ox - origin.x)},
+                         {"y", micron(item.oy - origin.y)}});
+    Json part = lean_part(item.pt);
+    if (redraw) redraw(part, item);
+    parts.push_back(std::move(part));
+  }
+  return Json{{"width", micron(layout->width)}, {"height", micron(layout->height)}, {"sheets", std::move(sheet_list)},
+              {"parts", std::move(parts)}, {"items", std::move(items)}};
+}
+
+}  // namespace corvane::generators

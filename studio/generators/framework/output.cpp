@@ -1,0 +1,135 @@
+#include "studio/generators/framework/output.h"
+
+#include <algorithm>
+
+#include "studio/document/archive/zip.h"
+#include "studio/document/numbers.h"
+#include "studio/document/svg_root.h"
+#include "studio/document/writers/batch.h"
+#include "studio/document/writers/generator_svg.h"
+#include "studio/document/writers/svg_text.h"
+#include "studio/generators/framework/record.h"
+
+namespace corvane::generators {
+namespace {
+
+constexpr std::string_view kWood = "#ecdcc0";
+constexpr std::string_view kInk = "#2b3440";
+constexpr std::string_view kCut = "#b4532a";
+
+std::string extension_of(std::string_view format) { return format == "jpg" || format == "png" || format == "dxf" ? std::string(format) : "svg"; }
+
+void append_rings(std::string& out, const std::vector<model::Polygon>& rings, bool closed, geometry::Point at,
+                  std::string_view attributes) {
+  std::string d;
+  for (const model::Polygon& ring : rings) {
+    if (ring.size() < 2) continue;
+    if (!d.empty()) d += ' ';
+    writers::append_path_data(d, ring, closed, at);
+  }
+  if (!d.empty()) writers::append_path_line(out, d, attributes);
+}
+
+}  // namespace
+
+std::optional<ExportRequest> export_request_arg(const commands::Args& args) {
+  ExportRequest request;
+  if (args.has("format")) request.format = args.text("format");
+  if (!writers::is_vector_format(request.format) && !writers::is_raster_format(request.format)) return std::nullopt;
+  if (args.has("split")) request.split = args.boolean("split");
+  if (args.has("mirror")) request.mirror = args.boolean("mirror");
+  if (args.has("hairline")) request.hairline = args.boolean("hairline");
+  if (args.has("merge")) request.merge = args.boolean("merge");
+  if (args.has("inches")) request.inches = args.boolean("inches");
+  if (args.has("dpi")) {
+    const std::int64_t dpi = args.integer("dpi");
+    if (dpi != 72 && dpi != 150 && dpi != 300 && dpi != 600) return std::nullopt;
+    request.dpi = static_cast<int>(dpi);
+  }
+  return request;
+}
+
+writers::ExportBundle export_generator(const Definition& definition, const Arranged& a, const ExportRequest& request) {
+  writers::ExportBundle bundle;
+  if (!a.ok()) {
+    bundle.error = *a.arrangement.error;
+    return bundle;
+  }
+  const model::DesignParams& p = a.params;
+  writers::GeneratorSvgInfo info;
+  info.generator_name = definition.name;
+  info.design_name = p.text("name").value_or("");
+  if (info.design_name.empty()) info.design_name = definition.name;
+  info.summary = definition.summary ? definition.summary(p) : std::string();
+  info.T = p.number("T").value_or(3);
+  info.K = p.number("K").value_or(0);
+  info.layers = p.layers();
+  writers::ExportSettings settings;
+  settings.format = request.format;
+  settings.split = request.split;
+  settings.dpi = request.dpi;
+  settings.mirror = request.mirror;
+  settings.hairline = request.hairline;
+  settings.merge = request.merge;
+  settings.inches = request.inches;
+  return writers::export_drawing(writers::gen_drawing(a.arrangement.lay, info), settings, definition.file_name(p));
+}
+
+BatchExport export_batch(const Definition& definition, const model::DesignParams& params,
+                         const std::vector<std::string>& names, const ExportRequest& request, const BuildContext& context) {
+  BatchExport out;
+  const std::size_t rows = std::min(names.size(), kBatchRowsMax);
+  std::vector<archive::ZipEntry> entries;
+  std::vector<writers::BatchOutcome> outcomes;
+  Json base = with_value_at(params.json(), "job.names", Json(""));
+  for (std::size_t i = 0; i < rows; ++i) {
+    const std::string& name = names[i];
+    const model::DesignParams one = merge(definition, with_value_at(base, definition.batch, Json(name)));
+    ExportRequest single = request;
+    single.split = false;
+    const writers::ExportBundle file = export_generator(definition, arrange_generator(definition, one, context), single);
+    outcomes.push_back({{name, "", ""}, file.error ? *file.error : "made"});
+    if (file.error) continue;
+    const std::string slug = writers::batch_slug(name);
+    entries.push_back({writers::batch_entry_name(i + 1, rows, slug, extension_of(request.format)), file.file.data, {}});
+  }
+  entries.push_back({"summary.csv", writers::batch_summary_csv(outcomes), {}});
+  const std::string zip_name = definition.file_name(params) + "-batch.zip";
+  out.status = writers::batch_status(zip_name, outcomes);
+  std::optional<std::string> zip = archive::write_zip(entries);
+  if (!zip) {
+    out.bundle.error = "The batch is too large for one zip file. Use fewer names.";
+    return out;
+  }
+  out.bundle.file = {zip_name, std::move(*zip), "application/zip"};
+  out.bundle.count = static_cast<int>(entries.size()) - 1;
+  return out;
+}
+
+std::string design_thumbnail(const Definition& definition, const model::DesignParams& params, const BuildContext& context) {
+  const model::BuildResult result = run_build(definition, params, context);
+  if (result.error || result.parts.empty()) return svg_root({.view_w = 1, .view_h = 1, .empty = true}) + "\n";
+  std::string body;
+  double x = 0, height = 0;
+  const std::string wood = "fill=\"" + std::string(kWood) + "\" fill-rule=\"evenodd\"";
+  const std::string cut = "stroke=\"" + std::string(kCut) + "\"";
+  const std::string engrave = "fill=\"" + std::string(kInk) + "\" stroke=\"none\" fill-rule=\"evenodd\"";
+  for (const model::Part& part : result.parts) {
+    const model::BoundingBox box = model::bounding_box({part.outer});
+    const geometry::Point at{x - box.x0, -box.y0};
+    std::vector<model::Polygon> solid{part.outer};
+    solid.insert(solid.end(), part.holes.begin(), part.holes.end());
+    append_rings(body, solid, true, at, wood);
+    append_rings(body, part.cuts, false, at, cut);
+    append_rings(body, part.score, false, at, cut);
+    append_rings(body, part.engrave, true, at, engrave);
+    x += box.x1 - box.x0 + 4;
+    height = std::max(height, box.y1 - box.y0);
+  }
+  const double stroke = std::max(x, height) / 200;
+  const std::string width = format_number(round_to_micron(stroke));
+  const SvgAttribute paint[] = {{"fill", "none"}, {"stroke", kInk}, {"stroke-width", width}, {"stroke-linejoin", "round"}};
+  return svg_root({.view_x = -2, .view_y = -2, .view_w = x, .view_h = height + 4, .after = paint}) + "\n" + body + "</svg>\n";
+}
+
+}  // namespace corvane::generators

@@ -1,0 +1,47 @@
+#pragma once
+// What leaves a generator: its cut file in a chosen format, a batch of one file per name zipped with
+// summary.csv, and the small drawings of presets and picker tiles.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "studio/document/commands/command_table.h"
+#include "studio/document/writers/export_bundle.h"
+#include "studio/generators/framework/pipeline.h"
+
+namespace corvane::generators {
+
+struct ExportRequest {
+  std::string format = "svg";  // "svg", "dxf", "png" or "jpg"
+  bool split = false;          // one file per sheet, zipped
+  std::optional<int> dpi;      // raster resolution; 300 when unset
+  bool mirror = false;         // left to right, to engrave the back of clear acrylic
+  bool hairline = false;       // 0.001 in strokes on cut layers
+  bool merge = true;           // a cut line that touching parts share is cut once
+  bool inches = false;         // DXF numbers in inches
+};
+
+// A command's export options; an unknown format or resolution is refused, not replaced.
+std::optional<ExportRequest> export_request_arg(const commands::Args& args);
+
+// The arranged design's layered drawing as the requested file named after `file_name`, or the build's
+// sentence in `error`.
+writers::ExportBundle export_generator(const Definition& definition, const Arranged& arranged, const ExportRequest& request);
+
+inline constexpr std::size_t kBatchRowsMax = 200;
+
+struct BatchExport {
+  writers::ExportBundle bundle;  // the zip: "<NN>-<slug>/<slug>.<ext>" per row made, and summary.csv
+  std::string status;            // "Saved <file>: <made> of <rows> rows..."
+};
+
+// One design per name (the batch key set to it, the sheet job's own names list cleared), each exported
+// alone; a name whose design fails is listed in summary.csv with its reason. At most 200 names.
+BatchExport export_batch(const Definition& definition, const model::DesignParams& params,
+                         const std::vector<std::string>& names, const ExportRequest& request, const BuildContext& context);
+
+// The design's parts side by side as a small drawing: wood-coloured shapes, cut and score lines, engraved
+// areas filled. An empty drawing when it does not build.
+std::string design_thumbnail(const Definition& definition, const model::DesignParams& params, const BuildContext& context);
+
+}  // namespace corvane::generators

@@ -1,0 +1,55 @@
+#pragma once
+// The build pipeline every generator runs through: the build with any failure turned into one
+// sentence, marks clipped to their parts, the decorations, the batch of names, and the arrangement on
+// sheets through the fit-to-sheets library; then the checks shown.
+#include <string>
+#include <vector>
+
+#include "studio/fabrication/arrange/arrange.h"
+#include "studio/generators/framework/definition.h"
+
+namespace corvane::generators {
+
+inline constexpr const char* kBuildFailed =
+    "These settings can't make this design. Undo the last change or change a setting back.";
+inline constexpr std::size_t kBatchPartLimit = 2000;
+
+// "A batch of <n> would cut <parts × n> parts; the limit is 2000. Use fewer names or a simpler design."
+std::string batch_limit_text(std::size_t names, std::size_t parts);
+
+// Every score line, cut line and engraved area that crosses its part's outline cut back to the inside
+// of it (lines split, areas intersected); marks wholly inside are kept as they are.
+void clip_marks(model::Part& part);
+
+// The seam where the decorations of the record are placed on a result; without a decoration step the
+// result passes through.
+model::BuildResult place_ornaments(const model::DesignParams& params, model::BuildResult result);
+
+// Steps 1 to 4: the build (a throw or a result without parts or error becomes kBuildFailed), marks
+// clipped, decorations placed.
+model::BuildResult run_build(const Definition& definition, const model::DesignParams& params, const BuildContext& context);
+
+// Step 5: once per name of the sheet job when the generator takes batches, else run_build.
+model::BuildResult build_batch(const Definition& definition, const model::DesignParams& params,
+                               const BuildContext& context);
+
+struct Arranged {
+  model::DesignParams params;
+  arrange::Arrangement arrangement;  // `error` when the design did not build
+  model::BuildResult result;         // the build as arranged (scaled when resized to fit)
+  std::vector<model::Issue> issues;  // the checks shown
+  bool ok() const { return !arrangement.error.has_value(); }
+};
+
+// The whole pipeline and the checks: validate and the error for a failed build; otherwise the
+// generator's checks followed by the sheet checks.
+Arranged arrange_generator(const Definition& definition, const model::DesignParams& params,
+                           const BuildContext& context);
+
+// Every part inside the bed less 10 mm each way, in either orientation.
+bool parts_fit_bed(const model::BuildResult& result, const model::DesignParams& params);
+
+// The checks as a checker for Auto-fix all.
+model::Checker checker_of(const Definition& definition, const BuildContext& context);
+
+}  // namespace corvane::generators

@@ -1,0 +1,46 @@
+#pragma once
+// The second materials that contrasting parts (front letters, inlays, windows) are cut from, shared by
+// every generator, and the record's choice of one under `mat` ({mat2, T2}).
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "studio/document/model/design_params.h"
+
+namespace corvane::generators {
+
+struct SecondMaterial {
+  std::string_view id, name;
+  double T = 3, K = 0.1;
+  std::string_view colour;
+};
+
+inline constexpr std::array<SecondMaterial, 14> kSecondMaterials{{
+    {"acrylic-gold", "Gold mirror acrylic", 3, 0.1, "#D4AF37"},
+    {"acrylic-silver", "Silver mirror acrylic", 3, 0.1, "#C9CED6"},
+    {"acrylic-rose", "Rose gold mirror acrylic", 3, 0.1, "#E3A99B"},
+    {"acrylic-glitter", "Gold glitter acrylic", 3, 0.1, "#E6C35C"},
+    {"acrylic-clear", "Clear acrylic", 3, 0.1, "#CFE8F2"},
+    {"acrylic-white", "White acrylic", 3, 0.1, "#F4F4F2"},
+    {"acrylic-black", "Black acrylic", 3, 0.1, "#2B2B2E"},
+    {"acrylic-red", "Red acrylic", 3, 0.1, "#C8323C"},
+    {"acrylic-pink", "Pink acrylic", 3, 0.1, "#EE8FB5"},
+    {"acrylic-blue", "Blue acrylic", 3, 0.1, "#3C6FD1"},
+    {"acrylic-green", "Green acrylic", 3, 0.1, "#3E9A5E"},
+    {"birch-3", "Birch plywood 3 mm", 3, 0.15, "#E3C79C"},
+    {"walnut-3", "Walnut veneer plywood 3 mm", 3, 0.16, "#7A5233"},
+    {"mdf-3", "MDF 3 mm", 3, 0.18, "#B88A5E"},
+}};
+
+// The material of an id; an unknown id reads as gold mirror acrylic.
+const SecondMaterial& second_material(std::string_view id);
+
+// The record's second material under `mat.mat2`, or nothing when the record names none.
+std::optional<SecondMaterial> second_material_of(const model::DesignParams& params);
+
+inline constexpr std::string_view kSecondMaterialHelp =
+    "The material for the contrasting parts; they are laid out on their own sheets, named for it.";
+inline constexpr std::string_view kSecondThicknessHelp =
+    "Thickness of the second material; slots that hold its parts follow it.";
+
+}  // namespace corvane::generators

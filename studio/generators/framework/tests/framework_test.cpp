@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <stdexcept>
+
+#include "studio/document/geometry/shapes.h"
+#include "studio/generators/framework/names.h"
+#include "studio/generators/framework/pipeline.h"
+#include "studio/generators/framework/randomise.h"
+#include "studio/generators/framework/record.h"
+#include "studio/generators/framework/typed.h"
+
+namespace corvane::generators {
+namespace {
+
+// A small generator: `count` squares of `size` mm; a size of 99 throws.
+struct Squares : CommonParams {
+  double size = 20, clearance = 0.2;
+  int count = 3;
+  std::string style = "plain";
+  bool dots = false;
+};
+
+constexpr std::array<fields::Choice, 3> kStyles{{{"plain", "Plain"}, {"thick", "Thick"}, {"big", "Big"}}};
+
+using F = fields::Field<Squares>;
+const auto kOwn = std::to_array<F>({
+    {.key = "size", .access = {.number = &fields::ref<Squares, &Squares::size>}, .lo = 5, .hi = 200, .section = "main",
+     .label = "Size", .unit = "mm", .step = 0.5},
+    {.key = "clearance", .access = {.number = &fields::ref<Squares, &Squares::clearance>}, .lo = 0, .hi = 2,
+     .section = "main", .label = "Clearance", .unit = "mm", .step = 0.05},
+    {.key = "count", .type = fields::FieldType::integer, .access = {.integer = &fields::ref<Squares, &Squares::count>},
+     .lo = 1, .hi = kMaxCount, .section = "main", .label = "Count"},
+    {.key = "style", .type = fields::FieldType::choice, .access = {.text = &fields::ref<Squares, &Squares::style>},
+     .choices = kStyles, .section = "main", .label = "Style", .shuffle = true},
+    {.key = "dots", .type = fields::FieldType::flag, .access = {.flag = &fields::ref<Squares, &Squares::dots>},
+     .section = "main", .label = "Dots", .advanced = true},
+});
+const auto kFields = join_fields(kOwn, common_fields<Squares>());
+constexpr std::array<SectionSpec, 2> kSections{{{"main", "Main", "dimensions"}, {"material", "Material", "material"}}};
+
+Definition squares() {
+  Definition d;
+  d.id = "squares";
+  d.name = "Squares";
+  use_field_table(d, std::span<const F>(kFields), std::span(kSections));
+  d.build = [](const model::DesignParams& params, const BuildContext&) {
+    const Squares s = typed_record(std::span<const F>(kFields), params);
+    if (s.size == 99) throw std::runtime_error("broken");
+    model::BuildResult out;
+    for (int i = 0; i < s.count; ++i) {
+      model::Part part;
+      part.id = "sq" + std::to_string(i);
+      part.name = "Square " + std::to_string(i + 1);
+      part.outer = geometry::rectangle(0, 0, s.size, s.size);
+      out.parts.push_back(std::move(part));
+    }
+    return out;
+  };
+  d.file_name = [](const model::DesignParams& p) { return design_file_name("squares", p.text("name").value_or(""), ""); };
+  d.batch = "name";
+  // "big" makes every other field big too, thickness included: Randomise must put that back.
+  d.apply = [](const model::DesignParams& p, std::string_view key, std::string_view value) -> std::optional<ChoiceApplied> {
+    if (key != "style" || value != "big") return std::nullopt;
+    return ChoiceApplied{p.with("style", "big").with("size", 60).with("T", 9).json(), "Big squares."};
+  };
+  return d;
+}
+
+TEST(DeepMerge, TakesValuesOfTheDefaultsTypeAndDropsUnknownKeys) {
+  const Json defaults{{"a", 1}, {"b", "x"}, {"c", true}, {"d", Json{{"e", 2}, {"f", Json::array()}}}, {"g", Json::object()}};
+  struct Case {
+    Json stored;
+    Json merged;
+  } cases[] = {
+      {Json{{"a", "7"}, {"b", 3}, {"c", 1}, {"zz", 1}}, defaults},
+      {Json{{"a", 7.5}, {"b", "y"}, {"c", false}}, Json{{"a", 7.5}, {"b", "y"}, {"c", false}, {"d", defaults["d"]}, {"g", Json::object()}}},
+      {Json{{"d", Json{{"e", 5}, {"q", 1}}}}, Json{{"a", 1}, {"b", "x"}, {"c", true}, {"d", Json{{"e", 5}, {"f", Json::array()}}}, {"g", Json::object()}}},
+      {Json{{"d", Json{{"f", Json::object()}}}}, Json{{"a", 1}, {"b", "x"}, {"c", true}, {"d", Json{{"e", 2}, {"f", Json::object()}}}, {"g", Json::object()}}},
+      {Json::array({1, 2}), defaults},
+      {Json("text"), defaults},
+  };
+  for (const Case& c : cases) EXPECT_EQ(deep_merge(defaults, c.stored), c.merged) << c.stored;
+}
+
+TEST(Merge, RepairsWrongTypesUnknownChoicesAndCapsCounts) {
+  const Definition d = squares();
+  const Json merged =
+      merge(d, Json{{"size", "big"}, {"count", 1e9}, {"style", "zzz"}, {"extra", 1}, {"sheet", Json{{"copies", 1e6}}}}).json();
+  EXPECT_EQ(merged["size"], 20);
+  EXPECT_EQ(merged["count"], kMaxCount);
+  EXPECT_EQ(merged["style"], "plain");
+  EXPECT_FALSE(merged.contains("extra"));
+  EXPECT_EQ(merged["sheet"]["copies"], 50);
+  EXPECT_EQ(merge(d, Json("garbage")).json(), d.defaults());
+}
+
+TEST(Pipeline, AThrowingBuildGivesTheBuildFailedSentence) {
+  const Definition d = squares();
+  const Arranged a = arrange_generator(d, merge(d, Json{{"size", 99}}), {});
+  ASSERT_FALSE(a.ok());
+  EXPECT_EQ(*a.arrangement.error, "These settings can't make this design. Undo the last change or change a setting back.");
+  ASSERT_EQ(a.issues.size(), 1u);
+  EXPECT_EQ(a.issues[0].code, "BUILD");
+}
+
+TEST(Pipeline, BatchesNameEveryCopyAndRefuseMoreThan2000Parts) {
+  const Definition d = squares();
+  std::string sixty;
+  for (int i = 0; i < 60; ++i) sixty += "Name " + std::to_string(i) + "\n";
+  const Arranged refused = arrange_generator(d, merge(d, Json{{"count", 40}, {"job", Json{{"names", sixty}}}}), {});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(*refused.arrangement.error,
+            "A batch of 60 would cut 2400 parts; the limit is 2000. Use fewer names or a simpler design.");
+  const model::BuildResult two = build_batch(d, merge(d, Json{{"count", 2}, {"job", Json{{"names", "Ann\nBo"}}}}), {});
+  ASSERT_EQ(two.parts.size(), 4u);
+  EXPECT_EQ(two.parts[2].id, "sq0~n2");
+  EXPECT_EQ(two.parts[2].name, "Square 1 (Bo)");
+  EXPECT_EQ(two.stats.back().value, "2 names, one set each");
+}
+
+TEST(Pipeline, MarksAreClippedToTheOutline) {
+  model::Part part;
+  part.outer = geometry::rectangle(0, 0, 10, 10);
+  part.score = {{{-5, 5}, {5, 5}, {15, 5}}, {{2, 2}, {8, 2}}};
+  part.engrave = {geometry::rectangle(5, 5, 10, 10)};
+  clip_marks(part);
+  ASSERT_EQ(part.score.size(), 2u);
+  EXPECT_EQ(part.score[0].front().x, 0);
+  EXPECT_EQ(part.score[0].back().x, 10);
+  EXPECT_EQ(part.score[1].size(), 2u);
+  ASSERT_EQ(part.engrave.size(), 1u);
+  EXPECT_NEAR(std::abs(geometry::signed_area(part.engrave[0])), 25, 1e-6);
+}
+
+TEST(Schema, AdvancedFieldsSitInTheFold) {
+  const Definition d = squares();
+  EXPECT_TRUE(find_field(d, "dots")->advanced);       // says so
+  EXPECT_TRUE(find_field(d, "clearance")->advanced);  // a fine adjustment by its name
+  EXPECT_FALSE(find_field(d, "size")->advanced);
+}
+
+TEST(AutoFix, StopsAfterEightRounds) {
+  Definition d = squares();
+  // Every round finds a new issue whose safe fix adds a square.
+  d.check = [](const model::DesignParams& p, const model::BuildResult&) {
+    const int count = static_cast<int>(p.number("count").value_or(1));
+    model::IssueFix fix{"more", "One more", true, [count](const model::DesignParams& q) { return q.with("count", count + 1); }};
+    return std::vector<model::Issue>{{"STEP" + std::to_string(count), model::IssueLevel::warn, "More.", {fix}, {}, {}}};
+  };
+  const model::AutoFixResult fixed = model::auto_fix_all(merge(d, Json::object()), checker_of(d, {}));
+  EXPECT_EQ(fixed.applied.size(), 8u);
+  EXPECT_EQ(fixed.params.number("count"), 11);
+  EXPECT_EQ(autofix_message({"A", "B"}), "Auto-fix: A, B. Ctrl+Z undoes it.");
+  EXPECT_EQ(autofix_message({}), "Nothing to fix automatically");
+}
+
+TEST(Randomise, NeverTouchesThicknessKerfMaterialOrLockedFields) {
+  const Definition d = squares();
+  const model::DesignParams start = merge(d, Json{{"T", 4.2}, {"K", 0.21}, {"material", "walnut"}, {"count", 2}});
+  int runs = 0, changed = 0;
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+    const RandomiseOutcome r = randomise(d, start, {"count"}, seed, {});
+    for (const char* key : {"T", "K", "material", "count"}) EXPECT_EQ(r.params.json()[key], start.json()[key]) << seed;
+    EXPECT_EQ(r.params.json()["dots"], false);  // advanced: never drawn
+    changed += r.changed;
+    ++runs;
+  }
+  EXPECT_EQ(runs, 200);
+  EXPECT_GT(changed, 150);
+}
+
+TEST(Randomise, KeepsTheRecordWhenNoDrawWorks) {
+  Definition d = squares();
+  d.build = [](const model::DesignParams&, const BuildContext&) -> model::BuildResult { throw std::runtime_error("no"); };
+  const model::DesignParams start = merge(d, Json::object());
+  const RandomiseOutcome r = randomise(d, start, {}, 7, {});
+  EXPECT_FALSE(r.changed);
+  EXPECT_EQ(r.params, start);
+  EXPECT_EQ(r.message, kRandomiseKept);
+}
+
+TEST(Names, SlugsAndFileNames) {
+  struct Case {
+    std::string_view kind, name, variant, file;
+  } cases[] = {
+      {"clock", "Emma & Joe's Clock!", "wall", "emma-joe-s-clock-wall"},
+      {"clock", "Emma & Joe's", "wall", "clock-emma-joe-s-wall"},
+      {"clock", "Clockwork", "", "clock-clockwork"},
+      {"sign", "!!! ???", "door", "sign-door"},
+      {"sign", "", "", "sign"},
+      {"keychain", "ÉLODIE", "round", "keychain-lodie-round"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(design_file_name(c.kind, c.name, c.variant), c.file) << c.name;
+  EXPECT_EQ(name_slug("Emma & Joe's Clock!"), "emma-joe-s-clock");
+}
+
+TEST(Names, UserPresetNames) {
+  struct Case {
+    std::string typed, name;
+  } cases[] = {
+      {"  My   cool\tbox ", "My cool box"},
+      {"", "My preset"},
+      {" \n ", "My preset"},
+      {std::string(70, 'a'), std::string(60, 'a')},
+      {std::string(59, 'a') + " b", std::string(59, 'a')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(preset_name(c.typed), c.name) << c.typed;
+}
+
+}  // namespace
+}  // namespace corvane::generators

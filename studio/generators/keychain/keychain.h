@@ -1,0 +1,34 @@
+#pragma once
+// Name keychains, pet tags and charms: a shape with a ring hole (on a reinforced tab or inside the
+// shape), an optional scored border, and a name engraved, scored, cut through or raised as a part of
+// its own to glue on.
+#include <span>
+#include <string>
+
+#include "studio/generators/fields/field_table.h"
+#include "studio/generators/framework/definition.h"
+#include "studio/generators/framework/typed.h"
+
+namespace corvane::keychain {
+
+// Lengths in millimetres; every field's range is in the field table (fields.cpp).
+struct KeychainParams : generators::CommonParams {
+  std::string shape = "round";  // round, rect, tag, heart
+  double W = 40, H = 30, R = 5;
+  bool border = false;
+  std::string text = "Emma", font = "fredoka";
+  double textSize = 10;
+  std::string mark = "engrave";  // engrave, score, cut, raised
+  double ringD = 5, ringWall = 3;
+  bool tab = true;
+};
+
+std::span<const fields::Field<KeychainParams>> keychain_fields();
+
+// The build: the body, and for raised lettering the welded letters as a second part.
+model::BuildResult build_keychain(const KeychainParams& p, const generators::BuildContext& context);
+
+// The generator as the registry lists it.
+const generators::Definition& keychain_definition();
+
+}  // namespace corvane::keychain

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "studio/document/model/base64.h"
+#include "studio/document/text/font_file.h"
+#include "studio/generators/registry/commands.h"
+
+namespace corvane::generators {
+namespace {
+
+class GeneratorCommands : public ::testing::Test {
+ protected:
+  GeneratorCommands() {
+    register_generator_commands(table, std::make_shared<text::FontLibrary>(text::font_folder_reader(CORVANE_SOURCE_FONTS_DIR), nullptr));
+  }
+  Json call(std::string_view name, const Json& args) {
+    const commands::CommandOutcome outcome = table.call(name, args);
+    if (const auto* error = std::get_if<commands::CommandError>(&outcome)) return Json{{"error", error->message}};
+    return std::get<Json>(outcome);
+  }
+  commands::CommandTable table;
+};
+
+TEST_F(GeneratorCommands, ListAndSchema) {
+  const Json list = call("generator_list", Json::object());
+  EXPECT_EQ(list["generators"].size(), 20u);
+  EXPECT_EQ(list["gallery"].size(), 18u);
+  EXPECT_EQ(list["products"][0]["route"], "/editor/hinge");
+  EXPECT_EQ(list["products"][1]["notBuilt"], "Boxes & Packaging is not made yet.");
+  const Json schema = call("generator_schema", Json{{"id", "keychain"}});
+  EXPECT_EQ(schema["storageKey"], "corvane-gen-keychain-v1");
+  EXPECT_EQ(schema["sections"][0]["fields"][0]["control"], "segmented");
+  EXPECT_EQ(call("generator_schema", Json{{"id", "clock"}})["error"], "Clock is not made yet.");
+  EXPECT_EQ(call("generator_schema", Json{{"id", "x"}})["error"], "Unknown generator “x”.");
+}
+
+TEST_F(GeneratorCommands, UpdateAnswersTheChangeItsChecksAndLayout) {
+  const Json answer = call("generator_update", Json{{"id", "keychain"}, {"change", Json{{"shape", "rect"}, {"ringWall", 1}}}});
+  EXPECT_EQ(answer["params"]["shape"], "rect");
+  EXPECT_EQ(answer["fileName"], "keychain-emma-rect");
+  EXPECT_EQ(answer["layout"]["parts"].size(), 1u);
+  EXPECT_EQ(answer["issues"][0]["code"], "RING_WALL");
+  EXPECT_NE(std::find(answer["view"]["visible"].begin(), answer["view"]["visible"].end(), "H"), answer["view"]["visible"].end());
+  const Json fixed = call("generator_autofix", Json{{"id", "keychain"}, {"params", answer["params"]}});
+  EXPECT_EQ(fixed["params"]["ringWall"], 2.5);
+  EXPECT_EQ(fixed["message"], "Auto-fix: Wall of 2.5 mm round the hole. Ctrl+Z undoes it.");
+}
+
+TEST_F(GeneratorCommands, ExportAndBatch) {
+  const Json svg = call("generator_export", Json{{"id", "keychain"}, {"format", "svg"}});
+  EXPECT_EQ(svg["name"], "keychain-emma-round.svg");
+  const Json batch = call("generator_batch", Json{{"id", "keychain"}, {"names", Json::array({"Ann", "Bo"})}});
+  EXPECT_EQ(batch["count"], 2);
+  EXPECT_EQ(batch["status"], "Saved keychain-emma-round-batch.zip: 2 of 2 rows");
+  const std::string zip = model::base64_decode(batch["data"].get<std::string>()).value_or("");
+  EXPECT_NE(zip.find("summary.csv"), std::string::npos);
+  EXPECT_NE(zip.find("1-ann/ann.svg"), std::string::npos);
+}
+
+TEST_F(GeneratorCommands, RandomiseKeepsThicknessKerfMaterialAndLocks) {
+  const Json start = call("generator_update", Json{{"id", "keychain"}, {"change", Json{{"T", 4}, {"K", 0.2}, {"material", "mdf3"}}}})["params"];
+  int runs = 0;
+  for (int seed = 1; seed <= 200; ++seed) {
+    const Json r = call("generator_randomise", Json{{"id", "keychain"}, {"params", start}, {"locked", Json::array({"text", "ringD"})}, {"seed", seed}});
+    for (const char* key : {"T", "K", "material", "text", "ringD"}) ASSERT_EQ(r["params"][key], start[key]) << seed << key;
+    ++runs;
+  }
+  EXPECT_EQ(runs, 200);
+}
+
+}  // namespace
+}  // namespace corvane::generators
