@@ -166,12 +166,14 @@ Json shape_effect_defaults(std::string_view kind, const Sides& s) {
     Subpath guide = bend_guide(box, false);
     return {{"guide", write_subpaths(std::span(&guide, 1))}, {"widthScale", 1}, {"widthInLength", false}, {"vertical", false}};
   }
+  // The envelope's corners clockwise from the top left, (x1, y1) to (x4, y4).
   if (kind == "envelope")
     return {{"mode", "perspective"}, {"x1", s.left},  {"y1", s.top},    {"x2", s.right}, {"y2", s.top},
             {"x3", s.right},         {"y3", s.bottom}, {"x4", s.left}, {"y4", s.bottom}};
   if (kind == "roughen")
     return {{"subdivide", "length"}, {"maxSegment", 2},  {"segments", 3},   {"direction", "xy"}, {"maxX", 0.5},
             {"maxY", 0.5},           {"maxNormal", 0.5}, {"smooth", false}, {"seed", 1}};
+  // Steps are spaced evenly in time, the one spacing there is without a trajectory to measure along.
   if (kind == "interpolate") return {{"steps", 5}, {"spacing", "time"}};
   if (kind == "taperStroke") return {{"width", 2}, {"start", 20}, {"end", 20}, {"smoothing", 0.5}};
   if (kind == "powerStroke")

@@ -171,7 +171,7 @@ EffectResult apply_envelope(std::span<const Subpath> geometry, const EnvelopePar
     return detail::warp(geometry, bilinear, false, budget);
   }
   std::optional<Projection> projection = projection_to(q);
-  if (!projection) return {{}, "The envelope's corners must make a shape without a dent for a perspective."};
+  if (!projection) return {{}, "For a perspective the envelope's four corners must make a shape without a dent."};
   auto project = [&](Point p) {
     Point uv = unit(p);
     return (*projection)(uv.x, uv.y);
