@@ -21,6 +21,7 @@
 #include "studio/fabrication/arrange/cli/fabrication_cli.h"
 #include "studio/fabrication/estimate/fabrication_cli.h"
 #include "studio/generators/hinge-box/cli.h"
+#include "studio/generators/registry/cli.h"
 #include "studio/hinges/hinge_cli.h"
 #include "studio/document/json_text.h"
 #if CORVANE_CLI_ONLINE
@@ -60,6 +61,12 @@ int build_hinge(const std::vector<std::string>& args, std::ostream& out, std::os
 }
 int export_hinge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   return corvane::hingebox::run_export_hinge_cli(args, out, err, host::embedded_font_reader(host::studio_assets()));
+}
+// Every generator of the registry builds and exports through the same two runners.
+int build_or_export_generator(std::string_view verb, std::string_view id, const std::vector<std::string>& args) {
+  const corvane::text::FontFileReader fonts = host::embedded_font_reader(host::studio_assets());
+  if (verb == "build") return corvane::generators::run_build_generator_cli(id, args, std::cout, std::cerr, fonts);
+  return corvane::generators::run_export_generator_cli(id, args, std::cout, std::cerr, fonts);
 }
 
 const cli::CommandSyntax kCallCommand{
@@ -115,6 +122,7 @@ std::string usage() {
   std::vector<cli::CommandSyntax> commands{kCallCommand};
   for (const std::vector<cli::CommandSyntax>& area :
        {corvane::hinges::hinge_cli_commands(), corvane::hingebox::hingebox_cli_commands(),
+        corvane::generators::generator_cli_commands(),
         corvane::writers::write_cli_commands(), corvane::fabrication::estimate_cli_commands(),
         corvane::arrange::fabrication_cli_commands(), corvane::text::text_cli_commands(),
         corvane::project::project_cli_commands()})
@@ -144,7 +152,9 @@ int main(int argc, char** argv) {
     if (args[0] != verb) continue;
     for (const auto& [section, run] : sections)
       if (args.size() > 1 && args[1] == section) return run({args.begin() + 2, args.end()}, std::cout, std::cerr);
-    std::cerr << "Name the design section to " << verb << ": hinge.\n";
+    if (args.size() > 1 && corvane::generators::is_generator_id(args[1]))
+      return build_or_export_generator(verb, args[1], {args.begin() + 2, args.end()});
+    std::cerr << "Name the design section to " << verb << ": hinge, or a generator (corvane-cli generators lists them).\n";
     return 2;
   }
   static const std::pair<std::string_view, Subcommand> subcommands[] = {
@@ -158,6 +168,7 @@ int main(int argc, char** argv) {
       {"text", run_text},
       {"fonts", corvane::text::run_fonts_cli},
       {"project", corvane::project::run_project_cli},
+      {"generators", corvane::generators::run_generators_cli},
   };
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (args[0] == "call") return call_command(rest);

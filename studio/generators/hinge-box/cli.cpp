@@ -1,6 +1,5 @@
 #include "studio/generators/hinge-box/cli.h"
 
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -9,6 +8,7 @@
 #include "studio/document/cli/options.h"
 #include "studio/document/files/atomic_file.h"
 #include "studio/document/text/font_file.h"
+#include "studio/generators/framework/design_cli.h"
 #include "studio/generators/hinge-box/arrange.h"
 #include "studio/generators/hinge-box/checks.h"
 #include "studio/generators/hinge-box/commands.h"
@@ -20,8 +20,6 @@
 namespace corvane::hingebox {
 namespace {
 
-constexpr std::size_t kMaxParamsFile = 20 * 1024 * 1024;
-
 struct Options {
   BoxParams params;
   bool json = false;
@@ -30,23 +28,6 @@ struct Options {
   bool split = false;
   bool inches = false;
 };
-
-std::optional<std::string> read_file(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "Could not read " + path + ".";
-    return std::nullopt;
-  }
-  std::string text;
-  text.resize(kMaxParamsFile + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kMaxParamsFile) {
-    error = "The parameter file " + path + " is larger than 20 MiB.";
-    return std::nullopt;
-  }
-  return text;
-}
 
 // The options that choose the design, shared by build and export.
 std::vector<cli::OptionSyntax> with_design_options(std::vector<cli::OptionSyntax> options) {
@@ -105,25 +86,16 @@ std::optional<BoxParams> read_params(const cli::ParsedArgs& args, std::string& e
         params = apply_size(params, *size);
       }
     } else if (option.name == "--params") {
-      auto text = read_file(v, error);
-      if (!text) return std::nullopt;
-      Json stored = read_json_text(*text).value;
-      if (stored.is_discarded() || !stored.is_object()) {
-        error = "The parameter file " + v + " is not a JSON object.";
-        return std::nullopt;
-      }
-      // A project file keeps its parameters under "params".
-      if (stored.contains("params") && stored["params"].is_object()) stored = stored["params"];
-      params = merge_params(stored);
+      const std::optional<Json> stored = generators::read_params_file(v, error);
+      if (!stored) return std::nullopt;
+      params = merge_params(*stored);
     } else if (option.name == "--set") {
-      const auto eq = v.find('=');
-      if (eq == std::string::npos || eq == 0) {
+      auto set = generators::set_option(v);
+      if (!set) {
         error = "Use --set KEY=VALUE, for example --set W=160.";
         return std::nullopt;
       }
-      const std::string text = v.substr(eq + 1);
-      Json parsed = read_json_text(text).value;
-      sets[v.substr(0, eq)] = parsed.is_discarded() ? Json(text) : parsed;
+      sets[set->first] = std::move(set->second);
     }
   }
   return overlay(params, sets);
