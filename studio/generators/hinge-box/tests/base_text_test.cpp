@@ -97,16 +97,16 @@ TEST_F(BaseText, ScoredTextIsItsClosedOutlines) {
 }
 
 TEST_F(BaseText, CharactersTheFontLacksAreReportedWithAFix) {
-  const BoxParams p = with(R"({"baseText":"Čaj","baseTextFont":"allerta-stencil"})");
+  const BoxParams p = with(R"({"baseText":"Āja","baseTextFont":"allerta-stencil"})");
   const Arranged a = arrange_hinge(p, context);
   ASSERT_TRUE(a.model.ok()) << a.model.error.message;
-  EXPECT_EQ(a.model.base_text_missing, std::vector<std::string>{"Č"});
+  EXPECT_EQ(a.model.base_text_missing, std::vector<std::string>{"Ā"});
   EXPECT_FALSE(base_of(a.model).engrave.empty());  // the rest is set
   const std::vector<model::Issue> issues = box_checks(a);
   const auto missing = std::find_if(issues.begin(), issues.end(), [](const model::Issue& i) { return i.code == "MISSING_GLYPHS"; });
   ASSERT_NE(missing, issues.end());
   EXPECT_EQ(missing->level, model::IssueLevel::error);
-  EXPECT_EQ(missing->message, "The font has no \u201c\u010c\u201d.");
+  EXPECT_EQ(missing->message, "The font has no \u201c\u0100\u201d.");
   ASSERT_EQ(missing->fixes.size(), 1u);
   EXPECT_EQ(missing->fixes[0].label, "Use Fredoka");
   EXPECT_EQ(from_design_params(missing->fixes[0].apply(to_design_params(p))).baseTextFont, "fredoka");

@@ -15,8 +15,8 @@ const text::FontFileReader kFonts = text::font_folder_reader(CORVANE_SOURCE_FONT
 
 TEST(HingeBoxCli, BuildsTheTextUnderTheBoxWithTheBuiltInFonts) {
   std::ostringstream out, err;
-  ASSERT_EQ(run_build_hinge_cli({"--set", "baseText=\u010caj", "--set", "baseTextFont=allerta-stencil"}, out, err, kFonts), 0) << err.str();
-  EXPECT_NE(out.str().find("MISSING_GLYPHS error: The font has no \u201c\u010c\u201d.\n  fix: Use Fredoka (safe)\n"),
+  ASSERT_EQ(run_build_hinge_cli({"--set", "baseText=\u0100ja", "--set", "baseTextFont=allerta-stencil"}, out, err, kFonts), 0) << err.str();
+  EXPECT_NE(out.str().find("MISSING_GLYPHS error: The font has no \u201c\u0100\u201d.\n  fix: Use Fredoka (safe)\n"),
             std::string::npos)
       << out.str();
   EXPECT_EQ(out.str().find("left out"), std::string::npos) << out.str();
