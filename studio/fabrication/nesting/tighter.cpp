@@ -280,12 +280,13 @@ std::optional<Placed> best_place(Placer& placer, std::span<const Placed> placed,
 }
 
 // Bottom-left fill from position `from` on, keeping the placements before it. False once the cost
-// passes `limit` (the layout would be rejected anyway) or the search is stopped.
-bool decode(Placer& placer, Genome& genome, std::size_t from, Cost limit, std::stop_token stop) {
+// passes `limit` (the layout would be rejected anyway), the search is stopped or the processor time
+// passes `deadline`.
+bool decode(Placer& placer, Genome& genome, std::size_t from, Cost limit, std::stop_token stop, double deadline) {
   genome.placed.resize(from);
   genome.cost = cost_of(placer, genome.placed);
   for (std::size_t k = from; k < genome.order.size(); ++k) {
-    if (stop.stop_requested()) return false;
+    if (stop.stop_requested() || thread_cpu_ms() > deadline) return false;
     const std::size_t piece = genome.order[k];
     const int last = int(placer.turns(piece)) - 1;
     std::optional<Placed> best;
@@ -395,9 +396,9 @@ NestResult result_of(const std::vector<NestPart>& parts, const NestSpec& setting
 }
 
 // Simulated annealing over orders and turns, from the pieces largest first; the best layout it met.
-std::optional<Genome> search(Placer& placer, const Prepared& prepared, const TighterOptions& options,
+// The budget counts from `start` (processor time of this thread).
+std::optional<Genome> search(Placer& placer, const Prepared& prepared, const TighterOptions& options, double start,
                              const NestProgress& progress, std::stop_token stop, bool& stopped) {
-  const double start = thread_cpu_ms();
   Genome current;
   for (std::size_t k = 0; k < prepared.pieces.size(); ++k) current.order.push_back(k);
   std::stable_sort(current.order.begin(), current.order.end(), [&](std::size_t a, std::size_t b) {
@@ -405,7 +406,8 @@ std::optional<Genome> search(Placer& placer, const Prepared& prepared, const Tig
   });
   current.turn.assign(current.order.size(), -1);
   const Cost unlimited{std::numeric_limits<std::size_t>::max(), 0};
-  if (!decode(placer, current, 0, unlimited, stop)) {
+  const double deadline = start + options.budget_ms;
+  if (!decode(placer, current, 0, unlimited, stop, deadline)) {
     stopped = stop.stop_requested();
     return std::nullopt;
   }
@@ -429,7 +431,7 @@ std::optional<Genome> search(Placer& placer, const Prepared& prepared, const Tig
     double temperature = start_temperature * (1 - spent / options.budget_ms);
     Cost limit = current.cost;
     if (temperature > 0) limit.length += cInt(-temperature * std::log(std::max(1e-12, unit(random))));
-    if (!decode(placer, candidate, from, limit, stop)) continue;
+    if (!decode(placer, candidate, from, limit, stop, deadline)) continue;
     current = std::move(candidate);
     if (current.cost < best.cost) {
       best = current;
@@ -461,6 +463,7 @@ LayoutCost layout_cost(const std::vector<NestPart>& parts, const NestResult& res
 
 NestOutcome tighten(const std::vector<NestPart>& parts, const NestSpec& settings, const NestResult& grid,
                     const TighterOptions& options, const NestProgress& progress, std::stop_token stop) {
+  const double start = thread_cpu_ms();
   NestOutcome outcome;
   outcome.result = grid;
   std::optional<Prepared> prepared = prepare(parts, grid);
@@ -471,7 +474,7 @@ NestOutcome tighten(const std::vector<NestPart>& parts, const NestSpec& settings
   Placer placer(prepared->shapes, prepared->pieces, usable, settings.gap);
   std::vector<Placed> compacted = prepared->grid;
   compact(placer, compacted);
-  std::optional<Genome> best = search(placer, *prepared, options, progress, stop, outcome.stopped);
+  std::optional<Genome> best = search(placer, *prepared, options, start, progress, stop, outcome.stopped);
   std::span<const Placed> chosen = compacted;
   if (best && best->cost < cost_of(placer, compacted)) chosen = best->placed;
   NestResult tighter = result_of(parts, settings, *prepared, placer, chosen, grid);
@@ -482,9 +485,12 @@ NestOutcome tighten(const std::vector<NestPart>& parts, const NestSpec& settings
 
 NestOutcome nest_tighter(const std::vector<NestPart>& parts, const NestSpec& settings, const TighterOptions& options,
                          const NestProgress& progress, std::stop_token stop) {
+  const double start = thread_cpu_ms();
   NestOutcome grid = nest_parts(parts, settings, {}, stop);
   if (grid.status != NestStatus::ok) return grid;
-  return tighten(parts, settings, grid.result, options, progress, stop);
+  TighterOptions rest = options;
+  rest.budget_ms -= thread_cpu_ms() - start;  // the budget covers the grid's run too
+  return tighten(parts, settings, grid.result, rest, progress, stop);
 }
 
 Nester tighter_nester(TighterOptions options) {

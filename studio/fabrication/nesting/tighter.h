@@ -15,7 +15,7 @@ namespace corvane::nesting {
 inline constexpr double kTighterBudgetMs = 2000;
 
 struct TighterOptions {
-  double budget_ms = kTighterBudgetMs;  // processor time of the calling thread for the search
+  double budget_ms = kTighterBudgetMs;  // processor time of the calling thread, the whole call
   std::uint32_t seed = 1;
 };
 
@@ -29,9 +29,11 @@ struct LayoutCost {
 
 LayoutCost layout_cost(const std::vector<NestPart>& parts, const NestResult& result);
 
-// Grid nesting followed by the tighter search. Progress goes from 0 to 1000 over the budget. A stop
-// request ends the search at the next placement: the answer is the best layout found so far, with
-// `stopped` set (or the grid's cancelled outcome when the grid itself was stopped).
+// Grid nesting followed by the tighter search, within the budget as a whole (when even the first
+// bottom-left fill does not finish within it, the grid's layout compacted is the answer). Progress
+// goes from 0 to 1000 over the budget. A stop request ends the search at the next placement: the
+// answer is the best layout found so far, with `stopped` set (or the grid's cancelled outcome when the
+// grid itself was stopped).
 NestOutcome nest_tighter(const std::vector<NestPart>& parts, const NestSpec& settings,
                          const TighterOptions& options = {}, const NestProgress& progress = {},
                          std::stop_token stop = {});
