@@ -34,7 +34,7 @@ export function EditorDock(props: Props) {
       <div class="dock-head">
         <div class="dock-title">
           <a class="section-name" href="#/products" title="Choose another product" data-testid="open-products">{engine.title}</a>
-          <span class="file-name" data-testid="file-name">{file.dirty ? '• ' : ''}{file.name ?? String(params.name ?? 'Untitled')}</span>
+          <span class="file-name" data-testid="file-name">{file.dirty ? '• ' : ''}{file.name ?? (String(params.name ?? '') || 'Untitled')}</span>
         </div>
         <button type="button" class="icon-button" title="Collapse settings" aria-label="Collapse settings"
           onClick={() => savePrefs({ dockCollapsed: true })}>⟨</button>
