@@ -12,6 +12,8 @@
 #include "studio/document/model/parts.h"
 #include "studio/document/numbers.h"
 #include "studio/document/writers/dxf_writer.h"
+#include "studio/document/writers/lbrn2_writer.h"
+#include "studio/document/writers/pdf_writer.h"
 #include "studio/document/writers/raster.h"
 #include "studio/document/writers/svg_scene.h"
 #include "studio/document/writers/svg_text.h"
@@ -476,15 +478,39 @@ ExportBundle export_drawing(const Drawing& source, const ExportSettings& setting
       for (const PagePlan& plan : plan_pages(drawing, split))
         pages.push_back(page_svg(drawing, plan, settings.mirror, settings.hairline));
     }
+  } else if (settings.format == "pdf") {
+    // A page per sheet, in one file or one file each.
+    std::vector<Drawing> sheets;
+    for (const PagePlan& plan : plan_pages(drawing, sheet_count >= 2))
+      sheets.push_back(page_drawing(drawing, plan, settings.mirror, false));
+    const double line_width = settings.hairline ? kHairlineWidth : 0.1;
+    int skipped = 0;
+    for (std::size_t p = 0; p < (split ? sheets.size() : 1); ++p) {
+      PdfResult pdf = write_pdf(split ? std::span<const Drawing>(&sheets[p], 1) : std::span<const Drawing>(sheets),
+                                line_width);
+      skipped += pdf.skipped;
+      pages.push_back(std::move(pdf.pdf));
+    }
+    if (skipped > 0) bundle.notes.push_back(pdf_skipped_note(skipped));
+    return bundle_of_pages(std::move(bundle), std::move(pages), *format, base, 1);
   } else {
     int skipped = 0;
     for (const PagePlan& plan : plan_pages(drawing, split)) {
       const Drawing page = page_drawing(drawing, plan, settings.mirror, settings.hairline);
-      DxfResult dxf = write_dxf(page, settings.inches);
-      skipped += dxf.skipped;
-      pages.push_back(std::move(dxf.dxf));
+      if (settings.format == "dxf") {
+        DxfResult dxf = write_dxf(page, settings.inches);
+        skipped += dxf.skipped;
+        pages.push_back(std::move(dxf.dxf));
+      } else {
+        Lbrn2Result project = write_lbrn2(page);
+        skipped += project.skipped;
+        pages.push_back(std::move(project.xml));
+      }
     }
-    if (skipped > 0) bundle.notes.push_back("Pictures cannot go into a DXF: engrave them from the SVG.");
+    if (skipped > 0)
+      bundle.notes.push_back(settings.format == "dxf"
+                                 ? "Pictures cannot go into a DXF: engrave them from the SVG."
+                                 : "Text and pictures are not in the LightBurn file: import the SVG into LightBurn for those.");
   }
   return bundle_of_pages(std::move(bundle), std::move(pages), *format, base, sheet_count);
 }

@@ -42,7 +42,8 @@ struct ExportBundle {
   std::optional<std::string> error;  // one sentence; no file then
 };
 
-// SVG, DXF and the raster formats; other formats have their own producers and answer an error.
+// SVG, DXF, PDF, LightBurn and the raster formats; other formats have their own producers and answer
+// an error.
 // The files are named after `base`; an SVG that needs no change is the drawing's SVG as written.
 ExportBundle export_drawing(const Drawing& drawing, const ExportSettings& settings, std::string_view base);
 

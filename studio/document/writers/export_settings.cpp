@@ -35,7 +35,7 @@ const ExportFormat* find_export_format(std::string_view key) {
 
 bool is_raster_format(std::string_view key) { return key == "png" || key == "jpg"; }
 
-bool is_vector_format(std::string_view key) { return key == "svg" || key == "dxf"; }
+bool is_vector_format(std::string_view key) { return key == "svg" || key == "dxf" || key == "pdf" || key == "lbrn2"; }
 
 ExportSettings export_settings_from_json(const Json& stored, std::string_view preferred_machine,
                                          std::optional<double> design_thickness) {

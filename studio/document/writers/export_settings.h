@@ -42,7 +42,7 @@ inline constexpr std::array<ExportFormat, 10> kExportFormats{{
 
 const ExportFormat* find_export_format(std::string_view key);
 bool is_raster_format(std::string_view key);
-// The formats the export bundle writes from the drawing's lines: SVG and DXF.
+// The formats the export bundle writes from the drawing's lines: SVG, DXF, PDF and LightBurn.
 bool is_vector_format(std::string_view key);
 
 inline constexpr double kHairlineWidth = 0.0254;  // mm, 0.001 in

@@ -19,7 +19,7 @@ const cli::CommandSyntax kWriteCommand{
     "write",
     "a Layout record in, the cut file out",
     {{"LAYOUT.json", "the Layout record"}},
-    {{"--format", cli::ValueKind::text, "svg|dxf|png|jpg", "the file's format; svg unless given"},
+    {{"--format", cli::ValueKind::text, "svg|dxf|pdf|lbrn2|png|jpg", "the file's format; svg unless given"},
      {"--split", cli::ValueKind::flag, "", "one file per sheet, in a zip"},
      {"--dpi", cli::ValueKind::text, "N", "the resolution of png and jpg, a whole number from 1 to 2400"},
      {"-o", cli::ValueKind::text, "OUT", "where the file goes", true}}};
@@ -53,7 +53,7 @@ int run_write_cli(const std::vector<std::string>& args, std::ostream& out, std::
     dpi = number;
   }
   if (!is_vector_format(format) && !is_raster_format(format)) {
-    err << "The format must be svg, dxf, png or jpg, not \"" << format << "\".\n";
+    err << "The format must be svg, dxf, pdf, lbrn2, png or jpg, not \"" << format << "\".\n";
     return 2;
   }
   auto text = files::read_whole_file(input);

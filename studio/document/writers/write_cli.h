@@ -1,5 +1,5 @@
 #pragma once
-// `corvane-cli write LAYOUT.json --format svg|dxf|png|jpg [--split] [--dpi N] -o OUT`: a Layout record in,
+// `corvane-cli write LAYOUT.json --format svg|dxf|pdf|lbrn2|png|jpg [--split] [--dpi N] -o OUT`: a Layout record in,
 // the cut file out, written atomically. `args` come without the command word.
 #include <ostream>
 #include <string>

@@ -12,7 +12,7 @@
 namespace corvane::generators {
 
 struct ExportRequest {
-  std::string format = "svg";  // "svg", "dxf", "png" or "jpg"
+  std::string format = "svg";  // "svg", "dxf", "pdf", "lbrn2", "png" or "jpg"
   bool split = false;          // one file per sheet, zipped
   std::optional<int> dpi;      // raster resolution; 300 when unset
   bool mirror = false;         // left to right, to engrave the back of clear acrylic

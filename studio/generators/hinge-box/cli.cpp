@@ -51,7 +51,7 @@ const cli::CommandSyntax kExportCommand{
     "export hinge",
     "build a hinge box and write its cut file",
     {},
-    with_design_options({{"--format", cli::ValueKind::text, "svg|dxf|png|jpg", "the file's format", true},
+    with_design_options({{"--format", cli::ValueKind::text, "svg|dxf|pdf|lbrn2|png|jpg", "the file's format", true},
                          {"--inches", cli::ValueKind::flag, "", "DXF numbers in inches"},
                          {"--split", cli::ValueKind::flag, "", "one file per sheet, in a zip"},
                          {"-o", cli::ValueKind::text, "OUT", "where the file goes", true, false, "--output"}})};
@@ -106,7 +106,7 @@ std::variant<Options, int> read_options(const cli::CommandSyntax& syntax, const 
                                         std::ostream& out, std::ostream& err) {
   const cli::ParseResult parsed = cli::parse_args(syntax, args);
   if (parsed.error && parsed.error->kind == cli::ErrorKind::missing_option) {
-    err << "Use export hinge [options] --format svg|dxf|png|jpg -o OUT.\n";
+    err << "Use export hinge [options] --format svg|dxf|pdf|lbrn2|png|jpg -o OUT.\n";
     return 2;
   }
   if (!parsed || parsed.args.help) return cli::print_help_or_error(syntax, parsed, out, err);
@@ -120,7 +120,7 @@ std::variant<Options, int> read_options(const cli::CommandSyntax& syntax, const 
   std::string error;
   std::optional<BoxParams> params = read_params(parsed.args, error);
   if (params && parsed.args.has("--format") && !writers::is_vector_format(o.format) && !writers::is_raster_format(o.format))
-    error = "The format must be svg, dxf, png or jpg.";
+    error = "The format must be svg, dxf, pdf, lbrn2, png or jpg.";
   if (!error.empty()) {
     err << error << "\n";
     return 2;
@@ -192,7 +192,7 @@ int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out
   if (const int* code = std::get_if<int>(&read)) return *code;
   const Options* options = &std::get<Options>(read);
   if (options->format.empty() || options->output.empty()) {
-    err << "Use export hinge [options] --format svg|dxf|png|jpg -o OUT.\n";
+    err << "Use export hinge [options] --format svg|dxf|pdf|lbrn2|png|jpg -o OUT.\n";
     return 2;
   }
   text::FontLibrary fonts(builtin_fonts, nullptr);

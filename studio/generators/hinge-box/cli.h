@@ -18,7 +18,7 @@ namespace corvane::hingebox {
 int run_build_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                         const text::FontFileReader& builtin_fonts);
 
-// args exclude "export hinge": the same options, then --format svg|dxf|png|jpg [--split] -o OUT.
+// args exclude "export hinge": the same options, then --format svg|dxf|pdf|lbrn2|png|jpg [--split] -o OUT.
 int run_export_hinge_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                          const text::FontFileReader& builtin_fonts);
 

@@ -422,7 +422,7 @@ void add_record_commands(commands::CommandTable& table, const ContextSource& con
   table.add("hingebox_export", [context](const Args& args) -> CommandOutcome {
     const std::optional<ExportRequest> request = generators::export_request_arg(args);
     if (!request)
-      return CommandError{"invalid", "Choose SVG, DXF, PNG or JPG, at 72, 150, 300 or 600 dpi.", {}, {}, {}};
+      return CommandError{"invalid", "Choose SVG, DXF, PDF, LightBurn, PNG or JPG, at 72, 150, 300 or 600 dpi.", {}, {}, {}};
     const writers::ExportBundle bundle = export_box(arrange_hinge(params_arg(args), context()), *request);
     if (bundle.error) return CommandError{"export", *bundle.error, {}, {}, {}};
     return Json{{"name", bundle.file.name},

@@ -240,14 +240,14 @@ void add_design_commands(commands::CommandTable& table, const ContextSource& con
   }));
   table.add("generator_export", for_generator([context](const Definition& d, const Args& args) -> CommandOutcome {
     const std::optional<ExportRequest> request = export_request_arg(args);
-    if (!request) return invalid("Choose SVG, DXF, PNG or JPG, at 72, 150, 300 or 600 dpi.");
+    if (!request) return invalid("Choose SVG, DXF, PDF, LightBurn, PNG or JPG, at 72, 150, 300 or 600 dpi.");
     const writers::ExportBundle bundle = export_generator(d, arrange_generator(d, params_arg(d, args), context()), *request);
     if (bundle.error) return CommandError{"export", *bundle.error, {}, {}, {}};
     return bundle_json(bundle);
   }));
   table.add("generator_batch", for_generator([context](const Definition& d, const Args& args) -> CommandOutcome {
     const std::optional<ExportRequest> request = export_request_arg(args);
-    if (!request) return invalid("Choose SVG, DXF, PNG or JPG, at 72, 150, 300 or 600 dpi.");
+    if (!request) return invalid("Choose SVG, DXF, PDF, LightBurn, PNG or JPG, at 72, 150, 300 or 600 dpi.");
     if (d.batch.empty()) return invalid(d.name + " does not make one design per name.");
     std::vector<std::string> names = strings_arg(args, "names", kBatchRowsMax);
     if (args.has("csv"))

@@ -36,6 +36,18 @@ for path in sys.argv[1:]:
   return run(command);
 }
 
+// Python's XML parser reads each file; prints "<name> <root tag> <children>" per file.
+inline std::pair<bool, std::string> xml_report(const std::vector<std::pair<std::string, std::string>>& files) {
+  static const char* kScript = R"(import os, sys, xml.etree.ElementTree as ET
+for path in sys.argv[1:]:
+    root = ET.parse(path).getroot()
+    print(os.path.basename(path), root.tag, len(root))
+)";
+  std::string command = "/usr/bin/python3 '" + write_temp("xml_report.py", kScript).string() + "'";
+  for (const auto& [name, xml] : files) command += " '" + write_temp(name, xml).string() + "'";
+  return run(command);
+}
+
 }  // namespace corvane::writers::testing
 
 #define CORVANE_REQUIRE_EZDXF()                         \

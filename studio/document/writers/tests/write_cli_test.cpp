@@ -9,7 +9,7 @@ namespace corvane::writers {
 namespace {
 
 TEST(WriteCli, BadArgumentsGetOneSentenceOrTheUsage) {
-  const std::string usage = "Use: write LAYOUT.json [--format svg|dxf|png|jpg] [--split] [--dpi N] -o OUT\n";
+  const std::string usage = "Use: write LAYOUT.json [--format svg|dxf|pdf|lbrn2|png|jpg] [--split] [--dpi N] -o OUT\n";
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -25,7 +25,7 @@ TEST(WriteCli, BadArgumentsGetOneSentenceOrTheUsage) {
       {{"layout.json", "-o", "out.png", "--dpi", "96.5"}, 2,
        "The option --dpi needs a whole number from 1 to 2400, not \"96.5\".\n"},
       {{"layout.json", "-o", "out.png", "--dpi", "0"}, 2, "The option --dpi needs a whole number from 1 to 2400, not \"0\".\n"},
-      {{"layout.json", "-o", "out.pdf", "--format", "pdf"}, 2, "The format must be svg, dxf, png or jpg, not \"pdf\".\n"},
+      {{"layout.json", "-o", "out.stl", "--format", "stl"}, 2, "The format must be svg, dxf, pdf, lbrn2, png or jpg, not \"stl\".\n"},
       {{"/nonexistent/layout.json", "-o", "out.svg"}, 1, "The layout file /nonexistent/layout.json cannot be read.\n"},
   };
   for (const Case& c : cases) {

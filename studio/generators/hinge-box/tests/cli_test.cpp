@@ -46,9 +46,9 @@ TEST(HingeBoxCli, BadArgumentsGetOneSentenceAndCodeTwo) {
       {run_build_hinge_cli, {"--set", "W"}, "Use --set KEY=VALUE, for example --set W=160.\n"},
       {run_build_hinge_cli, {"--split"}, "Unknown option --split for build hinge.\n"},
       {run_export_hinge_cli, {"--json"}, "Unknown option --json for export hinge.\n"},
-      {run_export_hinge_cli, {"-o", "box.svg"}, "Use export hinge [options] --format svg|dxf|png|jpg -o OUT.\n"},
-      {run_export_hinge_cli, {"--format", "svg"}, "Use export hinge [options] --format svg|dxf|png|jpg -o OUT.\n"},
-      {run_export_hinge_cli, {"--format", "pdf", "--output", "box.pdf"}, "The format must be svg, dxf, png or jpg.\n"},
+      {run_export_hinge_cli, {"-o", "box.svg"}, "Use export hinge [options] --format svg|dxf|pdf|lbrn2|png|jpg -o OUT.\n"},
+      {run_export_hinge_cli, {"--format", "svg"}, "Use export hinge [options] --format svg|dxf|pdf|lbrn2|png|jpg -o OUT.\n"},
+      {run_export_hinge_cli, {"--format", "stl", "--output", "box.stl"}, "The format must be svg, dxf, pdf, lbrn2, png or jpg.\n"},
   };
   for (const Case& c : cases) {
     std::ostringstream out, err;

@@ -18,6 +18,7 @@
 #include "studio/generators/hinge-box/presets.h"
 #include "studio/generators/hinge-box/thumbnail.h"
 #include "studio/hinges/tests/rsvg.h"
+#include "studio/document/writers/svg_scene.h"
 #include "studio/document/writers/tests/real_readers.h"
 
 namespace corvane::hingebox {
@@ -227,6 +228,68 @@ TEST(HingeBoxExport, EveryPresetAsDxfPassesEzdxfAudit) {
     }
   }
   EXPECT_EQ(audited, static_cast<int>(hinge_presets().size()));
+}
+
+// Every preset as PDF, checked by qpdf with its page size from pdfinfo, and as a LightBurn project,
+// parsed as XML, whose vertices are the SVG's lines within 0.001 mm.
+TEST(HingeBoxExport, EveryPresetAsPdfAndLightBurn) {
+  using writers::testing::run;
+  const bool pdf_tools = writers::testing::have_program("qpdf") && writers::testing::have_program("pdfinfo");
+  std::vector<std::pair<std::string, std::string>> projects;
+  int checked = 0;
+  for (const HingePreset& preset : hinge_presets()) {
+    const Arranged a = arrange_hinge(preset_params(preset));
+    ExportRequest request;
+    request.merge = false;
+    request.format = "pdf";
+    const writers::ExportBundle pdf = export_box(a, request);
+    ASSERT_FALSE(pdf.error) << preset.id;
+    if (pdf_tools) {
+      const auto file = writers::testing::write_temp(std::string(preset.id) + ".pdf", pdf.file.data);
+      const auto [ok, check] = run("qpdf --check '" + file.string() + "'");
+      EXPECT_TRUE(ok) << preset.id << ": " << check;
+      const auto [read, info] = run("pdfinfo '" + file.string() + "'");
+      ASSERT_TRUE(read && info.find("Page size:") != std::string::npos) << preset.id << ": " << info;
+      std::istringstream size(info.substr(info.find("Page size:") + 10));
+      double w = 0, h = 0;
+      std::string by;
+      size >> w >> by >> h;
+      // The first page: the first sheet when there are several. pdfinfo prints six digits.
+      const bool sheets = a.lay->sheets.size() >= 2;
+      EXPECT_NEAR(w, (sheets ? a.lay->sheets[0].w : a.lay->width) * 72 / 25.4, 0.01) << preset.id;
+      EXPECT_NEAR(h, (sheets ? a.lay->sheets[0].h : a.lay->height) * 72 / 25.4, 0.01) << preset.id;
+    }
+    request.format = "lbrn2";
+    const writers::ExportBundle project = export_box(a, request);
+    ASSERT_FALSE(project.error) << preset.id;
+    const writers::Drawing drawing = writers::read_svg(*export_svg(a)).drawing;
+    std::vector<geometry::Point> expected;
+    for (const writers::DrawingLayer& layer : drawing.layers)
+      for (const writers::DrawingItem& item : layer.items)
+        for (const geometry::Contour& line : item.lines)
+          if (auto polyline = writers::closed_polyline(line))
+            for (const geometry::Point& p : polyline->points) expected.push_back({p.x, drawing.height - p.y});
+    std::vector<geometry::Point> written;
+    const std::string& xml = project.file.data;
+    for (std::size_t at = xml.find("<VertList>"); at != std::string::npos; at = xml.find("<VertList>", at + 1)) {
+      std::istringstream in(xml.substr(at + 10, xml.find('<', at + 10) - at - 10));
+      for (char v; in >> v;) {
+        geometry::Point p;
+        in >> p.x >> p.y;
+        written.push_back(p);
+      }
+    }
+    ASSERT_EQ(written.size(), expected.size()) << preset.id;
+    double worst = 0;
+    for (std::size_t i = 0; i < written.size(); ++i) worst = std::max(worst, geometry::distance(written[i], expected[i]));
+    EXPECT_LE(worst, 0.001 + 1e-9) << preset.id;
+    projects.emplace_back(std::string(preset.id) + ".lbrn2", xml);
+    ++checked;
+  }
+  EXPECT_EQ(checked, static_cast<int>(hinge_presets().size()));
+  const auto [parsed, report] = writers::testing::xml_report(projects);
+  EXPECT_TRUE(parsed) << report;
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), checked) << report;
 }
 
 TEST(HingeBoxThumbnails, EveryPresetShowsEachOfItsParts) {
