@@ -15,8 +15,10 @@ before(async () => {
   studio = await startStudio({
     prefs: (home) => {
       fs.mkdirSync(path.join(home, 'exports'), { recursive: true });
+      fs.mkdirSync(path.join(home, 'projects'), { recursive: true });
       return { exportDir: path.join(home, 'exports') };
     },
+    env: (home) => ({ CORVANE_DIALOG_ANSWER: path.join(home, 'projects', 'tag.crvp') }),
   });
   page = await studio.openEditor();
 });
@@ -103,6 +105,21 @@ test('a generator’s editor draws its panels, takes a change, redraws, exports 
   await shown().getByTestId('randomise').click();
   await page.locator('.toast-text', { hasText: /random design|Randomise/i }).last().waitFor({ timeout: 15000 });
   await screenshot(page, 'generator-randomised.png');
+});
+
+test('a generator’s project saved there and opened from the hinge box opens in the generator’s editor', async () => {
+  const width = () => shown().locator('input[data-field="W"]');
+  await width().fill('66');
+  await width().press('Enter');
+  await page.waitForFunction(() => document.querySelector('.section-host:not([hidden]) input[data-field="W"]')?.value === '66');
+  await shown().getByRole('button', { name: 'Save', exact: true }).click();
+  await page.locator('.toast-text', { hasText: 'Saved tag.crvp' }).waitFor({ timeout: 5000 });
+  await page.evaluate(() => (window.location.hash = '#/'));
+  await shown().locator('input[data-field="H"]').waitFor({ timeout: 5000 });
+  await shown().getByRole('button', { name: 'Open…' }).click();
+  await page.waitForFunction(() => window.location.hash === '#/editor/keychain', null, { timeout: 5000 });
+  await page.locator('.toast-text', { hasText: 'Opened tag.crvp' }).waitFor({ timeout: 15000 });
+  assert.equal(await width().inputValue(), '66');
 });
 
 test('an unknown product says so plainly instead of opening an editor', async () => {

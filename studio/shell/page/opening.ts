@@ -6,6 +6,7 @@ import { useCallback, useEffect, useRef } from 'preact/hooks';
 import type { Bridge } from './bridge';
 import type { ShellState } from './boot';
 import type { EditorHandle } from './editor/editor';
+import { handOver } from './editor/project';
 import { bytesFromBase64, platform, type RecentProject } from './platform';
 import { announceLocal, keepNewestThumbs, readRecord, readThumbs, THUMBS_KEY, writeRecord, type Favourite, type RecordStore, type Thumb } from './storage';
 import type { Toaster } from './toasts';
@@ -63,7 +64,7 @@ export function useOpening({ bridge, store, toaster, toastError, editor, refresh
       await editor.current?.openBytes(file.name, file.path, bytes);
       watchThumbnail(file.path);
     } catch (failure) {
-      toastError(failure, 'That file could not be opened.');
+      if (!handOver(failure, toaster)) toastError(failure, 'That file could not be opened.');
       refreshRecent();
     }
   }, [bridge]);

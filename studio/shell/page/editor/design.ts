@@ -66,7 +66,10 @@ export function useDesign(bridge: Bridge, engine: SectionEngine, toaster: Toaste
         engine.sizes().then((sizes) => offer({ sizes }), () => {});
         engine.choices().then((choices) => offer({ choices }), () => {});
         engine.presets().then((gallery) => offer({ gallery }), () => {});
-        const start = stored ? await engine.merge(stored.params).catch(() => base) : base;
+        // A project file handed over from another section opens instead of the autosaved record.
+        const opened = engine.takeOpened ? await engine.takeOpened().catch(() => null) : null;
+        const start = opened?.params ?? (stored ? await engine.merge(stored.params).catch(() => base) : base);
+        if (opened) toaster.show(`Opened ${opened.name}`, 'ok');
         history.current = new History(start);
         setCatalogue((c) => ({ ...c, defaults: base, panels }));
         settings.restore(studioPrefs.editor ?? {}, stored?.units === 'in' || (!stored && initialUnits === 'in') ? 'in' : 'mm', studioPrefs.machineId);

@@ -249,6 +249,9 @@ export interface SectionEngine {
   exportFile(params: Params, request?: ExportRequest): Promise<ExportedFile>;
   // The project file's text and the name to save it under.
   projectFile(params: Params, baseName: string): Promise<{ text: string; name: string }>;
-  // A project file's record for this section, made whole; a sentence when it is not one.
+  // A project file's record for this section, made whole; a sentence when it is not one. A file of
+  // another section is handed to it: the failure then has kind "handoff" and names that section.
   readProject(name: string, bytes: Uint8Array): Promise<Params>;
+  // The record of a project file another section handed to this one, taken once.
+  takeOpened?(): Promise<{ params: Params; name: string } | null>;
 }

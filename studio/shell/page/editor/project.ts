@@ -8,6 +8,16 @@ import type { Toaster } from '../toasts';
 import type { Design } from './design';
 import type { SectionEngine } from './engine';
 
+// A project of another section, which that section's editor takes over when it opens: goes there and
+// says so. False for any other failure.
+export function handOver(failure: unknown, toaster: Toaster): boolean {
+  const handoff = failure as { kind?: string; section?: string; message?: string } | null;
+  if (handoff?.kind !== 'handoff' || !handoff.section) return false;
+  platform().router.navigate(`/editor/${handoff.section}`);
+  toaster.show(handoff.message ?? '');
+  return true;
+}
+
 export interface ProjectFile {
   name: string | null;
   // The record differs from the one in the file.
@@ -54,7 +64,7 @@ export function useProjectFile(engine: SectionEngine, toaster: Toaster, design: 
       const opened = await platform().openProject();
       if (opened) await openBytes(opened.name, opened.path, opened.bytes);
     } catch (failure) {
-      toaster.show(failureMessage(failure, 'That file could not be opened.'), 'err');
+      if (!handOver(failure, toaster)) toaster.show(failureMessage(failure, 'That file could not be opened.'), 'err');
     }
   };
   return { name: file?.name ?? null, dirty, save, open, openBytes };

@@ -5,7 +5,7 @@ import type { Bridge } from '../bridge';
 import type { Choices, Params, SectionEngine, SectionPreset } from '../editor/engine';
 import { toArranged, type EngineUpdate } from '../hingebox/arranged';
 import { base64FromBytes, bytesFromBase64 } from '../platform';
-import { dottedChange, railFields, schemaKeys, schemaPanels, viewForm, type GeneratorSchema, type GeneratorView, type Product } from './schema';
+import { dottedChange, HINGE_PRODUCT, railFields, schemaKeys, schemaPanels, viewForm, type GeneratorSchema, type GeneratorView, type Product } from './schema';
 
 // The generator update answer: the hinge box's layout keys with the engine's view of the record.
 interface GeneratorUpdate extends EngineUpdate {
@@ -107,11 +107,17 @@ export function generatorEngine(bridge: Bridge, schema: SchemaWithChoices): Sect
       ]);
       return { text: file.text, name: saveName.name };
     },
+    async takeOpened() {
+      const taken = await bridge.invoke<{ name: string; params: Params } | null>('handoff_take', { section: id });
+      return taken ? { params: await merge(taken.params), name: taken.name } : null;
+    },
     async readProject(name, bytes) {
-      const opened = await bridge.invoke<{ section?: string; params?: Params; message?: string }>('project_open', {
+      const opened = await bridge.invoke<{ section?: string; params?: Params; handoff?: string; message?: string }>('project_open', {
         fileName: name, section: id, data: base64FromBytes(bytes),
       });
-      if (opened.section !== id || !opened.params) throw { kind: 'invalid', message: opened.message ?? `This is not a ${schema.name} project.` };
+      // Another generator's project opens in its own editor; the hinge box's editor opens its own files.
+      if (opened.handoff && opened.handoff !== HINGE_PRODUCT) throw { kind: 'handoff', section: opened.handoff, message: opened.message };
+      if (opened.section !== id || !opened.params) throw { kind: 'invalid', message: `This is not a ${schema.name} project. Open it from its own editor in All products.` };
       return merge(opened.params);
     },
   };

@@ -75,9 +75,13 @@ export function hingeBoxEngine(bridge: Bridge): SectionEngine {
       ]);
       return { text: file.text, name: saveName.name };
     },
-    // The project reader recognises every kind of project; only the hinge box's own opens here.
+    // The project reader recognises every kind of project; only the hinge box's own opens here, and
+    // another section's is handed over to it.
     async readProject(name, bytes) {
-      const opened = await call<{ section?: string; params?: Params }>('project_open', { fileName: name, section: 'hinge', data: base64FromBytes(bytes) });
+      const opened = await call<{ section?: string; params?: Params; handoff?: string; message?: string }>('project_open', {
+        fileName: name, section: 'hinge', data: base64FromBytes(bytes),
+      });
+      if (opened.handoff && opened.message) throw { kind: 'handoff', section: opened.handoff, message: opened.message };
       if (opened.section !== 'hinge' || !opened.params) throw { kind: 'invalid', message: 'This build of Corvane opens hinge box projects only.' };
       return merge(opened.params);
     },
