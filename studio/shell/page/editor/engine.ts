@@ -166,10 +166,13 @@ export interface ExportedFile {
   name: string;
   data: Uint8Array;
   mime: string;
+  count?: number;  // files inside a zip
+  notes?: string[];  // what the export bundle tells the user
 }
 
 export interface ExportRequest {
-  format: 'svg' | 'png' | 'jpg';
+  format: 'svg' | 'dxf' | 'pdf' | 'lbrn2' | 'png' | 'jpg';
+  inches?: boolean;
   split?: boolean;
   dpi?: 72 | 150 | 300 | 600;
   mirror?: boolean;

@@ -15,8 +15,8 @@ interface Format {
   raster: boolean;
 }
 
-// The formats the hinge box writes; the format table may list more.
-const WRITTEN = ['svg', 'png', 'jpg'];
+// The formats every section's export writes; the format table may list more.
+const WRITTEN = ['svg', 'dxf', 'pdf', 'lbrn2', 'png', 'jpg'];
 export const OTHER_MACHINE = 'custom';
 const BED_MIN = 20;
 const BED_MAX = 3000;
@@ -32,6 +32,7 @@ export interface ExportSettings {
   mirror?: boolean;
   hairline?: boolean;
   merge?: boolean;
+  inches?: boolean;
   [key: string]: unknown;
 }
 
@@ -79,9 +80,12 @@ function BedFields({ bed, units, prefix, onChange }: {
 const RESOLUTIONS: [NonNullable<ExportRequest['dpi']>, string][] = [[72, '72 (screen)'], [150, '150'], [300, '300 (print)'], [600, '600 (high)']];
 
 // The switches of a vector export as the request carries them: merge is on unless stored as off,
-// hairlines only where the format has them.
-export function vectorSwitches(settings: ExportSettings, format: string): Pick<ExportRequest, 'mirror' | 'hairline' | 'merge'> {
-  return { mirror: settings.mirror === true, hairline: HAIRLINE_FORMATS.includes(format) && settings.hairline === true, merge: settings.merge !== false };
+// hairlines and inches only where the format has them.
+export function vectorSwitches(settings: ExportSettings, format: string): Pick<ExportRequest, 'mirror' | 'hairline' | 'merge' | 'inches'> {
+  return {
+    mirror: settings.mirror === true, hairline: HAIRLINE_FORMATS.includes(format) && settings.hairline === true, merge: settings.merge !== false,
+    ...(format === 'dxf' ? { inches: settings.inches === true } : {}),
+  };
 }
 const HAIRLINE_FORMATS = ['svg', 'pdf'];
 
@@ -152,7 +156,7 @@ export function ExportOptions({ bridge, sheets, machines, units, preferredMachin
       {!chosen?.raster && sheets.length > 1 ? (
         <label class="inline"><span>Sheets</span>
           <select value={split ? 'zip' : 'one'} onChange={(e) => change({ split: (e.target as HTMLSelectElement).value === 'zip' })}>
-            <option value="one">All in one file</option>
+            <option value="one">{format === 'pdf' ? 'One PDF, a page each' : 'All in one file'}</option>
             <option value="zip">One file per sheet (ZIP)</option>
           </select>
         </label>
@@ -176,6 +180,11 @@ export function ExportOptions({ bridge, sheets, machines, units, preferredMachin
             <label class="switch"><input type="checkbox" data-testid="export-hairline" checked={settings.hairline === true}
               onChange={(e) => change({ hairline: (e.target as HTMLInputElement).checked })} />
               <span>Hairline lines, 0.001 in (Epilog, Trotec and Universal print drivers cut these)</span></label>
+          ) : null}
+          {chosen.key === 'dxf' ? (
+            <label class="switch"><input type="checkbox" data-testid="export-inches" checked={settings.inches === true}
+              onChange={(e) => change({ inches: (e.target as HTMLInputElement).checked })} />
+              <span>Numbers in inches (for software that reads a DXF as inches)</span></label>
           ) : null}
         </div>
       ) : null}

@@ -10,6 +10,7 @@ import type { ExportRequest, Params, SectionEngine } from './engine';
 import { vectorSwitches, type ExportSettings } from './export';
 
 const FIRST_EXPORT_KEY = 'corvane-first-export-v1';
+const NOTES_DELAY_MS = 1800;
 
 export interface Exporting {
   // Exports the record once changes on their way have arrived; without a request, the quick SVG.
@@ -46,12 +47,18 @@ export function useExporting(bridge: Bridge, engine: SectionEngine, toaster: Toa
     }
     try {
       const file = await engine.exportFile(params, request);
+      if (file.data.length === 0) {
+        toaster.show('There is nothing to export yet.');
+        return;
+      }
       const result = await platform().saveFile({ name: file.name, data: file.data, mime: file.mime, intent: 'export' });
       if (!result.saved) {
         toaster.show(result.message);
         return;
       }
       toaster.show(result.message, 'ok', result.path);
+      // The bundle's notes (cut lines merged, sheets in one file, a lowered resolution) once the file is on its way.
+      if (file.notes?.length) setTimeout(() => file.notes?.forEach((note) => toaster.show(note)), NOTES_DELAY_MS);
       bridge.invoke('export_history_add', { name: result.path ? fileName(result.path) : file.name, at: new Date().toISOString() })
         .catch((failure) => toaster.show(failureMessage(failure, 'The export history could not be kept.'), 'err'));
     } catch (failure) {

@@ -97,8 +97,8 @@ export function generatorEngine(bridge: Bridge, schema: SchemaWithChoices): Sect
     thumbnail: async () => '',
     baseName: () => id,
     async exportFile(params, request = { format: 'svg' }) {
-      const file = await call<{ name: string; data: string; mime: string }>('generator_export', { params, ...request });
-      return { name: file.name, data: bytesFromBase64(file.data), mime: file.mime };
+      const file = await call<{ name: string; data: string; mime: string; count?: number; notes?: string[] }>('generator_export', { params, ...request });
+      return { name: file.name, data: bytesFromBase64(file.data), mime: file.mime, count: file.count, notes: file.notes };
     },
     async projectFile(params, baseName) {
       const [file, saveName] = await Promise.all([

@@ -64,8 +64,8 @@ export function hingeBoxEngine(bridge: Bridge): SectionEngine {
       return name && name !== 'Untitled box' ? name : 'hingebox';
     },
     async exportFile(params, request = { format: 'svg' }) {
-      const file = await call<{ name: string; data: string; mime: string }>('hingebox_export', { params, ...request });
-      return { name: file.name, data: bytesFromBase64(file.data), mime: file.mime };
+      const file = await call<{ name: string; data: string; mime: string; count?: number; notes?: string[] }>('hingebox_export', { params, ...request });
+      return { name: file.name, data: bytesFromBase64(file.data), mime: file.mime, count: file.count, notes: file.notes };
     },
     // The section project as the project writer makes it, under the cleaned save name.
     async projectFile(params, baseName) {
