@@ -105,6 +105,13 @@ test('a generator’s editor draws its panels, takes a change, redraws, exports 
   await shown().getByTestId('randomise').click();
   await page.locator('.toast-text', { hasText: /random design|Randomise/i }).last().waitFor({ timeout: 15000 });
   await screenshot(page, 'generator-randomised.png');
+
+  // A names list makes one design per name, in one zip.
+  await shown().getByTestId('batch').click();
+  await page.getByTestId('batch-names').fill('Emma\nNoah\nMia');
+  await page.getByTestId('batch-export').click();
+  for (let i = 0; i < 100 && !exports().some((f) => f.endsWith('.zip')); i += 1) await page.waitForTimeout(100);
+  assert.ok(exports().some((f) => f.endsWith('.zip')), 'the names list was exported as a zip');
 });
 
 test('a generator’s project saved there and opened from the hinge box opens in the generator’s editor', async () => {

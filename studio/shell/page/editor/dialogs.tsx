@@ -4,6 +4,7 @@ import type { Bridge } from '../bridge';
 import type { Toaster } from '../toasts';
 import type { Design } from './design';
 import type { Params, SectionEngine } from './engine';
+import { BatchDialog } from './batch_dialog';
 import { ExportOptions } from './export';
 import type { Exporting } from './exporting';
 import type { Favourites, MyPresets } from './local_records';
@@ -17,7 +18,7 @@ import type { EditorSettings } from './settings';
 import { SettingsDialog } from './settings_dialog';
 import { SHORTCUTS } from './shortcuts';
 
-export type Dialog = null | 'reset' | 'preset' | 'presets' | 'gallery' | 'library' | 'export' | 'first-export' | 'shortcuts' | 'settings' | 'materials' | { rename: Preset };
+export type Dialog = null | 'reset' | 'preset' | 'presets' | 'gallery' | 'library' | 'batch' | 'export' | 'first-export' | 'shortcuts' | 'settings' | 'materials' | { rename: Preset };
 
 interface Props {
   dialog: Exclude<Dialog, null>;
@@ -48,6 +49,7 @@ export function EditorDialog(props: Props) {
   if (dialog === 'presets') return <PresetsDialog {...props} close={close} />;
   if (dialog === 'gallery') return <GalleryDialog {...props} close={close} />;
   if (dialog === 'library') return <LibraryDialog {...props} close={close} />;
+  if (dialog === 'batch') return <BatchDialog engine={props.engine} toaster={toaster} settled={design.settled} close={close} />;
   if (dialog === 'first-export')
     return (
       <Modal title="Export" onClose={close}>

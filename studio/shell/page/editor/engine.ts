@@ -255,6 +255,8 @@ export interface SectionEngine {
   // A project file's record for this section, made whole; a sentence when it is not one. A file of
   // another section is handed to it: the failure then has kind "handoff" and names that section.
   readProject(name: string, bytes: Uint8Array): Promise<Params>;
+  // One design per name of the list (lines or CSV text), as one zip.
+  batch?(params: Params, names: string): Promise<ExportedFile>;
   // The record of a project file another section handed to this one, taken once.
   takeOpened?(): Promise<{ params: Params; name: string } | null>;
 }

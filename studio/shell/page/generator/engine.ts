@@ -100,6 +100,10 @@ export function generatorEngine(bridge: Bridge, schema: SchemaWithChoices): Sect
       const file = await call<{ name: string; data: string; mime: string; count?: number; notes?: string[] }>('generator_export', { params, ...request });
       return { name: file.name, data: bytesFromBase64(file.data), mime: file.mime, count: file.count, notes: file.notes };
     },
+    async batch(params, names) {
+      const file = await call<{ name: string; data: string; mime: string }>('generator_batch', { params, csv: names, format: 'svg' });
+      return { name: file.name, data: bytesFromBase64(file.data), mime: file.mime };
+    },
     async projectFile(params, baseName) {
       const [file, saveName] = await Promise.all([
         bridge.invoke<{ text: string }>('project_text', { product: id, version: schema.version, params }),

@@ -1,5 +1,5 @@
 // A generator's pieces of the shared editor: the checks after the panels, the pickers of its rail
-// choices and the preset library.
+// choices, the preset library and the names list.
 import type { KitProps, SectionKit } from '../editor/kit';
 import { RailBar, type RailRow } from '../editor/rails';
 import { partialAt, valueAt } from '../editor/record';
@@ -32,9 +32,10 @@ export function generatorKit(schema: GeneratorSchema): SectionKit {
       });
       return rows.length > 0 ? <RailBar engine={engine} rows={rows} locks={locks} /> : null;
     },
-    ideas: ({ design, show }: KitProps) => (
-      <button type="button" onClick={() => show('library')} data-testid="preset-library"
-        title={searchLabel(design.catalogue.gallery.length)}>Presets ({design.catalogue.gallery.length})</button>
-    ),
+    ideas: ({ design, show }: KitProps) => [
+      <button type="button" key="library" onClick={() => show('library')} data-testid="preset-library"
+        title={searchLabel(design.catalogue.gallery.length)}>Presets ({design.catalogue.gallery.length})</button>,
+      <button type="button" key="batch" onClick={() => show('batch')} data-testid="batch" title="One design per name of a list, in one zip">Names list…</button>,
+    ],
   };
 }
