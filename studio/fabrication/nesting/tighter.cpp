@@ -153,13 +153,15 @@ class Placer {
 
   const Turn& turn(std::size_t piece, int index) const { return shapes_[pieces_[piece].shape].turns[std::size_t(index)]; }
   std::size_t turns(std::size_t piece) const { return shapes_[pieces_[piece].shape].turns.size(); }
+  bool same_shape(std::size_t a, std::size_t b) const { return pieces_[a].shape == pieces_[b].shape; }
 
   // The area where the origin of `piece` at `index` may go on `sheet`, clear of the placed parts there
-  // (but `skip`), its top edge at or above `top`. Empty when it fits nowhere.
+  // (but `skip`), between the heights `floor` and `top`. Empty when it fits nowhere.
   Paths free_area(std::size_t piece, int index, std::span<const Placed> placed, std::size_t sheet,
-                  std::optional<std::size_t> skip, cInt top = std::numeric_limits<cInt>::max()) {
+                  std::optional<std::size_t> skip, cInt floor = std::numeric_limits<cInt>::min(),
+                  cInt top = std::numeric_limits<cInt>::max()) {
     const Turn& moving = turn(piece, index);
-    Bounds fit{usable_.x0 - moving.box.x0, usable_.y0 - moving.box.y0, usable_.x1 - moving.box.x1,
+    Bounds fit{usable_.x0 - moving.box.x0, std::max(usable_.y0 - moving.box.y0, floor), usable_.x1 - moving.box.x1,
                std::min(usable_.y1 - moving.box.y1, top)};
     if (fit.empty()) return {};
     // A part exactly as wide or tall as the sheet inside its margins still gets a sliver to stand in.
@@ -266,7 +268,14 @@ std::optional<Placed> best_place(Placer& placer, std::span<const Placed> placed,
     for (int index = first; index <= last; ++index) {
       const Bounds& box = placer.turn(piece, index).box;
       cInt top = best ? best_bottom - box.y1 : std::numeric_limits<cInt>::max();
-      std::optional<IntPoint> corner = lowest_corner(placer.free_area(piece, index, placed, sheet, {}, top));
+      // The free area of one shape at one turn only shrinks as parts are added, so a copy placed
+      // before at this turn stands at or below the lowest place left: the parts underneath it need
+      // not be looked at.
+      cInt floor = std::numeric_limits<cInt>::min();
+      for (const Placed& earlier : placed)
+        if (earlier.sheet == sheet && earlier.turn == index && placer.same_shape(earlier.piece, piece))
+          floor = std::max(floor, earlier.at.Y);
+      std::optional<IntPoint> corner = lowest_corner(placer.free_area(piece, index, placed, sheet, {}, floor, top));
       if (!corner) continue;
       cInt bottom = corner->Y + box.y1, left = corner->X + box.x0;
       if (!best || bottom < best_bottom || (bottom == best_bottom && left < best_left)) {
