@@ -66,6 +66,10 @@ Body body_of(const KeychainParams& p) {
     body.hole = {0, -w / 2 + inset};
     body.text_box = {-w * 0.4, -w * 0.22, w * 0.4, w * 0.22};
     if (!p.tab) body.text_box.min_y = std::max(body.text_box.min_y, body.hole.y + r + kMargin);
+  } else if (p.shape == "star") {
+    body.outline = geometry::round_corners(geometry::star({0, 0}, w / 2, 5, 0.5, 0), std::min(1.5, w / 40));
+    body.hole = {0, p.tab ? -w / 2 : -w * 0.2};
+    body.text_box = {-w * 0.2, -w * 0.08, w * 0.2, w * 0.14};
   } else if (p.shape == "heart") {
     body.outline = heart(w, h);
     const Point lobe = left_lobe_top(body.outline);
@@ -181,6 +185,10 @@ model::BuildResult build_keychain(const KeychainParams& p, const generators::Bui
   part.name = "Keychain";
   part.outer = outline_with_tab(p, body);
   part.holes.push_back(geometry::ellipse(body.hole, p.ringD / 2, p.ringD / 2, 48));
+  for (const Point& q : part.holes.front())
+    if (!geometry::point_in_polygon(q, part.outer))
+      return model::failed_build("The ring hole does not fit on the shape. Turn on the ring tab, make the hole smaller "
+                                 "or the shape larger.");
   part.preview = Json{{"kind", "body"}};
   if (p.border) {
     const Region shape = geometry::make_region(body.outline);

@@ -13,7 +13,7 @@ namespace corvane::keychain {
 
 // Lengths in millimetres; every field's range is in the field table (fields.cpp).
 struct KeychainParams : generators::CommonParams {
-  std::string shape = "round";  // round, rect, tag, heart
+  std::string shape = "round";  // round, rect, tag, heart; star for charms
   double W = 40, H = 30, R = 5;
   bool border = false;
   std::string text = "Emma", font = "fredoka";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "studio/generators/charm/charm.h"
 #include "studio/generators/keychain/keychain.h"
 
 namespace corvane::generators {
@@ -77,6 +78,7 @@ constexpr std::array<std::string_view, 7> kFirstProducts{"hinge", "boxes", "para
 // Each built generator's definition, made on first use.
 const Definition* built_definition(std::string_view id) {
   if (id == "keychain") return &keychain::keychain_definition();
+  if (id == "charm") return &charm::charm_definition();
   return nullptr;
 }
 

@@ -73,7 +73,7 @@ TEST_F(GeneratorContract, EveryBuiltGeneratorKeepsIt) {
     check_golden(d->id, svg.file.data);
     ++ran;
   }
-  EXPECT_EQ(ran, 1);  // keychain
+  EXPECT_EQ(ran, 2);  // charm, keychain
 }
 
 TEST(Registry, ListsTheTwentyIdsInTheirOrders) {
