@@ -7,7 +7,7 @@ import { NOT_BUILT, type Product } from './schema';
 
 // The engine names an icon; the page draws it as a symbol.
 const ICONS: Record<string, string> = {
-  clock: '◷', puzzle: '⧉', qr: '▦', box: '▣', cake: '♨', key: '⊸', sign: '▭', hash: '#', trophy: '♛', layers: '◫', tag: '◈',
+  clock: '◷', puzzle: '⊞', qr: '▦', box: '▣', cake: '♨', key: '⊸', sign: '▭', hash: '#', trophy: '♛', layers: '◫', tag: '◈',
   house: '⌂', bag: '◰', palette: '✎', hinge: '◧', letters: 'A', parametric: '⬡',
 };
 
