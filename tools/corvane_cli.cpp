@@ -17,6 +17,7 @@
 #include "studio/document/cli/options.h"
 #include "studio/document/project/project_cli.h"
 #include "studio/document/text/text_cli.h"
+#include "studio/document/writers/import_cli.h"
 #include "studio/document/writers/write_cli.h"
 #include "studio/fabrication/arrange/cli/fabrication_cli.h"
 #include "studio/fabrication/estimate/fabrication_cli.h"
@@ -123,7 +124,7 @@ std::string usage() {
   for (const std::vector<cli::CommandSyntax>& area :
        {corvane::hinges::hinge_cli_commands(), corvane::hingebox::hingebox_cli_commands(),
         corvane::generators::generator_cli_commands(),
-        corvane::writers::write_cli_commands(), corvane::fabrication::estimate_cli_commands(),
+        corvane::writers::write_cli_commands(), corvane::writers::import_cli_commands(), corvane::fabrication::estimate_cli_commands(),
         corvane::arrange::fabrication_cli_commands(), corvane::text::text_cli_commands(),
         corvane::project::project_cli_commands()})
     commands.insert(commands.end(), area.begin(), area.end());
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
   static const std::pair<std::string_view, Subcommand> subcommands[] = {
       {"hinge", corvane::hinges::run_hinge_cli},
       {"write", corvane::writers::run_write_cli},
+      {"import", corvane::writers::run_import_cli},
       {"estimate", run_estimate},
       {"materials", run_materials},
       {"nest", corvane::arrange::run_nest_cli},

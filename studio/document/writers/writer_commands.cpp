@@ -6,6 +6,7 @@
 #include "studio/document/writers/batch.h"
 #include "studio/document/writers/calibration.h"
 #include "studio/document/writers/cut_checks.h"
+#include "studio/document/writers/drawing_import.h"
 #include "studio/document/writers/export_bundle.h"
 #include "studio/document/writers/export_settings.h"
 #include "studio/document/writers/generator_svg.h"
@@ -141,6 +142,14 @@ void register_writer_commands(commands::CommandTable& table, store::StudioStore&
     return Json{{"file", {{"name", bundle.file.name}, {"data", model::base64_encode(bundle.file.data)}, {"mime", bundle.file.mime}}},
                 {"count", bundle.count},
                 {"notes", bundle.notes}};
+  });
+  // A drawing file from outside (its name and Base64 bytes): what it holds, and a DXF as a plain SVG.
+  table.add("drawing_import", [](const Args& args) -> CommandOutcome {
+    const std::optional<std::string> bytes = model::base64_decode(args.text("data"));
+    if (!bytes) return CommandError{"invalid", "That file could not be read.", {}, {}, {}};
+    std::variant<Json, std::string> read = read_drawing_file(args.text("name"), *bytes);
+    if (const std::string* sentence = std::get_if<std::string>(&read)) return CommandError{"invalid", *sentence, {}, {}, {}};
+    return std::get<Json>(std::move(read));
   });
   table.add("batch_rows", [](const Args& args) -> CommandOutcome {
     BatchRows rows = read_batch_rows(args.text("text"));

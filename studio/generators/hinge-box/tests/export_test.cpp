@@ -18,6 +18,7 @@
 #include "studio/generators/hinge-box/presets.h"
 #include "studio/generators/hinge-box/thumbnail.h"
 #include "studio/hinges/tests/rsvg.h"
+#include "studio/document/writers/dxf_reader.h"
 #include "studio/document/writers/svg_scene.h"
 #include "studio/document/writers/tests/real_readers.h"
 
@@ -290,6 +291,44 @@ TEST(HingeBoxExport, EveryPresetAsPdfAndLightBurn) {
   const auto [parsed, report] = writers::testing::xml_report(projects);
   EXPECT_TRUE(parsed) << report;
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), checked) << report;
+}
+
+// Every preset's DXF read back: the same outlines, the top-left corner moved to 0, 0, within the
+// writer's 0.0001 grid and the reader's tolerance of 0.02 mm.
+TEST(HingeBoxExport, EveryPresetDxfReadsBackAsItsOutlines) {
+  int checked = 0;
+  for (const HingePreset& preset : hinge_presets()) {
+    const Arranged a = arrange_hinge(preset_params(preset));
+    ExportRequest request;
+    request.merge = false;
+    request.format = "dxf";
+    const writers::ExportBundle dxf = export_box(a, request);
+    ASSERT_FALSE(dxf.error) << preset.id;
+    const writers::DxfReadResult read = writers::read_dxf(dxf.file.data);
+    ASSERT_TRUE(read.ok()) << preset.id << ": " << read.error;
+    std::vector<geometry::Contour> expected;
+    geometry::Box box;
+    for (const writers::DrawingLayer& layer : writers::read_svg(*export_svg(a)).drawing.layers)
+      for (const writers::DrawingItem& item : layer.items)
+        for (const geometry::Contour& line : item.lines)
+          if (auto polyline = writers::closed_polyline(line)) {
+            for (const geometry::Point& p : polyline->points) box.add(p);
+            expected.push_back(std::move(*polyline));
+          }
+    ASSERT_EQ(read.drawing.lines.size(), expected.size()) << preset.id;
+    double worst = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(read.drawing.lines[i].points.size(), expected[i].points.size()) << preset.id << " line " << i;
+      EXPECT_EQ(read.drawing.lines[i].closed, expected[i].closed) << preset.id << " line " << i;
+      for (std::size_t k = 0; k < expected[i].points.size(); ++k) {
+        const geometry::Point want{expected[i].points[k].x - box.min_x, expected[i].points[k].y - box.min_y};
+        worst = std::max(worst, geometry::distance(read.drawing.lines[i].points[k], want));
+      }
+    }
+    EXPECT_LE(worst, 0.02) << preset.id;
+    ++checked;
+  }
+  EXPECT_EQ(checked, static_cast<int>(hinge_presets().size()));
 }
 
 TEST(HingeBoxThumbnails, EveryPresetShowsEachOfItsParts) {

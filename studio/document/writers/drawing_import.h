@@ -1,0 +1,19 @@
+#pragma once
+// What a drawing file from outside holds, as the import command and `corvane-cli import` report it: a
+// DXF read into polylines (and the plain SVG made of them), an SVG read into its layers.
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "studio/document/json.h"
+
+namespace corvane::writers {
+
+inline constexpr std::size_t kMaxDrawingFile = 40u * 1024 * 1024;
+
+// {"kind", "paths", "width", "height", "units", "layers": [{"name", "colour", "paths"}], "skipped",
+// "warnings"} and, for a DXF, "svg"; or one sentence. `name` chooses the reader by its extension
+// (".dxf", else SVG).
+std::variant<Json, std::string> read_drawing_file(std::string_view name, std::string_view bytes);
+
+}  // namespace corvane::writers
