@@ -36,13 +36,14 @@ async function openProducts() {
   await page.getByTestId('product-picker').waitFor({ timeout: 5000 });
 }
 
-async function exportSvg(firstTime) {
-  const before = exports().length;
+// The quick export writes the design's SVG under its engine's file name.
+async function exportSvg(prefix, firstTime) {
+  const before = new Set(exports());
+  const written = () => exports().filter((f) => !before.has(f) && f.startsWith(prefix) && f.endsWith('.svg'));
   await shown().getByTestId('export-svg').click();
   if (firstTime) await page.getByRole('button', { name: 'Got it' }).click();
-  for (let i = 0; i < 100 && exports().length === before; i += 1) await page.waitForTimeout(100);
-  assert.equal(exports().length, before + 1, 'the export wrote one file');
-  assert.ok(exports().some((f) => f.endsWith('.svg')));
+  for (let i = 0; i < 100 && written().length === 0; i += 1) await page.waitForTimeout(100);
+  assert.equal(written().length, 1, `one new ${prefix} SVG among ${exports().join(', ')}`);
 }
 
 test('the picker lists the products in order, says which are not made yet, and opens the hinge box', async () => {
@@ -63,7 +64,7 @@ test('the picker lists the products in order, says which are not made yet, and o
   const width = shown().locator('input[data-field="W"]');
   await width.fill('150');
   await width.press('Enter');
-  await exportSvg(true);
+  await exportSvg('hingebox', true);
 });
 
 test('a generator’s editor draws its panels, takes a change, redraws, exports and offers its presets', async () => {
@@ -90,7 +91,7 @@ test('a generator’s editor draws its panels, takes a change, redraws, exports 
   console.log(`generator field to redrawn canvas: ${timings.map((t) => t.toFixed(1)).join(', ')} ms`);
   fs.mkdirSync(artifacts, { recursive: true });
   fs.writeFileSync(path.join(artifacts, 'generator-timings.json'), JSON.stringify({ fieldToLayoutMs: timings }, null, 2));
-  await exportSvg(false);
+  await exportSvg('keychain', false);
 
   // The library applies a preset as one step that Ctrl+Z takes back.
   await shown().getByTestId('preset-library').click();
