@@ -385,12 +385,7 @@ std::string outline_path(const WallPart& wall, double ox, double oy) {
 
 std::vector<std::string> wall_column_cuts(const HingeColumn& column, double h_body, const HingeSettings& s,
                                         const HingeDivision& division, double ox, double oy) {
-  std::vector<SlitSpan> segments = col_segments(column.kind, division, h_body, s.bridge);
-  if (!cuts_slots(s)) {
-    // The outline's kerf reaches the edge, so a line that ends there is cut through without crossing it.
-    for (SlitSpan& slit : segments) slit = {std::max(slit.from, 0.0), std::min(slit.to, h_body)};
-  }
-  return hinge_cut_paths(column.x, segments, h_body, s, ox, oy);
+  return hinge_cut_paths(column.x, col_segments(column.kind, division, h_body, s.bridge), h_body, s, ox, oy);
 }
 
 std::vector<std::string> wall_cut_paths(const WallPart& wall, const HingeSettings& settings,

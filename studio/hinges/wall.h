@@ -97,7 +97,8 @@ struct WallPart {
 std::string outline_path(const WallPart& wall, double ox, double oy);
 
 // The cuts of one wall column (settings through honey_lattice). Slots that run out through an edge are
-// the outline's notches; single lines that run out through an edge end on it.
+// the outline's notches; single lines that run out through an edge go 0.4 mm past it, into the waste
+// around the part, so that they cut through even when the real kerf is narrower than the set one.
 std::vector<std::string> wall_column_cuts(const HingeColumn& column, double h_body, const HingeSettings& s,
                                         const HingeDivision& division, double ox, double oy);
 

@@ -176,7 +176,7 @@ TEST(BuildWalls, SerpentineNeedsRoomForItsBridges) {
   EXPECT_EQ(fine.walls[0].caps.size(), fine.walls[0].cols.size());
 }
 
-TEST(WallOutline, SingleLinesLeaveTheEdgesStraightAndEndOnThem) {
+TEST(WallOutline, SingleLinesLeaveTheEdgesStraightAndRunPastThem) {
   for (HingePattern pattern : {HingePattern::Straight, HingePattern::Wave, HingePattern::Relief}) {
     HingeSettings s = with_pattern(pattern, CutStyle::Line);
     s.Ky = 0.3;
@@ -184,11 +184,11 @@ TEST(WallOutline, SingleLinesLeaveTheEdgesStraightAndEndOnThem) {
     const WallPart strip = build_test_strip(s, 40, kHBody, d);
     EXPECT_EQ(strip.outline.size(), 4u) << pattern_id(pattern);
     EXPECT_TRUE(strip.caps.empty());
-    // The outline's cut runs half a kerf outside each edge and reaches it, so lines that end on the
-    // edges are cut through without crossing the outline.
+    // Lines that open through an edge run 0.4 mm past it, beyond the outline's half kerf, so that they
+    // cut through even with a narrower real kerf.
     const geometry::Box lines = box_of_paths(wall_cut_paths(strip, s, d, 0, 0));
-    EXPECT_NEAR(lines.min_y, 0, 1e-9) << pattern_id(pattern);
-    EXPECT_NEAR(lines.max_y, kHBody, 1e-9) << pattern_id(pattern);
+    EXPECT_NEAR(lines.min_y, -0.4, 1e-9) << pattern_id(pattern);
+    EXPECT_NEAR(lines.max_y, kHBody + 0.4, 1e-9) << pattern_id(pattern);
     EXPECT_NEAR(strip.bbox.min_y, -0.15, 1e-9);
   }
 }

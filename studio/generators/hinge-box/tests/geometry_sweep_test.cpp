@@ -1,6 +1,7 @@
 // For every preset and a seeded sweep of settings: slots lie inside their plates, tabs fit their slots
 // with the asked-for play, the wall pieces add up to the strip, every outline is a valid region, no
-// two cuts of one part cross, and the bend verdict is the engine's.
+// two cuts of one part cross (a single line's 0.4 mm run past an edge aside), and the bend verdict is
+// the engine's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +30,18 @@ struct Path {
   geometry::Box box;
 };
 
+// Whether an open cut's crossing of the outline at `segment` is a single line's end running at most
+// 0.4 mm past the edge into the waste around the part.
+bool runs_out_by_overrun(const std::vector<Point>& outline, const std::vector<Point>& cut, std::size_t segment,
+                         Point a, Point b) {
+  auto runs_out = [&](Point end) {
+    if (geometry::point_in_polygon(end, outline)) return false;
+    const double off_line = std::abs((b.x - a.x) * (end.y - a.y) - (b.y - a.y) * (end.x - a.x)) / geometry::distance(a, b);
+    return off_line <= 0.4 + 1e-9;
+  };
+  return (segment == 0 && runs_out(cut.front())) || (segment + 2 == cut.size() && runs_out(cut.back()));
+}
+
 // The first pair of a part's cut paths that cross each other, as text, or nothing.
 std::optional<std::string> crossing_cuts(const model::Part& part) {
   std::vector<Path> paths;
@@ -50,7 +63,8 @@ std::optional<std::string> crossing_cuts(const model::Part& part) {
         const Point a = p.points[s], b = p.points[(s + 1) % p.points.size()];
         if (apart(geometry::box_of(std::vector<Point>{a, b}), q.box)) continue;
         for (std::size_t t = 0; t < segments(q); ++t)
-          if (segments_cross(a, b, q.points[t], q.points[(t + 1) % q.points.size()]))
+          if (segments_cross(a, b, q.points[t], q.points[(t + 1) % q.points.size()]) &&
+              !(i == 0 && !q.closed && runs_out_by_overrun(p.points, q.points, t, a, b)))
             return part.name + ": cuts " + std::to_string(i) + " and " + std::to_string(j) + " cross near " +
                    std::to_string(a.x) + "," + std::to_string(a.y);
       }
