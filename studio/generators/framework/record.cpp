@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "studio/document/catalogue/catalogue.h"
 #include "studio/document/model/json_read.h"
 
 namespace corvane::generators {
@@ -73,6 +74,13 @@ std::string_view first_segment(std::string_view key) { return key.substr(0, key.
 
 bool is_advanced_key(std::string_view key) {
   return std::find(kAdvancedSegments.begin(), kAdvancedSegments.end(), last_segment(key)) != kAdvancedSegments.end();
+}
+
+Json machine_profiles_json() {
+  Json machines = Json::array();
+  for (const catalogue::MachineProfile& m : catalogue::kMachineProfiles)
+    machines.push_back(Json{{"id", m.id}, {"name", m.name}, {"bedW", m.bedW}, {"bedH", m.bedH}, {"format", m.exportFormat}});
+  return machines;
 }
 
 Json with_material(Json change, const Json& material) {

@@ -26,6 +26,9 @@ bool is_advanced_key(std::string_view key);
 std::string_view last_segment(std::string_view key);
 std::string_view first_segment(std::string_view key);
 
+// The machine profiles as the editors' export dialog and estimate list them: {id, name, bedW, bedH, format}.
+Json machine_profiles_json();
+
 // A picked material's fields over a change that names the material: nothing of the previous
 // material stays (kerf Y, strain, smallest feature); thickness and kerf come from the material, kerf Y
 // only when it differs, the strain only for the user's own materials, the smallest feature when set.

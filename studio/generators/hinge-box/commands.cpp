@@ -354,12 +354,6 @@ std::vector<std::string> locked_arg(const Args& args) {
   return locked;
 }
 
-Json machines_json() {
-  Json machines = Json::array();
-  for (const catalogue::MachineProfile& m : catalogue::kMachineProfiles)
-    machines.push_back(Json{{"id", m.id}, {"name", m.name}, {"bedW", m.bedW}, {"bedH", m.bedH}, {"format", m.exportFormat}});
-  return machines;
-}
 
 }  // namespace
 
@@ -475,7 +469,7 @@ void add_editor_commands(commands::CommandTable& table, const ContextSource& con
     }
     return Json{{"patterns", std::move(patterns)}, {"styles", std::move(styles)}, {"layers", std::move(layers)},
                 {"materials", std::move(materials)}, {"sheets", std::move(sheets)}, {"autoFitHelp", hinges::kAutoFitHelp},
-                {"lockable", lockable_fields()}, {"machines", machines_json()},
+                {"lockable", lockable_fields()}, {"machines", generators::machine_profiles_json()},
                 {"fields", fields::field_descriptions(box_fields())}};
   });
   // "Auto-fit pattern to this corner": the lattice found is applied even when it is not safe.

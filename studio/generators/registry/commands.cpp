@@ -36,8 +36,12 @@ commands::CommandHandler for_generator(Handler handler) {
   };
 }
 
+// The record of the call; `v` names the version a stored record was written under, so it is upgraded
+// first.
 model::DesignParams params_arg(const Definition& definition, const Args& args) {
-  return merge(definition, args.has("params") ? args.value("params") : Json::object());
+  std::optional<int> version;
+  if (args.has("v") && args.value("v").is_number_integer()) version = static_cast<int>(std::clamp<std::int64_t>(args.integer("v"), 0, 1000));
+  return merge(definition, args.has("params") ? args.value("params") : Json::object(), version);
 }
 
 std::size_t characters(std::string_view text) {
@@ -90,6 +94,10 @@ Json schema_json(const Definition& d) {
                             {"fields", std::move(fields)}});
   }
   for (const Preset& preset : d.presets) presets.push_back(preset_json(d, preset, false));
+  Json lockable = Json::array();
+  for (const SchemaSection& s : d.sections)
+    for (const SchemaField& f : s.fields)
+      if (randomisable(f, s.step)) lockable.push_back(f.key);
   return Json{{"id", d.id},
               {"name", d.name},
               {"version", d.version},
@@ -97,7 +105,9 @@ Json schema_json(const Definition& d) {
               {"defaults", merge(d, Json::object()).json()},
               {"sections", std::move(sections)},
               {"presets", std::move(presets)},
-              {"help", Json{{"intro", d.help.intro}, {"tips", d.help.tips}, {"keywords", d.help.keywords}}}};
+              {"help", Json{{"intro", d.help.intro}, {"tips", d.help.tips}, {"keywords", d.help.keywords}}},
+              {"lockable", std::move(lockable)},
+              {"choices", Json{{"machines", machine_profiles_json()}}}};
 }
 
 Json list_json() {

@@ -29,6 +29,11 @@ TEST_F(GeneratorCommands, ListAndSchema) {
   const Json schema = call("generator_schema", Json{{"id", "keychain"}});
   EXPECT_EQ(schema["storageKey"], "corvane-gen-keychain-v1");
   EXPECT_EQ(schema["sections"][0]["fields"][0]["control"], "segmented");
+  const Json& lockable = schema["lockable"];
+  EXPECT_NE(std::find(lockable.begin(), lockable.end(), "shape"), lockable.end());
+  for (const char* never : {"T", "K", "material", "ringWall", "text"})
+    EXPECT_EQ(std::find(lockable.begin(), lockable.end(), never), lockable.end()) << never;
+  EXPECT_FALSE(schema["choices"]["machines"].empty());
   EXPECT_EQ(call("generator_schema", Json{{"id", "clock"}})["error"], "Clock is not made yet.");
   EXPECT_EQ(call("generator_schema", Json{{"id", "x"}})["error"], "Unknown generator “x”.");
 }
