@@ -38,3 +38,17 @@ test('a change after an undo empties redo; an equal record adds no step', () => 
   assert.deepEqual(history.params, { W: 1 }, 'the equal commit was not a step of its own');
   assert.equal(history.canUndo, false);
 });
+
+test('redo keeps a change still pending: it becomes a step of its own and nothing is redone over it', () => {
+  const history = new History({ W: 1 });
+  history.commit({ W: 2 });
+  history.undo();
+  history.replace({ W: 5 }, false);
+  assert.equal(history.redo(), false);
+  assert.deepEqual(history.params, { W: 5 });
+  assert.equal(history.canRedo, false);
+  assert.equal(history.undo(), true);
+  assert.deepEqual(history.params, { W: 1 }, 'the pending change was committed as one step');
+  assert.equal(history.redo(), true);
+  assert.deepEqual(history.params, { W: 5 });
+});

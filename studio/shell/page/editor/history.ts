@@ -72,7 +72,9 @@ export class History<T> {
     return true;
   }
 
+  // A change still pending is a new step: it is committed first, which clears what could be redone.
   redo(): boolean {
+    if (this.pending) this.commit();
     const next = this.redoStack.pop();
     if (next === undefined) return false;
     this.undoStack.push(this.committedText);
