@@ -15,7 +15,8 @@ export type Envelope = { ok: unknown } | { error: CommandError } | { failure: st
 export type EventListener = (payload: unknown) => void;
 
 export interface Transport {
-  send(command: string, args: Record<string, unknown>): Promise<Envelope>;
+  // outlivePage: the request must still arrive when the page is closing (the last autosave).
+  send(command: string, args: Record<string, unknown>, outlivePage?: boolean): Promise<Envelope>;
   // Calls deliver(name, payload) for every host event.
   listen(deliver: (event: string, payload: unknown) => void): void;
 }
@@ -84,9 +85,10 @@ export function desktopTransport(channel: DesktopChannel): Transport {
 // Browser: commands are POSTed with the run's token; events arrive as server-sent events.
 export function httpTransport(token: string): Transport {
   return {
-    async send(command, args) {
+    async send(command, args, outlivePage) {
       const answer = await fetch(`/command/${encodeURIComponent(command)}`, {
         method: 'POST',
+        keepalive: outlivePage === true,
         headers: { 'content-type': 'application/json', 'x-corvane-token': token },
         body: JSON.stringify(args),
       });
@@ -129,10 +131,10 @@ export class Bridge {
   }
 
   // Runs one command; throws a CommandError on any failure.
-  async invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+  async invoke<T>(command: string, args: Record<string, unknown> = {}, options: { outlivePage?: boolean } = {}): Promise<T> {
     let envelope: unknown;
     try {
-      envelope = await this.transport.send(command, args);
+      envelope = await this.transport.send(command, args, options.outlivePage);
     } catch (failure) {
       throw toCommandError(failure);
     }
