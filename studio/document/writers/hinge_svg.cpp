@@ -66,13 +66,17 @@ std::string rounded_rect_path_data(double x, double y, double w, double h, doubl
   r = std::clamp(r, 0.0, std::min(w, h) / 2);
   std::string d = "M ";
   append_point(d, x + r, y);
-  append_line(d, x + w - r, y);
+  // A pill's straight sides have no length: a side that would be written as its own start is left out.
+  auto side = [&d](double x0, double y0, double x1, double y1) {
+    if (written_number(x0) != written_number(x1) || written_number(y0) != written_number(y1)) append_line(d, x1, y1);
+  };
+  side(x + r, y, x + w - r, y);
   if (r > 0) append_arc(d, r, false, true, x + w, y + r);
-  append_line(d, x + w, y + h - r);
+  side(x + w, y + r, x + w, y + h - r);
   if (r > 0) append_arc(d, r, false, true, x + w - r, y + h);
-  append_line(d, x + r, y + h);
+  side(x + w - r, y + h, x + r, y + h);
   if (r > 0) append_arc(d, r, false, true, x, y + h - r);
-  append_line(d, x, y + r);
+  side(x, y + h - r, x, y + r);
   if (r > 0) append_arc(d, r, false, true, x + r, y);
   d += " Z";
   return d;

@@ -172,7 +172,7 @@ const auto kFields = std::to_array<F>({
      .shown = [](const BoxParams& p) { return p.hinge.Ky.has_value(); }, .randomise = kKept},
     {.key = "gamma", .type = FieldType::optional_number, .access = optional<kHinge, &HingeSettings::gamma>(),
      .lo = 0.0001, .hi = 1, .randomise = kKept},
-    {.key = "minFeature", .access = number<kHinge, &HingeSettings::minFeature>(), .lo = 0, .hi = 10,
+    {.key = "minFeature", .access = number<kHinge, &HingeSettings::minFeature>(), .lo = 0, .hi = 50,
      .section = "material", .label = "Min feature", .unit = "mm", .step = 0.1,
      .help = "The narrowest bar your material holds; 0 uses the usual 0.9 mm.", .randomise = kKept},
     {.key = "tabW", .access = number<&BoxParams::tabW>(), .lo = 3, .hi = 500, .section = "joints", .label = "Tab width",

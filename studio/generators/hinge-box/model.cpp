@@ -661,7 +661,7 @@ struct Builder {
       note(IssueLevel::warn, "There is no room for a window under this rim, so it was left out. Use a wider rim.", true);
       return;
     }
-    Plate w = make_plate(as_cap ? "CAP WINDOW" : "WINDOW", r);
+    Plate w = make_plate("WINDOW", r);
     if (m.flip) w.outline = clip_half_plane(w.outline, m.flip->a, m.flip->from - 1);
     w.clear = true;
     m.plates.push_back(std::move(w));

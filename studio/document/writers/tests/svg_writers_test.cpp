@@ -226,6 +226,17 @@ TEST(Repair, RemovesRepeatsEmptiesAndLinesCutTwice) {
   EXPECT_EQ(repair_layout(layout).layout.items[0].pt.outline.size(), 2u);
 }
 
+TEST(HingeSvg, RoundedRectanglesWriteOnlySidesWithLength) {
+  const std::pair<std::string, std::string> cases[] = {
+      {rounded_rect_path_data(10, 10, 80, 30, 15),
+       "M 25,10 L 75,10 A15,15 0 0 1 90,25 A15,15 0 0 1 75,40 L 25,40 A15,15 0 0 1 10,25 A15,15 0 0 1 25,10 Z"},
+      {rounded_rect_path_data(0, 0, 20, 20, 10),
+       "M 10,0 A10,10 0 0 1 20,10 A10,10 0 0 1 10,20 A10,10 0 0 1 0,10 A10,10 0 0 1 10,0 Z"},
+      {rounded_rect_path_data(0, 0, 4, 2, 0), "M 0,0 L 4,0 L 4,2 L 0,2 L 0,0 Z"},
+  };
+  for (const auto& [written, expected] : cases) EXPECT_EQ(written, expected);
+}
+
 TEST(HingeSvg, ArcsLayersAndComment) {
   HingeBoxDrawing drawing;
   drawing.width = 200;

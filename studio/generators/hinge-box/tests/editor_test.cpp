@@ -37,6 +37,9 @@ TEST(HingeBoxRecord, StoredRecordsAreNormalisedWhole) {
   EXPECT_FALSE(to_json(p).contains("unknown"));
   EXPECT_EQ(merge_params(to_json(p)), p);  // a normalised record reads back unchanged
   EXPECT_EQ(merge_params(Json::array()), defaults());
+  // The narrowest bar a material holds reaches 50 mm; only beyond it is it clamped.
+  for (const auto& [stored_min, kept] : {std::pair{12.5, 12.5}, {50.0, 50.0}, {80.0, 50.0}, {-1.0, 0.0}})
+    EXPECT_EQ(merge_params(Json{{"minFeature", stored_min}}).hinge.minFeature, kept) << stored_min;
 }
 
 TEST(HingeBoxRecord, TextsAreCutToTheirLengthInCharacters) {

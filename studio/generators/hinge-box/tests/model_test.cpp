@@ -111,6 +111,7 @@ TEST(HingeBoxModel, LidKindsAndOpeningsGiveTheirParts) {
       {R"({"lid":"fixed","lidHole":"rim","lidWindow":true})", {"WALL", "BASE", "LID", "WINDOW"}},
       {R"({"lid":"removable","lidSteps":2})", {"WALL", "BASE", "LID", "LID LIP", "LID STEP 1", "LID STEP 2"}},
       {R"({"lid":"cap"})", {"WALL", "BASE", "CAP WALL", "CAP TOP"}},
+      {R"({"lid":"cap","lidHole":"rim","lidWindow":true})", {"WALL", "BASE", "WINDOW", "CAP WALL", "CAP TOP"}},
       {R"({"baseRing":true})", {"WALL", "BASE", "BASE RING", "LID", "LID LIP"}},
       {R"({"testStrip":true})", {"WALL", "BASE", "LID", "LID LIP", "BEND TEST"}},
   };
