@@ -27,6 +27,7 @@ const cli::CommandSyntax kEstimateCommand{
      {"--speed", cli::ValueKind::text, "cut=N,score=N,engrave=N", "the machine's speeds in mm/s"},
      {"--price", cli::ValueKind::text, "P", "the price of one sheet of material"},
      {"--currency", cli::ValueKind::text, "C", "the currency of the price"},
+     {"--sheets", cli::ValueKind::text, "WxH,WxH...", "the design's sheets in mm; the file's page when not given"},
      {"--units", cli::ValueKind::text, "mm|in", "the units of the measures; mm unless given"},
      kDataDirOption}};
 
@@ -52,6 +53,23 @@ std::variant<cli::ParsedArgs, int> read_args(const cli::CommandSyntax& syntax, c
 store::StoreResult<std::unique_ptr<store::StudioStore>> open_store(const cli::ParsedArgs& options,
                                                                    const DataFolderOf& data_folder_of) {
   return store::StudioStore::open(store::StudioStore::default_file(data_folder_of(options.value("--data-dir"))));
+}
+
+// "300x200,300x200" as sheets; nothing when an item is not two sizes above 0.
+std::optional<std::vector<SheetSize>> parse_sheets(std::string_view list) {
+  std::vector<SheetSize> sheets;
+  while (!list.empty()) {
+    const std::string_view item = list.substr(0, list.find(','));
+    list.remove_prefix(std::min(list.size(), item.size() + 1));
+    const std::size_t x = item.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    const auto w = cli::parse_number(item.substr(0, x));
+    const auto h = cli::parse_number(item.substr(x + 1));
+    if (!w || !h || *w <= 0 || *h <= 0 || *w > 1e6 || *h > 1e6) return std::nullopt;
+    sheets.push_back({*w, *h});
+  }
+  if (sheets.empty()) return std::nullopt;
+  return sheets;
 }
 
 }  // namespace
@@ -91,6 +109,15 @@ int run_estimate_cli(const std::vector<std::string>& args, std::ostream& out, st
       return 2;
     }
   }
+  std::vector<SheetSize> sheets;
+  if (const std::optional<std::string> given = options.value("--sheets")) {
+    const auto parsed = parse_sheets(*given);
+    if (!parsed) {
+      err << "The option --sheets needs the sheets' sizes in mm as WxH,WxH (for example 300x200,300x200).\n";
+      return 2;
+    }
+    sheets = *parsed;
+  }
   const std::string currency = options.value("--currency").value_or("");
   const bool inches = options.value("--units") == "in";
   const std::string& file = options.operands[0];
@@ -99,7 +126,7 @@ int run_estimate_cli(const std::vector<std::string>& args, std::ostream& out, st
     err << "The cut file " << file << " cannot be read.\n";
     return 1;
   }
-  auto measure = measure_cut_file(*text, {});
+  auto measure = measure_cut_file(*text, sheets);
   if (!measure) {
     err << "The cut file " << file << " is not a readable SVG drawing.\n";
     return 1;

@@ -21,6 +21,7 @@
 #include "studio/document/writers/dxf_reader.h"
 #include "studio/document/writers/svg_scene.h"
 #include "studio/document/writers/tests/real_readers.h"
+#include "studio/fabrication/estimate/estimate.h"
 
 namespace corvane::hingebox {
 namespace {
@@ -150,6 +151,34 @@ TEST(HingeBoxExport, DefaultBoxMatchesItsGoldenFile) {
   const std::string expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_TRUE(svg == expected) << "The default box's SVG changed. If that is intended, regenerate " << golden
                                << " as the top of this file says.";
+}
+
+// The job estimate measures the plain file with the layout's sheets: merging shared edges opens the
+// parts that touch, so a merged file would lose their area, and its page would count as one sheet
+// with the space between the sheets as material.
+TEST(HingeBoxExport, EstimateMeasuresThePlainFileOnEachSheet) {
+  ExportRequest plain;
+  plain.merge = false;
+  auto measure = [&](const Arranged& a, const ExportRequest& request) {
+    std::vector<fabrication::SheetSize> sheets;
+    for (const model::SheetRect& s : a.lay->sheets) sheets.push_back({s.w, s.h});
+    const writers::ExportBundle file = export_box(a, request);
+    EXPECT_FALSE(file.error);
+    return fabrication::measure_cut_file(file.file.data, sheets).value_or(fabrication::CutMeasure{});
+  };
+  const fabrication::CutMeasure one = measure(arrange_hinge(defaults()), plain);
+  const Arranged two = arrange_hinge(with(R"({"fit":{"mode":"auto"},"bedW":400,"bedH":250})"));
+  ASSERT_EQ(two.lay->sheets.size(), 2u);
+  const fabrication::CutMeasure on_two = measure(two, plain);
+  ASSERT_EQ(on_two.sheets.size(), 2u);
+  EXPECT_DOUBLE_EQ(on_two.sheets[0].w, 400);
+  EXPECT_DOUBLE_EQ(on_two.sheets[1].h, 250);
+  // The same parts however they are arranged.
+  EXPECT_GT(one.partsArea, 0);
+  EXPECT_NEAR(on_two.partsArea, one.partsArea, 1);
+  // On smaller sheets two parts touch and their shared edge is merged: the merged file loses their area.
+  const Arranged touching = arrange_hinge(with(R"({"fit":{"mode":"auto"},"bedW":300,"bedH":200})"));
+  EXPECT_LT(measure(touching, {}).partsArea, measure(touching, plain).partsArea - 100);
 }
 
 TEST(HingeBoxExport, FilesOfEachFormat) {

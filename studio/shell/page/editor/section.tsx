@@ -61,7 +61,12 @@ interface JobEstimate {
   cost?: string | null;
 }
 
-const ESTIMATE_PAUSE_MS = 800;
+const ESTIMATE_PAUSE_MS = 450;
+
+// The layout's sheets as the estimate counts them; none leaves the cut file's page as the one sheet.
+export function estimateSheets(arranged: Pick<Arranged, 'sheets'>): { w: number; h: number }[] {
+  return arranged.sheets.filter((s) => s.w > 0 && s.h > 0).map(({ w, h }) => ({ w, h }));
+}
 
 // The job's cut length, time and cost, measured on the cut file once the layout holds still, for the
 // machine chosen here (kept in the estimate settings) and the design's material.
@@ -87,9 +92,10 @@ export function EstimatePanel({ bridge, engine, params, arranged, machines, unit
     const id = latest.current.next();
     const timer = window.setTimeout(async () => {
       try {
-        const file = await engine.exportFile(params);
+        // The plain file: merging shared edges would open the parts that touch and lose their area.
+        const file = await engine.exportFile(params, { format: 'svg', merge: false });
         const answer = await bridge.invoke<JobEstimate | null>('estimate_job', {
-          svg: new TextDecoder().decode(file.data), machine: settings.machine, units,
+          svg: new TextDecoder().decode(file.data), sheets: estimateSheets(arranged), machine: settings.machine, units,
           ...(typeof params.material === 'string' ? { materialId: params.material } : {}),
         });
         if (!latest.current.isNewest(id)) return;
