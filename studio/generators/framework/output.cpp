@@ -49,6 +49,18 @@ std::optional<ExportRequest> export_request_arg(const commands::Args& args) {
   return request;
 }
 
+writers::ExportSettings export_settings(const ExportRequest& request) {
+  writers::ExportSettings settings;
+  settings.format = request.format;
+  settings.split = request.split;
+  settings.dpi = request.dpi;
+  settings.mirror = request.mirror;
+  settings.hairline = request.hairline;
+  settings.merge = request.merge;
+  settings.inches = request.inches;
+  return settings;
+}
+
 writers::ExportBundle export_generator(const Definition& definition, const Arranged& a, const ExportRequest& request) {
   writers::ExportBundle bundle;
   if (!a.ok()) {
@@ -64,15 +76,8 @@ writers::ExportBundle export_generator(const Definition& definition, const Arran
   info.T = p.number("T").value_or(3);
   info.K = p.number("K").value_or(0);
   info.layers = p.layers();
-  writers::ExportSettings settings;
-  settings.format = request.format;
-  settings.split = request.split;
-  settings.dpi = request.dpi;
-  settings.mirror = request.mirror;
-  settings.hairline = request.hairline;
-  settings.merge = request.merge;
-  settings.inches = request.inches;
-  return writers::export_drawing(writers::gen_drawing(a.arrangement.lay, info), settings, definition.file_name(p));
+  return writers::export_drawing(writers::gen_drawing(a.arrangement.lay, info), export_settings(request),
+                                 definition.file_name(p));
 }
 
 BatchExport export_batch(const Definition& definition, const model::DesignParams& params,

@@ -24,6 +24,9 @@ struct ExportRequest {
 // A command's export options; an unknown format or resolution is refused, not replaced.
 std::optional<ExportRequest> export_request_arg(const commands::Args& args);
 
+// The writer's settings for the request.
+writers::ExportSettings export_settings(const ExportRequest& request);
+
 // The arranged design's layered drawing as the requested file named after `file_name`, or the build's
 // sentence in `error`.
 writers::ExportBundle export_generator(const Definition& definition, const Arranged& arranged, const ExportRequest& request);

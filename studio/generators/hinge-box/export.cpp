@@ -125,15 +125,7 @@ writers::ExportBundle export_box(const Arranged& a, const ExportRequest& request
   }
   writers::Drawing drawing = writers::hinge_box_drawing(box_drawing(a), info_of(a.params), a.params.layers, a.params.labels);
   drawing.sheets = a.lay->sheets;
-  writers::ExportSettings settings;
-  settings.format = request.format;
-  settings.split = request.split;
-  settings.dpi = request.dpi;
-  settings.mirror = request.mirror;
-  settings.hairline = request.hairline;
-  settings.merge = request.merge;
-  settings.inches = request.inches;
-  return writers::export_drawing(drawing, settings, file_base_name(a.params));
+  return writers::export_drawing(drawing, generators::export_settings(request), file_base_name(a.params));
 }
 
 }  // namespace corvane::hingebox
