@@ -137,6 +137,9 @@ test('after a page crash the editor reopens with the last record that worked', a
   }));
   await page.getByTestId('crash').waitFor({ timeout: 5000 });
   assert.match(await page.getByTestId('crash').textContent(), /This page stopped working/);
+  assert.match(await page.getByTestId('crash').textContent(),
+    /Your other pages and saved files are fine\. Open the page again: the design opens with its last settings that worked\. If it keeps happening, restart Corvane\./);
+  assert.equal(await page.getByTestId('crash-detail').textContent(), 'forced failure');
   await screenshot(page, 'studio-crash.png');
   await page.getByRole('button', { name: 'Open it again' }).click();
   await page.getByTestId('layout-canvas').waitFor({ timeout: 15000 });

@@ -44,9 +44,17 @@ function afterTwoFrames(work: () => void) {
   window.setTimeout(once, 100);
 }
 
+// The first 300 characters of what failed, whatever shape the failure came in.
+export function crashDetail(failure: unknown): string {
+  const reason = failure instanceof ErrorEvent ? failure.error ?? failure.message
+    : failure instanceof PromiseRejectionEvent ? failure.reason : failure;
+  const text = reason instanceof Error ? reason.message || String(reason) : typeof reason === 'string' ? reason : String(reason ?? '');
+  return text.slice(0, 300);
+}
+
 // A page failure shows the crash card; the autosave keeps the last record that worked.
-export class CrashGuard extends Component<{ onCrash(): void; children: ComponentChildren }, { crashed: boolean }> {
-  state = { crashed: false };
+export class CrashGuard extends Component<{ onCrash(): void; children: ComponentChildren }, { crashed: boolean; detail: string }> {
+  state = { crashed: false, detail: '' };
   componentDidMount() {
     window.addEventListener('error', this.crash);
     window.addEventListener('unhandledrejection', this.crash);
@@ -55,20 +63,21 @@ export class CrashGuard extends Component<{ onCrash(): void; children: Component
     window.removeEventListener('error', this.crash);
     window.removeEventListener('unhandledrejection', this.crash);
   }
-  componentDidCatch() {
-    this.crash();
+  componentDidCatch(failure: unknown) {
+    this.crash(failure);
   }
-  crash = () => {
+  crash = (failure: unknown) => {
     if (this.state.crashed) return;
     this.props.onCrash();
-    this.setState({ crashed: true });
+    this.setState({ crashed: true, detail: crashDetail(failure) });
   };
   render() {
     if (!this.state.crashed) return this.props.children;
     return (
       <div class="crash" role="alert" data-testid="crash">
         <h1>This page stopped working</h1>
-        <p>Your design was autosaved locally. Opening it again brings back the last version that worked.</p>
+        <p>Your other pages and saved files are fine. Open the page again: the design opens with its last settings that worked. If it keeps happening, restart Corvane.</p>
+        {this.state.detail ? <pre class="crash-detail" data-testid="crash-detail">{this.state.detail}</pre> : null}
         <button type="button" class="primary" onClick={() => window.location.reload()}>Open it again</button>
       </div>
     );
