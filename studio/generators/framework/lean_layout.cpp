@@ -34,6 +34,11 @@ Json lean_part(const model::CutPart& part) {
                                                         {"engrave", layer_path(part.engrave, true)}};
   for (const auto& [key, d] : layers)
     if (!d.empty()) out[key] = d;
+  // Pictures shown only in 3D stay off the sheets.
+  Json pictures = Json::array();
+  for (const model::PartPicture& picture : part.images)
+    if (!picture.only3d) pictures.push_back(model::to_json(picture));
+  if (!pictures.empty()) out["images"] = std::move(pictures);
   return out;
 }
 

@@ -17,7 +17,8 @@ Json micron(double value);
 // polyline is closed when its ends meet.
 std::string layer_path(const std::vector<model::Polygon>& rings, bool closed);
 
-// {name, box, outline?, inner?, cuts?, score?, engrave?}: a path per layer that has shapes.
+// {name, box, outline?, inner?, cuts?, score?, engrave?, images?}: a path per layer that has shapes and
+// the pictures drawn on the sheets.
 Json lean_part(const model::CutPart& part);
 
 // The sheet whose rectangle holds the item's top left corner (the first one when none does).

@@ -1,9 +1,9 @@
 // The true-scale canvas: sheets, their grid and the arranged parts, rulers along two edges and the
 // heads-up zoom bar. The view is the editor's; this component draws it and reports gestures.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import type { Arranged, DrawnPart, LayerKey } from './engine';
+import type { Arranged, DrawnPart, DrawnPicture, LayerKey } from './engine';
 import { formatLength, type Units } from '../format';
-import { ACTUAL_SIZE, arrangeSheets, rulerStep, rulerTicks, type View, zoomAt, zoomLabel } from './view';
+import { ACTUAL_SIZE, arrangeSheets, pinchView, type Point, rulerStep, rulerTicks, type View, zoomAt, zoomLabel } from './view';
 
 export type Tool = 'hand' | 'zoom';
 const RULER = 20;
@@ -111,7 +111,7 @@ function drawRulers(top: HTMLCanvasElement, left: HTMLCanvasElement, view: View,
   }
 }
 
-function drawLayout(canvas: HTMLCanvasElement, props: Props) {
+function drawLayout(canvas: HTMLCanvasElement, props: Props, onPictureLoaded: () => void) {
   const { arranged, view, highlight, visible } = props;
   const dpr = window.devicePixelRatio || 1;
   const ctx = canvas.getContext('2d');
@@ -173,6 +173,7 @@ function drawLayout(canvas: HTMLCanvasElement, props: Props) {
       ctx.fillStyle = 'rgba(196, 150, 92, 0.13)';
       ctx.fill(fill, 'evenodd');
     }
+    for (const picture of part.images ?? []) drawPicture(ctx, picture, onPictureLoaded);
     for (const layer of DRAW_ORDER) {
       const shape = visible[layer] ? shapeOf(part, layer) : null;
       if (!shape) continue;
@@ -205,6 +206,35 @@ function drawLayout(canvas: HTMLCanvasElement, props: Props) {
   }
 }
 
+// Decoded pictures by their data address; one that is still loading is drawn when it arrives.
+const pictureCache = new Map<string, HTMLImageElement>();
+const PICTURE_OPACITY = 0.85;
+
+function drawPicture(ctx: CanvasRenderingContext2D, picture: DrawnPicture, onLoaded: () => void) {
+  let image = pictureCache.get(picture.href);
+  if (!image) {
+    image = new Image();
+    image.onload = onLoaded;
+    image.src = picture.href;
+    pictureCache.set(picture.href, image);
+  }
+  if (!image.complete || image.naturalWidth === 0 || picture.w <= 0 || picture.h <= 0) return;
+  ctx.save();
+  if (picture.clip && picture.clip.length > 2) {
+    const clip = new Path2D();
+    picture.clip.forEach(([x, y], i) => (i === 0 ? clip.moveTo(x, y) : clip.lineTo(x, y)));
+    clip.closePath();
+    ctx.clip(clip, 'evenodd');
+  }
+  ctx.globalAlpha = PICTURE_OPACITY;
+  if (picture.flip) {
+    ctx.translate(picture.x + picture.w, picture.y);
+    ctx.scale(-1, 1);
+    ctx.drawImage(image, 0, 0, picture.w, picture.h);
+  } else ctx.drawImage(image, picture.x, picture.y, picture.w, picture.h);
+  ctx.restore();
+}
+
 // A part's name at the middle of its box, semi-bold, sized with the zoom and left out when too small to read.
 function drawPartLabel(ctx: CanvasRenderingContext2D, part: DrawnPart, x: number, y: number, z: number) {
   const size = Math.min(13, 3.5 * z);
@@ -226,8 +256,15 @@ export function LayoutCanvas(props: Props) {
   const left = useRef<HTMLCanvasElement>(null);
   const drag = useRef<{ x: number; y: number; tx: number; ty: number; moved: boolean } | null>(null);
   const [spaceHeld, setSpaceHeld] = useState(false);
+  const [picturesLoaded, setPicturesLoaded] = useState(0);
+  const pointers = useRef(new Map<number, Point>());
   const latest = useRef(props);
   latest.current = props;
+  // Several pointer moves may arrive before the next render: each builds on the view the last one set.
+  const changeView = (next: View) => {
+    latest.current = { ...latest.current, view: next };
+    latest.current.onView(next, true);
+  };
 
   useEffect(() => {
     const element = host.current!;
@@ -250,10 +287,10 @@ export function LayoutCanvas(props: Props) {
 
   const shown = Object.values(props.visible).join();
   useEffect(() => {
-    drawLayout(canvas.current!, props);
+    drawLayout(canvas.current!, props, () => setPicturesLoaded((n) => n + 1));
     drawRulers(top.current!, left.current!, props.view, props.units);
     props.onDrawn();
-  }, [props.arranged, props.view, props.units, props.highlight, shown, props.pitch]);
+  }, [props.arranged, props.view, props.units, props.highlight, shown, props.pitch, picturesLoaded]);
 
   const local = (e: { clientX: number; clientY: number }) => {
     const box = canvas.current!.getBoundingClientRect();
@@ -269,10 +306,30 @@ export function LayoutCanvas(props: Props) {
     else latest.current.onView({ ...view, tx: view.tx - e.deltaX, ty: view.ty - e.deltaY }, true);
   };
 
+  // A trackpad pinch arrives as WebKit's gesture events: zoom by the ratio of successive scales about
+  // the gesture's centre.
+  const lastScale = useRef(1);
+  const onGesture = (e: Event) => {
+    e.preventDefault();
+    const gesture = e as Event & { scale: number; clientX: number; clientY: number };
+    if (e.type === 'gesturestart') lastScale.current = 1;
+    else if (gesture.scale > 0) {
+      const p = local(gesture);
+      changeView(zoomAt(latest.current.view, gesture.scale / lastScale.current, p.x, p.y));
+      lastScale.current = gesture.scale;
+    }
+  };
+
   useEffect(() => {
     const element = canvas.current!;
     element.addEventListener('wheel', onWheel, { passive: false });
-    return () => element.removeEventListener('wheel', onWheel);
+    element.addEventListener('gesturestart', onGesture);
+    element.addEventListener('gesturechange', onGesture);
+    return () => {
+      element.removeEventListener('wheel', onWheel);
+      element.removeEventListener('gesturestart', onGesture);
+      element.removeEventListener('gesturechange', onGesture);
+    };
   }, []);
 
   const panning = props.tool === 'hand' || spaceHeld;
@@ -287,24 +344,46 @@ export function LayoutCanvas(props: Props) {
         data-testid="layout-canvas"
         onPointerDown={(e) => {
           (e.target as HTMLElement).setPointerCapture(e.pointerId);
-          const { view } = props;
-          drag.current = { ...local(e), tx: view.tx, ty: view.ty, moved: false };
+          pointers.current.set(e.pointerId, local(e));
+          const { view } = latest.current;
+          // A second finger ends the one-finger drag: no tap, no click zoom.
+          drag.current = pointers.current.size === 1 ? { ...local(e), tx: view.tx, ty: view.ty, moved: false } : null;
         }}
         onPointerMove={(e) => {
           const p = local(e);
-          const { view } = props;
+          const { view } = latest.current;
           props.onCursor({ x: (p.x - view.tx) / view.z, y: (p.y - view.ty) / view.z });
+          const before = pointers.current.get(e.pointerId);
+          if (before && pointers.current.size === 2) {
+            const [a0, b0] = [...pointers.current.values()];
+            pointers.current.set(e.pointerId, p);
+            const [a1, b1] = [...pointers.current.values()];
+            changeView(pinchView(view, a0, b0, a1, b1));
+            return;
+          }
+          if (before) pointers.current.set(e.pointerId, p);
           const start = drag.current;
           if (!start) return;
           if (Math.hypot(p.x - start.x, p.y - start.y) > 4) start.moved = true;
-          if (start.moved && panning) props.onView({ ...view, tx: start.tx + p.x - start.x, ty: start.ty + p.y - start.y }, true);
+          if (start.moved && panning) changeView({ ...view, tx: start.tx + p.x - start.x, ty: start.ty + p.y - start.y });
         }}
         onPointerUp={(e) => {
           const start = drag.current;
           drag.current = null;
+          pointers.current.delete(e.pointerId);
+          const remaining = [...pointers.current.values()];
+          if (remaining.length === 1) {
+            // The finger left on the screen goes on panning from where it is.
+            const { view } = latest.current;
+            drag.current = { ...remaining[0], tx: view.tx, ty: view.ty, moved: true };
+          }
           if (!start || start.moved || panning) return;
           const p = local(e);
-          props.onView(zoomAt(props.view, e.altKey ? 1 / 1.6 : 1.6, p.x, p.y), true);
+          changeView(zoomAt(latest.current.view, e.altKey ? 1 / 1.6 : 1.6, p.x, p.y));
+        }}
+        onPointerCancel={(e) => {
+          pointers.current.delete(e.pointerId);
+          drag.current = null;
         }}
         onPointerLeave={() => props.onCursor(null)}
       />

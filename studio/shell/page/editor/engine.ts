@@ -56,9 +56,21 @@ export interface FormState {
 export type LayerKey = 'outline' | 'inner' | 'cuts' | 'score' | 'engrave';
 
 // One part as the engine draws it: SVG path data per layer in part millimetres, and its box.
+// A picture on a part, in part millimetres; flipped pictures are drawn mirrored within their box.
+export interface DrawnPicture {
+  href: string;
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+  clip?: [number, number][];
+  flip?: boolean;
+}
+
 export interface DrawnPart {
   name: string;
   box: [number, number, number, number];
+  images?: DrawnPicture[];
   outline?: string;
   inner?: string;
   cuts?: string;

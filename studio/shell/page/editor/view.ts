@@ -36,6 +36,23 @@ export function zoomAt(view: View, factor: number, x: number, y: number): View {
   return { z, tx: x - (x - view.tx) * k, ty: y - (y - view.ty) * k };
 }
 
+export interface Point {
+  x: number;
+  y: number;
+}
+
+// Two fingers moved from (a0, b0) to (a1, b1): the view zooms by the ratio of their distances and the
+// design point under their old midpoint follows the new midpoint, so panning and zooming go together.
+export function pinchView(view: View, a0: Point, b0: Point, a1: Point, b1: Point): View {
+  const before = Math.hypot(b0.x - a0.x, b0.y - a0.y);
+  const after = Math.hypot(b1.x - a1.x, b1.y - a1.y);
+  const z = before > 0 && after > 0 ? clampZoom(view.z * (after / before)) : view.z;
+  const k = z / view.z;
+  const m0 = { x: (a0.x + b0.x) / 2, y: (a0.y + b0.y) / 2 };
+  const m1 = { x: (a1.x + b1.x) / 2, y: (a1.y + b1.y) / 2 };
+  return { z, tx: m1.x - (m0.x - view.tx) * k, ty: m1.y - (m0.y - view.ty) * k };
+}
+
 // Sheets side by side in the grid whose column count gives the largest scale for the canvas.
 export function arrangeSheets(sheets: Size[], canvas: Size): { placed: Placed[]; area: Size } {
   if (sheets.length === 0) return { placed: [], area: { w: 0, h: 0 } };
