@@ -1,0 +1,291 @@
+#include "studio/hinges/fretwork.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "studio/document/geometry/clipping.h"
+
+namespace corvane::hinges {
+namespace {
+
+using geometry::Box;
+using geometry::Point;
+using geometry::Polygon;
+using geometry::Region;
+
+constexpr double kPi = std::numbers::pi;
+
+// n points on the curve radius(θ) about c, the first at angle `start` (radians, y down).
+template <typename Radius>
+Polygon polar(Point c, int n, double start, Radius radius) {
+  Polygon out;
+  out.reserve(n);
+  for (int k = 0; k < n; ++k) {
+    const double t = start + 2 * kPi * k / n;
+    const double r = radius(k, t);
+    out.push_back({c.x + r * std::cos(t), c.y + r * std::sin(t)});
+  }
+  return out;
+}
+
+Polygon ellipse(Point c, double along, double across, double angle, int n) {
+  Polygon out;
+  out.reserve(n);
+  const double ca = std::cos(angle), sa = std::sin(angle);
+  for (int k = 0; k < n; ++k) {
+    const double t = 2 * kPi * k / n;
+    const double u = along * std::cos(t), v = across * std::sin(t);
+    out.push_back({c.x + u * ca - v * sa, c.y + u * sa + v * ca});
+  }
+  return out;
+}
+
+// A lens of length `length` and thickness `thick`: two circular arcs of 17 points each, tip to tip.
+Polygon lens(Point c, double length, double thick, bool across) {
+  const double half = length / 2, sag = thick / 2;
+  const double r = (half * half + sag * sag) / (2 * sag);
+  const double sweep = std::asin(std::min(1.0, half / r));
+  Polygon out;
+  for (int side : {1, -1})
+    for (int k = 0; k < 17; ++k) {
+      const double t = -sweep + 2 * sweep * k / 16;
+      const double x = side * r * std::sin(t), y = side * (r * std::cos(t) - (r - sag));
+      out.push_back(across ? Point{c.x - y, c.y + x} : Point{c.x + x, c.y + y});
+    }
+  return out;
+}
+
+std::vector<Polygon> motif_cell(const FretSpec& spec, Point c, double pitch, double bar) {
+  const double turn = spec.turn * kPi / 180, ct = std::cos(turn), st = std::sin(turn);
+  std::vector<Polygon> turned = spec.unit;
+  for (Polygon& contour : turned)
+    for (Point& q : contour) q = {q.x * ct - q.y * st, q.x * st + q.y * ct};
+  const Box box = geometry::box_of(std::span<const Polygon>(turned));
+  if (!(box.width() > 0) || !(box.height() > 0)) return {};
+  const double scale = std::min((pitch - bar) / box.width(), (pitch * std::sqrt(3.0) / 2 - bar) / box.height());
+  if (!(std::max(box.width(), box.height()) * scale > 1.5)) return {};
+  const Point mid{(box.min_x + box.max_x) / 2, (box.min_y + box.max_y) / 2};
+  for (Polygon& contour : turned)
+    for (Point& q : contour) q = {c.x + (q.x - mid.x) * scale, c.y + (q.y - mid.y) * scale};
+  return turned;
+}
+
+bool hex_grid(FretKind kind) {
+  return kind == FretKind::Floral || kind == FretKind::Honeycomb || kind == FretKind::Circles ||
+         kind == FretKind::Stars || kind == FretKind::Motif;
+}
+
+bool in_box(Point q, const Box& b, double grow) {
+  return q.x > b.min_x - grow && q.x < b.max_x + grow && q.y > b.min_y - grow && q.y < b.max_y + grow;
+}
+
+// Every point at least `bar` inside the bounds, clear of the avoid boxes grown by it, and inside.
+bool passes_bounds(const std::vector<Polygon>& shapes, const FretRegion& region, double bar) {
+  for (const Polygon& shape : shapes)
+    for (Point q : shape) {
+      if (q.x < region.x0 + bar || q.x > region.x1 - bar || q.y < region.y0 + bar || q.y > region.y1 - bar) return false;
+      for (const Box& box : region.avoid)
+        if (in_box(q, box, bar)) return false;
+      if (region.inside && !region.inside(q)) return false;
+    }
+  return true;
+}
+
+struct Cell {
+  Point centre;
+  bool turned;
+};
+
+// Cell centres on the kind's grid, centred on the bounds and one cell beyond them on every side.
+std::vector<Cell> cell_centres(FretKind kind, const FretRegion& r, double pitch) {
+  const bool hex = hex_grid(kind);
+  const double row = hex ? pitch * std::sqrt(3.0) / 2 : pitch;
+  const Point mid{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+  const int cols = static_cast<int>(std::ceil((r.x1 - r.x0) / 2 / pitch)) + 1;
+  const int rows = static_cast<int>(std::ceil((r.y1 - r.y0) / 2 / row)) + 1;
+  std::vector<Cell> cells;
+  for (int j = -rows; j <= rows; ++j)
+    for (int i = -cols; i <= cols; ++i) {
+      const double shift = hex && (j % 2 != 0) ? pitch / 2 : 0;
+      cells.push_back({{mid.x + i * pitch + shift, mid.y + j * row}, (i + j) % 2 != 0});
+      // The lattice's second grid puts a diamond between every four of the first.
+      if (kind == FretKind::Lattice) cells.push_back({{mid.x + (i + 0.5) * pitch, mid.y + (j + 0.5) * row}, false});
+    }
+  return cells;
+}
+
+double polygon_area(const Polygon& p) { return std::abs(geometry::signed_area(p)); }
+
+// The pieces of a cell's shapes inside the shrunk window that are large and thick enough to cut.
+void clip_to_window(const std::vector<Polygon>& shapes, const std::vector<Region>& window, const FretRegion& region,
+                    double bar, double cell, std::vector<Polygon>& out) {
+  for (const Polygon& shape : shapes) {
+    const Region subject = geometry::make_region(shape);
+    const double least = std::min(std::max(2 * bar * bar, 0.04 * cell * cell), polygon_area(shape) / 2);
+    for (const Region& piece : geometry::intersect(std::span(&subject, 1), window)) {
+      if (piece.area < least || !passes_bounds({piece.outer}, region, 0)) continue;
+      if (geometry::offset(std::span(&piece, 1), -0.3 * bar).empty()) continue;
+      out.push_back(piece.outer);
+      out.insert(out.end(), piece.holes.begin(), piece.holes.end());
+    }
+  }
+}
+
+}  // namespace
+
+FretKind fret_kind(std::string_view id) {
+  static constexpr std::pair<std::string_view, FretKind> kKinds[] = {
+      {"lattice", FretKind::Lattice}, {"floral", FretKind::Floral}, {"quatrefoil", FretKind::Quatrefoil},
+      {"honeycomb", FretKind::Honeycomb}, {"circles", FretKind::Circles}, {"stars", FretKind::Stars},
+      {"leaves", FretKind::Leaves}, {"motif", FretKind::Motif}};
+  for (const auto& [name, kind] : kKinds)
+    if (name == id) return kind;
+  return FretKind::None;
+}
+
+std::optional<PetalSize> floral_petal(double room, double bar) {
+  const PetalSize petal{std::min(0.38 * room, 0.6 * room - 1.6 * bar),
+                        std::min(0.16 * room, 0.8 * std::max(0.0, (0.6 * room - bar) / 2))};
+  if (petal.half_width < 0.5 || petal.half_length < 1) return std::nullopt;
+  return petal;
+}
+
+std::vector<Polygon> cell_shapes(const FretSpec& spec, Point c, double pitch, double bar, bool turned) {
+  const double a = (pitch - bar) / 2;
+  switch (spec.kind) {
+    case FretKind::Lattice: {
+      const double d = (pitch - bar * std::sqrt(2.0)) / 2;
+      if (!(d > 0.6)) return {};
+      return {{{c.x, c.y - d}, {c.x + d, c.y}, {c.x, c.y + d}, {c.x - d, c.y}}};
+    }
+    case FretKind::Circles:
+      if (!(a > 0.6)) return {};
+      return {polar(c, 48, 0, [&](int, double) { return a; })};
+    case FretKind::Honeycomb:
+      if (!(a > 0.6)) return {};
+      return {polar(c, 6, -kPi / 2, [&](int, double) { return a / std::cos(kPi / 6); })};
+    case FretKind::Stars:
+      if (!(a > 1)) return {};
+      return {polar(c, 12, -kPi / 2, [&](int k, double) { return k % 2 == 0 ? a : 0.48 * a; })};
+    case FretKind::Quatrefoil:
+      if (!(a > 1)) return {};
+      return {polar(c, 64, 0, [&](int, double t) { return a * (0.8 + 0.2 * std::cos(4 * t)); })};
+    case FretKind::Floral: {
+      const std::optional<PetalSize> petal = floral_petal(a, bar);
+      if (!petal) return {};
+      std::vector<Polygon> petals;
+      for (int k = 0; k < 6; ++k) {
+        const double t = k * kPi / 3;
+        const Point at{c.x + 0.6 * a * std::cos(t), c.y + 0.6 * a * std::sin(t)};
+        petals.push_back(ellipse(at, petal->half_length, petal->half_width, t, 28));
+      }
+      return petals;
+    }
+    case FretKind::Leaves: {
+      const double length = (pitch - bar) / 0.69;
+      if (0.38 * length < 1) return {};
+      return {lens(c, length, 0.38 * length, turned)};
+    }
+    case FretKind::Motif: return motif_cell(spec, c, pitch, bar);
+    case FretKind::None: return {};
+  }
+  return {};
+}
+
+std::vector<Polygon> fretwork(const FretSpec& spec, const FretRegion& region) {
+  const double w = region.x1 - region.x0, h = region.y1 - region.y0;
+  if (spec.kind == FretKind::None || !(spec.cell > 0) || !(w >= 0.6 * spec.cell) || !(h >= 0.6 * spec.cell)) return {};
+  const double bar = std::max(0.5, spec.bar);
+  const double cell = std::max(spec.cell, 2.5 * bar);
+  const double pitch = spec.kind == FretKind::Floral ? 2 * cell : cell;
+  std::vector<Region> window;
+  if (!region.window.empty()) {
+    std::vector<Region> avoid;
+    for (const Box& b : region.avoid)
+      avoid.push_back(geometry::make_region({{b.min_x, b.min_y}, {b.max_x, b.min_y}, {b.max_x, b.max_y}, {b.min_x, b.max_y}}));
+    const std::vector<Region> open = geometry::subtract(geometry::unite(std::span(region.window)), avoid);
+    window = geometry::offset(open, -bar);
+    if (window.empty()) return {};
+  }
+  std::vector<Polygon> holes;
+  for (const Cell& cell_at : cell_centres(spec.kind, region, pitch)) {
+    const std::vector<Polygon> shapes = cell_shapes(spec, cell_at.centre, pitch, bar, cell_at.turned);
+    if (shapes.empty()) continue;
+    if (region.window.empty() || spec.whole) {
+      if (!passes_bounds(shapes, region, region.window.empty() ? bar : 0)) continue;
+      const bool in_window = std::all_of(shapes.begin(), shapes.end(), [&](const Polygon& s) {
+        return std::all_of(s.begin(), s.end(), [&](Point q) {
+          return window.empty() || std::any_of(window.begin(), window.end(), [&](const Region& r) { return geometry::point_in_region(q, r); });
+        });
+      });
+      if (in_window) holes.insert(holes.end(), shapes.begin(), shapes.end());
+      continue;
+    }
+    clip_to_window(shapes, window, region, bar, cell, holes);
+  }
+  return holes;
+}
+
+std::optional<Polygon> window_shape(std::string_view kind, double cx, double cy, double size) {
+  const double t = size / 2;
+  const Point c{cx, cy};
+  if (kind == "circle") return polar(c, 72, 0, [&](int, double) { return t; });
+  if (kind == "hexagon") return polar(c, 6, kPi / 6, [&](int, double) { return t; });
+  if (kind == "diamond") return Polygon{{cx, cy - t}, {cx + 0.75 * t, cy}, {cx, cy + t}, {cx - 0.75 * t, cy}};
+  if (kind == "star") {
+    Polygon star;
+    for (int k = 0; k < 10; ++k) {
+      const double angle = (-90 + 36 * k) * kPi / 180, r = k % 2 == 0 ? t : 0.45 * t;
+      star.push_back({cx + r * std::cos(angle), cy + r * std::sin(angle) + 0.06 * t});
+    }
+    return star;
+  }
+  if (kind == "heart") {
+    Polygon heart;
+    const double s = size / 34;
+    for (int k = 0; k < 96; ++k) {
+      const double th = 2 * kPi * k / 96;
+      const double x = 16 * std::pow(std::sin(th), 3);
+      const double y = 13 * std::cos(th) - 5 * std::cos(2 * th) - 2 * std::cos(3 * th) - std::cos(4 * th);
+      heart.push_back({cx + x * s, cy - (y + 2.5) * s});
+    }
+    return heart;
+  }
+  return std::nullopt;
+}
+
+Polygon shrink_by_half_kerf(const Polygon& hole, double kx, double ky) {
+  const std::size_t n = hole.size();
+  if (n < 3) return hole;
+  // Inward normals: to the left of each edge when the contour's signed area is positive.
+  const double turn = geometry::signed_area(hole) > 0 ? 1 : -1;
+  std::vector<Point> normal(n);
+  std::vector<double> move(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point a = hole[i], b = hole[(i + 1) % n];
+    const double len = geometry::distance(a, b);
+    normal[i] = len > 0 ? Point{-turn * (b.y - a.y) / len, turn * (b.x - a.x) / len} : Point{0, 0};
+    move[i] = 0.5 * std::hypot(normal[i].x * kx, normal[i].y * ky);
+  }
+  Polygon out(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    const std::size_t i = (j + n - 1) % n;
+    const Point p = hole[j];
+    const Point a{p.x + normal[i].x * move[i], p.y + normal[i].y * move[i]};  // on the moved edge before
+    const Point b{p.x + normal[j].x * move[j], p.y + normal[j].y * move[j]};  // on the moved edge after
+    const double cross = normal[i].x * normal[j].y - normal[i].y * normal[j].x;
+    if (std::abs(cross) < 1e-12) {
+      out[j] = b;
+      continue;
+    }
+    // Solve a + s·tangent_i = b + u·tangent_j, tangents perpendicular to the normals.
+    const Point ti{-normal[i].y, normal[i].x}, tj{-normal[j].y, normal[j].x};
+    const double s = ((b.x - a.x) * tj.y - (b.y - a.y) * tj.x) / (ti.x * tj.y - ti.y * tj.x);
+    out[j] = {a.x + s * ti.x, a.y + s * ti.y};
+  }
+  return out;
+}
+
+}  // namespace corvane::hinges

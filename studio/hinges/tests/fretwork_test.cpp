@@ -1,0 +1,152 @@
+// Cut-out pattern fills: the cell kinds and their sizes, what a hole keeps clear of, windows and the
+// half-kerf shrink of cut holes.
+#include "studio/hinges/fretwork.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "studio/document/geometry/clipping.h"
+
+namespace corvane::hinges {
+namespace {
+
+using geometry::Point;
+using geometry::Polygon;
+
+constexpr double kTol = 1e-9;
+
+FretSpec spec_of(FretKind kind, double cell, double bar) {
+  FretSpec spec;
+  spec.kind = kind;
+  spec.cell = cell;
+  spec.bar = bar;
+  return spec;
+}
+
+FretRegion square(double side) { return {.x0 = 0, .y0 = 0, .x1 = side, .y1 = side}; }
+
+TEST(WindowShape, PointsFollowTheirFormulas) {
+  const Polygon diamond = *window_shape("diamond", 50, 50, 40);
+  EXPECT_EQ(diamond, (Polygon{{50, 30}, {65, 50}, {50, 70}, {35, 50}}));
+  struct Case {
+    const char* kind;
+    std::size_t points;
+    Point first;
+  };
+  const double s = 40.0 / 34;
+  const Case cases[] = {
+      {"star", 10, {50, 30 + 0.06 * 20}},
+      {"hexagon", 6, {50 + 20 * std::cos(M_PI / 6), 60}},
+      {"circle", 72, {70, 50}},
+      {"heart", 96, {50, 50 - (5 + 2.5) * s}},  // θ = 0: x = 0, y = 13 − 5 − 2 − 1
+  };
+  for (const Case& c : cases) {
+    const std::optional<Polygon> shape = window_shape(c.kind, 50, 50, 40);
+    ASSERT_TRUE(shape) << c.kind;
+    EXPECT_EQ(shape->size(), c.points) << c.kind;
+    EXPECT_NEAR(shape->front().x, c.first.x, kTol) << c.kind;
+    EXPECT_NEAR(shape->front().y, c.first.y, kTol) << c.kind;
+  }
+  // The star's inner points lie at 0.45 of its radius.
+  const Polygon star = *window_shape("star", 0, 0, 40);
+  EXPECT_NEAR(std::hypot(star[1].x, star[1].y - 1.2), 9, kTol);
+  EXPECT_FALSE(window_shape("full", 50, 50, 40));
+  EXPECT_FALSE(window_shape("blob", 50, 50, 40));
+}
+
+TEST(Fretwork, CellCountsOnASquare) {
+  // 40 × 40, cell 12, bar 2. Circles (radius 5) sit on a hexagonal grid about (20, 20): three in the
+  // middle row, two in each row 10.39 mm above and below. Diamonds (half-diagonal 4.59) fill a 3 × 3
+  // grid and the 2 × 2 grid between it.
+  struct Case {
+    FretKind kind;
+    std::size_t holes;
+  };
+  const Case cases[] = {{FretKind::Circles, 7}, {FretKind::Lattice, 13}, {FretKind::Honeycomb, 7}};
+  for (const Case& c : cases) EXPECT_EQ(fretwork(spec_of(c.kind, 12, 2), square(40)).size(), c.holes);
+}
+
+TEST(Fretwork, TooSmallOrNoneGivesNothing) {
+  EXPECT_TRUE(fretwork(spec_of(FretKind::None, 12, 2), square(40)).empty());
+  EXPECT_TRUE(fretwork(spec_of(FretKind::Circles, 0, 2), square(40)).empty());
+  EXPECT_TRUE(fretwork(spec_of(FretKind::Circles, 70, 2), square(40)).empty());  // narrower than 0.6 cell
+  // A honeycomb hole needs a room of (cell − bar)/2 above 0.6: cell 1.5 with bar 0.5 leaves 0.5.
+  EXPECT_TRUE(fretwork(spec_of(FretKind::Honeycomb, 1.5, 0.5), square(40)).empty());
+  // The formula, not the rule of thumb 2·0.6 + bar: cell 3 with bar 1 leaves a room of 1, so it cuts.
+  EXPECT_FALSE(fretwork(spec_of(FretKind::Honeycomb, 3, 1), square(40)).empty());
+  // A motif without a unit has nothing to repeat.
+  EXPECT_TRUE(fretwork(spec_of(FretKind::Motif, 12, 2), square(40)).empty());
+}
+
+TEST(Fretwork, FloralPetalSizes) {
+  // Cell 16 with bar 3: the spacing is 32, the room (32 − 3)/2 = 14.5.
+  const std::optional<PetalSize> petal = floral_petal(14.5, 3);
+  ASSERT_TRUE(petal);
+  EXPECT_NEAR(petal->half_length, 3.9, kTol);  // min(0.38·14.5, 0.6·14.5 − 1.6·3)
+  EXPECT_NEAR(petal->half_width, 2.28, kTol);  // min(0.16·14.5, 0.8·(0.6·14.5 − 3)/2)
+  EXPECT_FALSE(floral_petal(14.5, 6));          // a thick bar leaves no petal
+  const std::vector<Polygon> petals = cell_shapes(spec_of(FretKind::Floral, 16, 3), {0, 0}, 32, 3, false);
+  ASSERT_EQ(petals.size(), 6u);
+  EXPECT_EQ(petals[0].size(), 28u);
+  EXPECT_NEAR(geometry::box_of(std::span<const Point>(petals[0])).max_x, 0.6 * 14.5 + 3.9, kTol);
+}
+
+TEST(Fretwork, EveryKindKeepsABarFromEdgesAndAvoidBoxes) {
+  FretRegion region{.x0 = 10, .y0 = 5, .x1 = 130, .y1 = 85, .avoid = {{60, 30, 80, 50}}};
+  region.inside = [](Point q) { return q.y < 80; };
+  int kinds = 0;
+  for (FretKind kind : {FretKind::Lattice, FretKind::Floral, FretKind::Quatrefoil, FretKind::Honeycomb,
+                        FretKind::Circles, FretKind::Stars, FretKind::Leaves, FretKind::Motif}) {
+    FretSpec spec = spec_of(kind, 12, 2);
+    spec.unit = {{{-50, -30}, {50, -30}, {0, 50}}};
+    spec.turn = 30;
+    const std::vector<Polygon> holes = fretwork(spec, region);
+    EXPECT_GT(holes.size(), 4u) << static_cast<int>(kind);
+    for (const Polygon& hole : holes)
+      for (Point q : hole) {
+        EXPECT_TRUE(q.x >= 12 - kTol && q.x <= 128 + kTol && q.y >= 7 - kTol && q.y < 80) << static_cast<int>(kind);
+        EXPECT_FALSE(q.x > 58 && q.x < 82 && q.y > 28 && q.y < 52) << static_cast<int>(kind);
+      }
+    ++kinds;
+  }
+  EXPECT_EQ(kinds, 8);
+}
+
+TEST(Fretwork, AWindowClipsTheHolesToItShrunkByABar) {
+  FretRegion region = square(100);
+  region.window = {*window_shape("circle", 50, 50, 60)};
+  for (bool whole : {false, true}) {
+    FretSpec spec = spec_of(FretKind::Circles, 10, 2);
+    spec.whole = whole;
+    const std::vector<Polygon> holes = fretwork(spec, region);
+    ASSERT_FALSE(holes.empty());
+    for (const Polygon& hole : holes) {
+      if (whole) {
+        EXPECT_EQ(hole.size(), 48u);  // whole circles only
+      }
+      for (Point q : hole) EXPECT_LE(std::hypot(q.x - 50, q.y - 50), 28 + 1e-3);
+    }
+  }
+}
+
+TEST(ShrinkByHalfKerf, EachEdgeMovesInByTheKerfSeenAcrossIt) {
+  const Polygon square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  for (const Polygon& hole : {square, geometry::reversed(square)}) {
+    const Polygon shrunk = shrink_by_half_kerf(hole, 0.2, 0.4);
+    const geometry::Box box = geometry::box_of(std::span<const Point>(shrunk));
+    EXPECT_NEAR(box.min_x, 0.1, kTol);
+    EXPECT_NEAR(box.max_x, 9.9, kTol);
+    EXPECT_NEAR(box.min_y, 0.2, kTol);
+    EXPECT_NEAR(box.max_y, 9.8, kTol);
+  }
+  // A diamond's edges lean at 45°: each moves in by half of hypot(kx, ky)/√2.
+  const Polygon diamond{{0, -10}, {10, 0}, {0, 10}, {-10, 0}};
+  const Polygon shrunk = shrink_by_half_kerf(diamond, 0.2, 0.4);
+  const double move = 0.5 * std::hypot(0.2, 0.4) / std::sqrt(2.0);
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_NEAR(geometry::distance_to_segment(shrunk[i], diamond[i], diamond[(i + 1) % 4]), move, 1e-9);
+}
+
+}  // namespace
+}  // namespace corvane::hinges
