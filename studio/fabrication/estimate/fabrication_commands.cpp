@@ -177,6 +177,14 @@ void register_fabrication_commands(commands::CommandTable& table, store::StudioS
       if (material && material->user) user_name = material->name;
       out["time"] = job_time_line(time, machine->name, user_name);
       out["total"] = time.total ? Json(*time.total) : Json(nullptr);
+      out["travelSpeed"] = machine->maxSpeed;
+    }
+    // The operations whose speed the user's material gives: the panel shows them and does not ask.
+    out["fromMaterial"] = Json::array();
+    if (material && material->user) {
+      if (material->laser.cut) out["fromMaterial"].push_back("cut");
+      if (material->laser.score) out["fromMaterial"].push_back("score");
+      if (material->laser.engrave) out["fromMaterial"].push_back("engrave");
     }
     auto cost = material_cost(*measure, settings.price);
     out["cost"] = cost ? Json(cost_line(*cost, settings.currency)) : Json(nullptr);

@@ -16,7 +16,8 @@ namespace corvane::fabrication {
 // material_laser_check {operation, speed?, power?, passes?} -> {problem: text|null}
 // estimate_settings_load {preferredMachine?} / estimate_settings_save {settings, preferredMachine?}
 // estimate_measure {svg, sheets?: [{w, h}], units?: "mm"|"in"} -> measure and its lines, or null
-// estimate_job {svg, sheets?, machine, materialId?, units?} -> {measure, lines, time, cost}
+// estimate_job {svg, sheets?, machine, materialId?, units?}
+//   -> {measure, lines, time, total, travelSpeed, fromMaterial, cost}
 void register_fabrication_commands(commands::CommandTable& table, store::StudioStore& store,
                                    model::RandomSource random = {});
 

@@ -241,6 +241,13 @@ TEST_F(StoredMaterials, EstimateCommandUsesTheUsersOwnSpeeds) {
   const Json& out = std::get<Json>(answer);
   EXPECT_EQ(out["time"], "Job time: enter your score and engrave speeds for Generic CO\u2082 50 W. Corvane does not guess laser speeds.");
   EXPECT_EQ(out["cost"], "Material cost: $4.00 for 1 sheet \u00b7 $1.00 for the parts alone");
+  EXPECT_EQ(out["travelSpeed"], 500);
+  EXPECT_EQ(out["fromMaterial"], Json::array());
+  // The layout's sheets count, not the file's page.
+  const Json two = std::get<Json>(table_.call(
+      "estimate_job", Json{{"svg", kCutFile}, {"machine", "co2-50"}, {"sheets", {{{"w", 100}, {"h", 100}}, {{"w", 100}, {"h", 100}}}}}));
+  EXPECT_EQ(two["measure"]["sheets"], 2);
+  EXPECT_EQ(two["cost"], "Material cost: $8.00 for 2 sheets \u00b7 $2.00 for the parts alone");
   auto made = table_.call("material_new", Json{{"key", "birch3"}});
   EXPECT_EQ(std::get<Json>(made)["id"].get<std::string>().size(), 15u);
 }

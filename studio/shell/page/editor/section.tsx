@@ -4,6 +4,8 @@ import type { Bridge } from '../bridge';
 import type { Units } from '../format';
 import type { Arranged, Machine, Params, SectionEngine, StandardSize, Stat } from './engine';
 import { Latest } from './schedule';
+import { withInterval, withPasses, withPrice, withSpeed } from './estimate_settings';
+import type { EstimateSettings, SpeedOperation } from './estimate_settings';
 
 // Groups in the order they first appear.
 export function groupBy<T>(list: readonly T[], key: (item: T) => string): [string, T[]][] {
@@ -59,6 +61,47 @@ interface JobEstimate {
   lines?: Stat[];
   time?: string;
   cost?: string | null;
+  travelSpeed?: number;
+  fromMaterial?: SpeedOperation[];
+}
+
+const OPERATIONS: [SpeedOperation, string][] = [['cut', 'Cut'], ['score', 'Score'], ['engrave', 'Engrave']];
+
+// The speeds, passes and line interval a maker gives for the chosen machine; an operation the
+// material gives is shown and not asked.
+function SpeedInputs({ settings, machineName, fromMaterial, travelSpeed, onChange }: {
+  settings: EstimateSettings; machineName: string; fromMaterial: readonly SpeedOperation[]; travelSpeed?: number;
+  onChange(next: EstimateSettings): void;
+}) {
+  const rows = settings.speeds?.[settings.machine] ?? {};
+  return (
+    <details class="estimate-speeds" data-testid="estimate-speeds">
+      <summary>Your speeds for {machineName}</summary>
+      {OPERATIONS.map(([op, name]) => {
+        const mine = fromMaterial.includes(op);
+        const row = rows[op];
+        return (
+          <div class="inline estimate-speed" key={op}>
+            <span>{name}{mine ? ' (from your material)' : ''}</span>
+            <input type="number" min={0.1} step="any" placeholder="mm/s" aria-label={`${name} speed (mm/s)`} disabled={mine}
+              data-testid={`estimate-speed-${op}`} value={row ? String(row.speed) : ''}
+              onChange={(e) => onChange(withSpeed(settings, settings.machine, op, (e.target as HTMLInputElement).value))} />
+            {op === 'engrave' ? null : (
+              <input type="number" min={1} step={1} placeholder="passes" aria-label={`${name} passes`} disabled={mine || !row}
+                value={row ? String(row.passes) : ''}
+                onChange={(e) => onChange(withPasses(settings, settings.machine, op, (e.target as HTMLInputElement).value))} />
+            )}
+          </div>
+        );
+      })}
+      <label class="inline"><span>Line interval (engraving)</span>
+        <input type="number" min={0.01} max={2} step={0.01} aria-label="Line interval (engraving)" value={String(settings.interval ?? 0.1)}
+          onChange={(e) => onChange(withInterval(settings, (e.target as HTMLInputElement).value))} /><span>mm</span>
+      </label>
+      <p class="hint">Speeds are kept on this device. Moves between paths use the machine's travel speed
+        ({travelSpeed ?? '—'} mm/s); acceleration is not counted, so real jobs run a little longer.</p>
+    </details>
+  );
 }
 
 const ESTIMATE_PAUSE_MS = 450;
@@ -76,17 +119,18 @@ export function EstimatePanel({ bridge, engine, params, arranged, machines, unit
 }) {
   const [estimate, setEstimate] = useState<JobEstimate | null>(null);
   const [note, setNote] = useState('');
-  const [settings, setSettings] = useState<{ machine: string; [key: string]: unknown } | null>(null);
+  const [settings, setSettings] = useState<EstimateSettings | null>(null);
   const latest = useRef(new Latest());
   useEffect(() => {
-    bridge.invoke<{ machine: string }>('estimate_settings_load').then(setSettings, () => setSettings({ machine: '' }));
+    bridge.invoke<EstimateSettings>('estimate_settings_load').then(setSettings, () => setSettings({ machine: '' }));
   }, [bridge]);
-  const chooseMachine = (machine: string) => {
-    const next = { ...(settings ?? {}), machine };
+  const save = (next: EstimateSettings) => {
     setSettings(next);
-    bridge.invoke<{ machine: string }>('estimate_settings_save', { settings: next }).then(setSettings, (failure) =>
-      onError((failure as { message?: string })?.message ?? 'The machine could not be kept.'));
+    bridge.invoke<EstimateSettings>('estimate_settings_save', { settings: next }).then(setSettings, (failure) =>
+      onError((failure as { message?: string })?.message ?? 'The estimate settings could not be kept.'));
   };
+  const chooseMachine = (machine: string) => save({ ...(settings ?? { machine }), machine });
+  const machineName = machines.find((m) => m.id === settings?.machine)?.name ?? '';
   useEffect(() => {
     if (!arranged || arranged.error || !settings) return undefined;
     const id = latest.current.next();
@@ -106,7 +150,7 @@ export function EstimatePanel({ bridge, engine, params, arranged, machines, unit
       }
     }, ESTIMATE_PAUSE_MS);
     return () => window.clearTimeout(timer);
-  }, [arranged, settings?.machine, units]);
+  }, [arranged, JSON.stringify(settings), units]);
   return (
     <section class="estimate" aria-label="Job estimate" data-testid="estimate">
       <header class="panel-head static"><span>Job estimate</span></header>
@@ -119,13 +163,26 @@ export function EstimatePanel({ bridge, engine, params, arranged, machines, unit
           </select>
         </label>
       ) : null}
-      {note ? <p class="hint">{note}</p> : null}
+      {note ? <p class="hint">{note}</p> : estimate ? null : <p class="hint" data-testid="estimate-measuring">Measuring the design…</p>}
       {estimate ? (
         <dl class="stats">
           {(estimate.lines ?? []).map((l) => [<dt key={`${l.label}-t`}>{l.label}</dt>, <dd key={`${l.label}-d`}>{l.value}</dd>])}
           {estimate.time ? [<dt key="time-t">Time</dt>, <dd key="time-d">{estimate.time}</dd>] : null}
           {estimate.cost ? [<dt key="cost-t">Material</dt>, <dd key="cost-d">{estimate.cost}</dd>] : null}
         </dl>
+      ) : null}
+      {settings && machineName ? (
+        <SpeedInputs settings={settings} machineName={machineName} fromMaterial={estimate?.fromMaterial ?? []}
+          travelSpeed={estimate?.travelSpeed} onChange={save} />
+      ) : null}
+      {settings ? (
+        <div class="inline estimate-price"><span>Price per sheet</span>
+          <input type="text" maxLength={4} placeholder="$" aria-label="Currency" data-testid="estimate-currency" value={settings.currency ?? ''}
+            onChange={(e) => save({ ...settings, currency: (e.target as HTMLInputElement).value })} />
+          <input type="number" min={0} step="any" placeholder="0.00" aria-label="Price per sheet" data-testid="estimate-price"
+            value={settings.price == null ? '' : String(settings.price)}
+            onChange={(e) => save(withPrice(settings, (e.target as HTMLInputElement).value))} />
+        </div>
       ) : null}
     </section>
   );
