@@ -1,5 +1,6 @@
 // Build, checks, arrangement and the cut file's SVG of the default box (also with text under it), and
-// of every preset: what the editor does after each change and on export.
+// of every preset: what the editor does after each change and on export; the box as DXF, PDF and
+// LightBurn files.
 #include <benchmark/benchmark.h>
 
 #include "studio/document/text/font_file.h"
@@ -37,6 +38,19 @@ void DefaultBoxSvgOnly(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(export_svg(a));
 }
 BENCHMARK(DefaultBoxSvgOnly)->Unit(benchmark::kMillisecond);
+
+// The default box's file in each vector format from its arrangement: the writer with the page plan,
+// without the shared-line merge (measured on its own in writers_bench).
+void DefaultBoxFile(benchmark::State& state, const char* format) {
+  const Arranged a = arrange_hinge(defaults());
+  ExportRequest request;
+  request.format = format;
+  request.merge = false;
+  for (auto _ : state) benchmark::DoNotOptimize(export_box(a, request));
+}
+BENCHMARK_CAPTURE(DefaultBoxFile, dxf, "dxf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DefaultBoxFile, pdf, "pdf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DefaultBoxFile, lbrn2, "lbrn2")->Unit(benchmark::kMillisecond);
 
 void Preset(benchmark::State& state) {
   const HingePreset& preset = hinge_presets()[static_cast<std::size_t>(state.range(0))];

@@ -4,8 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
+#include "studio/document/writers/dxf_reader.h"
+#include "studio/document/writers/dxf_writer.h"
 #include "studio/document/writers/export_bundle.h"
 #include "studio/document/writers/generator_svg.h"
 #include "studio/document/writers/svg_scene.h"
@@ -101,5 +104,26 @@ void ExportBundle(benchmark::State& state, const char* format) {
 }
 BENCHMARK_CAPTURE(ExportBundle, svg, "svg")->Args({500, 0})->Args({500, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportBundle, png, "png")->Args({500, 0})->Args({500, 1})->Unit(benchmark::kMillisecond);
+
+// Reading a DXF of about 10 MB: 950 rings of 200 points as the DXF writer writes them. The peak
+// resident size (VmHWM) is reported; run this benchmark alone to read it as the reader's own.
+long peak_kib() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr)
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  std::fclose(status);
+  return kib;
+}
+
+void ReadDxf10MB(benchmark::State& state) {
+  const std::string dxf = writers::write_dxf(writers::gen_drawing(ring_layout(950, 200), {}), false).dxf;
+  for (auto _ : state) benchmark::DoNotOptimize(writers::read_dxf(dxf));
+  state.counters["file_MB"] = static_cast<double>(dxf.size()) / 1e6;
+  state.counters["peak_RSS_MB"] = static_cast<double>(peak_kib()) * 1024 / 1e6;
+}
+BENCHMARK(ReadDxf10MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 
 #include "studio/document/numbers.h"
 #include "studio/document/writers/dxf_reader.h"
@@ -48,12 +49,15 @@ Json svg_report(const Drawing& drawing) {
   Json skipped = Json::object();
   if (texts > 0) skipped["text"] = texts;
   if (pictures > 0) skipped["image"] = pictures;
-  const auto size = drawing.foreign ? drawing.foreign->size_mm : std::nullopt;
+  // The printed size when the root states one, else the view box in user units.
+  double width = drawing.width, height = drawing.height;
+  const bool printed = drawing.foreign && drawing.foreign->size_mm;
+  if (printed) std::tie(width, height) = *drawing.foreign->size_mm;
   return Json{{"kind", "svg"},
               {"paths", paths},
-              {"width", written_number(size ? size->first : drawing.width)},
-              {"height", written_number(size ? size->second : drawing.height)},
-              {"units", size ? "mm" : "user units"},
+              {"width", written_number(width)},
+              {"height", written_number(height)},
+              {"units", printed ? "mm" : "user units"},
               {"layers", layers},
               {"skipped", skipped},
               {"warnings", Json::array()}};
