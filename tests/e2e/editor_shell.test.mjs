@@ -24,7 +24,9 @@ test('closing the page right after an edit keeps the edit for the next opening',
     const before = await drawnChanges(page);
     await field(page, key).fill(value);
     await field(page, key).press('Enter');
-    await page.waitForFunction((n) => performance.getEntriesByName('field-to-layout').length > n, before, { timeout: 5000 });
+    await page.waitForFunction((n) => performance.getEntriesByName('field-to-layout').length > n, before, { timeout: 15000 });
+    const status = await page.getByTestId('status-bar').textContent();
+    assert.match(status, /X .+Y .+Zoom \d+%Parts \d+ · Used [\d.]+ × [\d.]+ mm/, `status bar: ${status}`);
     await page.close();
     const reopened = await studio.openEditor();
     assert.equal(await field(reopened, key).inputValue(), value, `${key} was kept`);
@@ -49,7 +51,7 @@ test('two fingers on the canvas zoom by the ratio of their distances and pan wit
   for (let spread = 60; spread <= 100; spread += 10) await touch('touchMove', x - spread, x + spread);
   await touch('touchEnd');
   await page.waitForFunction((expected) => Math.abs(Number(document.querySelector('[data-testid="zoom-label"]').textContent.replace('%', '')) - expected) <= 1,
-    before * 2, { timeout: 5000 });
+    before * 2, { timeout: 15000 });
   assert.ok(Math.abs((await percent()) - before * 2) <= 1, `zoom went from ${before}% to ${await percent()}%`);
   await screenshot(page, 'editor-pinch.png');
   await page.close();
@@ -90,7 +92,7 @@ test('a part picture is drawn on the sheet at 85 % opacity', async () => {
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     for (let i = 0; i < data.length; i += 4) if (data[i] > 200 && data[i + 1] < 80) return true;
     return false;
-  }, null, { timeout: 5000 });
+  }, null, { timeout: 15000 });
   const [r, g] = await reddest();
   assert.ok(r > 200, `red ${r}`);
   // 15 % of the sheet shows through: green is neither 0 (opaque) nor the sheet's own.

@@ -110,8 +110,10 @@ test('a saved project reopens with the same record', async () => {
   await page.getByRole('button', { name: 'Save', exact: true }).click();
   await page.locator('.toast-text', { hasText: 'Saved tea box.crvp' }).waitFor({ timeout: 5000 });
   await titleIs('tea box.crvp — Corvane');
+  assert.equal(await page.getByTestId('save-status').textContent(), 'Saved to tea box.crvp');
   await typeField('W', 199);
   await titleIs('• tea box.crvp — Corvane');
+  await page.waitForFunction(() => document.querySelector('[data-testid="save-status"]')?.textContent === 'tea box.crvp • unsaved changes', null, { timeout: 5000 });
   await page.getByRole('button', { name: 'Open…' }).click();
   await page.locator('.toast-text', { hasText: 'Opened tea box.crvp' }).waitFor({ timeout: 5000 });
   assert.equal(await field('W').inputValue(), '152');

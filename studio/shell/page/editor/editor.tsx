@@ -99,7 +99,7 @@ export function Editor({ bridge, engine, kit, toaster, active = true, onTitle, h
             visible={visibleLayers(params.layers)} pitch={typeof params.pitch === 'number' ? params.pitch : 0}
             onView={canvas.onView} onSize={canvas.onSize} onCursor={canvas.setCursor} onDrawn={design.onDrawn} onFit={canvas.fit} />
         )}
-        <StatusBar canvas={canvas} arranged={arranged} units={units} saveStatus={saveStatus} />
+        <StatusBar canvas={canvas} arranged={arranged} units={units} saveStatus={saveStatus} fileStatus={file.status} />
       </div>
       {dialog ? (
         <EditorDialog dialog={dialog} show={setDialog} bridge={bridge} engine={engine} toaster={toaster} design={design} params={params}

@@ -22,6 +22,8 @@ export interface ProjectFile {
   name: string | null;
   // The record differs from the one in the file.
   dirty: boolean;
+  // The status bar's line while a file is open; empty otherwise.
+  status: string;
   save(asNew: boolean): Promise<void>;
   open(): Promise<void>;
   openBytes(name: string, path: string, bytes: Uint8Array): Promise<void>;
@@ -67,5 +69,6 @@ export function useProjectFile(engine: SectionEngine, toaster: Toaster, design: 
       if (!handOver(failure, toaster)) toaster.show(failureMessage(failure, 'That file could not be opened.'), 'err');
     }
   };
-  return { name: file?.name ?? null, dirty, save, open, openBytes };
+  const status = file ? (dirty ? `${file.name} • unsaved changes` : `Saved to ${file.name}`) : '';
+  return { name: file?.name ?? null, dirty, status, save, open, openBytes };
 }

@@ -46,7 +46,10 @@ export function StageBar({ settings, canvas, design, file, exporting, show }: {
   );
 }
 
-export function StatusBar({ canvas, arranged, units, saveStatus }: { canvas: CanvasView; arranged: Arranged | null; units: Units; saveStatus: string }) {
+// The save status is the open file's while there is one, else the autosave's.
+export function StatusBar({ canvas, arranged, units, saveStatus, fileStatus }: {
+  canvas: CanvasView; arranged: Arranged | null; units: Units; saveStatus: string; fileStatus: string;
+}) {
   return (
     <footer class="status-bar" data-testid="status-bar">
       <span>{cursorText(canvas.cursor, units)}</span>
@@ -54,7 +57,7 @@ export function StatusBar({ canvas, arranged, units, saveStatus }: { canvas: Can
       <span>{arranged?.summary ?? ''}</span>
       {arranged?.fit ? <span>{arranged.fit}</span> : null}
       <span class="grow" />
-      <span data-testid="save-status">{saveStatus}</span>
+      <span data-testid="save-status">{fileStatus || saveStatus}</span>
     </footer>
   );
 }
