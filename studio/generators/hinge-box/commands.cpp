@@ -19,6 +19,7 @@
 #include "studio/document/svg_root.h"
 #include "studio/document/writers/svg_text.h"
 #include "studio/document/catalogue/catalogue.h"
+#include "studio/fabrication/summary/summary.h"
 #include "studio/generators/framework/lean_layout.h"
 #include "studio/generators/framework/output.h"
 #include "studio/generators/framework/record.h"
@@ -424,6 +425,22 @@ void add_record_commands(commands::CommandTable& table, const ContextSource& con
                 {"mime", bundle.file.mime},
                 {"count", bundle.count},
                 {"notes", bundle.notes}};
+  });
+  // The parts list as the export dialog saves it: a byte-order mark first, so that spreadsheets read
+  // the file as UTF-8 ("cm²").
+  table.add("hingebox_parts_list", [context](const Args& args) -> CommandOutcome {
+    const Arranged a = arrange_hinge(params_arg(args), context());
+    if (!a.lay) return CommandError{"export", kArrangeFailed, {}, {}, {}};
+    std::vector<model::Part> parts;
+    for (const model::LayoutItem& item : a.lay->items)
+      if (item.i >= 0) parts.push_back(item.pt.src);
+    const hinges::HingeSettings& h = a.params.hinge;
+    const catalogue::SheetMaterial* material = catalogue::find_material(h.material);
+    const summary::SummaryMaterial summary_material{material ? std::string(material->name) : h.material, h.T, h.K,
+                                                    h.Ky.value_or(h.K)};
+    return Json{{"name", file_base_name(a.params) + "-parts.csv"},
+                {"mime", "text/csv"},
+                {"text", "\xEF\xBB\xBF" + summary::parts_list_csv(parts, a.params.name, summary_material)}};
   });
   table.add("hingebox_edit", [](const Args& args) -> CommandOutcome {
     return to_json(edit_params(params_arg(args), args.object("change")));

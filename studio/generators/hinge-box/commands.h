@@ -8,7 +8,7 @@
 namespace corvane::hingebox {
 
 // hingebox_merge, hingebox_build, hingebox_check, hingebox_fix, hingebox_autofix, hingebox_randomise,
-// hingebox_presets, hingebox_sizes, hingebox_apply_size, hingebox_arrange, hingebox_export, hingebox_edit,
+// hingebox_presets, hingebox_sizes, hingebox_apply_size, hingebox_arrange, hingebox_export, hingebox_parts_list, hingebox_edit,
 // hingebox_preset_thumbnail, hingebox_thumbnail (a stored record's drawing), and the editor's own:
 // hingebox_update (a change and the arrangement in one answer that carries only what the canvas and
 // panels draw), hingebox_choices (the engine's lists, the fields a maker can lock against Randomise

@@ -241,6 +241,17 @@ class HingeBoxCommands : public ::testing::Test {
   commands::CommandTable table_;
 };
 
+// The parts list the export dialog saves opens as UTF-8 in spreadsheets: it starts with a byte-order mark.
+TEST_F(HingeBoxCommands, PartsListForTheExportDialog) {
+  const Json file = call("hingebox_parts_list", Json{{"params", to_json(defaults())}});
+  EXPECT_EQ(file["name"], "hingebox-140x90x70-3mm-parts.csv");
+  EXPECT_EQ(file["mime"], "text/csv");
+  const std::string text = file["text"].get<std::string>();
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF# Untitled box\r\n# Material: Baltic birch plywood 3 mm, 3 mm.", 0), 0u) << text;
+  EXPECT_NE(text.find("Area each cm\u00b2"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+}
+
 // A field without a lock is one Randomise keeps anyway; a field with one is one Randomise may change.
 TEST_F(HingeBoxCommands, FieldsWithoutALockAreKeptByRandomiseAnyway) {
   const std::set<std::string> locks = lockable();

@@ -69,7 +69,10 @@ export function EditorDialog(props: Props) {
           preferredMachine={settings.preferredMachine} onError={(text) => toaster.show(text, 'err')} onExport={(request) => {
             close();
             exporting.exportFile(false, request);
-          }} />
+          }} onPartsList={props.engine.partsList ? () => {
+            close();
+            exporting.exportPartsList();
+          } : undefined} />
       </Modal>
     );
   if (dialog === 'materials')

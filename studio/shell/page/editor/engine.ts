@@ -262,6 +262,8 @@ export interface SectionEngine {
   // A stored record's drawing (a project file's), as SVG text.
   thumbnail(params: Params): Promise<string>;
   exportFile(params: Params, request?: ExportRequest): Promise<ExportedFile>;
+  // The parts list (CSV) of the record, where this section's engine writes one.
+  partsList?(params: Params): Promise<ExportedFile>;
   // The project file's text and the name to save it under.
   projectFile(params: Params, baseName: string): Promise<{ text: string; name: string }>;
   // A project file's record for this section, made whole; a sentence when it is not one. A file of

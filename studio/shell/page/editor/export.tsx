@@ -89,9 +89,9 @@ export function vectorSwitches(settings: ExportSettings, format: string): Pick<E
 }
 const HAIRLINE_FORMATS = ['svg', 'pdf'];
 
-export function ExportOptions({ bridge, sheets, machines, units, preferredMachine, onExport, onError }: {
+export function ExportOptions({ bridge, sheets, machines, units, preferredMachine, onExport, onPartsList, onError }: {
   bridge: Bridge; sheets: DrawnSheet[]; machines: readonly Machine[]; units: Units; preferredMachine?: string;
-  onExport(request: ExportRequest): void; onError(message: string): void;
+  onExport(request: ExportRequest): void; onPartsList?(): void; onError(message: string): void;
 }) {
   const [formats, setFormats] = useState<Format[]>([]);
   const [settings, setSettings] = useState<ExportSettings | null>(null);
@@ -189,6 +189,10 @@ export function ExportOptions({ bridge, sheets, machines, units, preferredMachin
         </div>
       ) : null}
       <div class="dialog-actions">
+        {onPartsList ? (
+          <button type="button" data-testid="export-parts-list" title="Every part with its size, area and cut length, for a spreadsheet."
+            onClick={onPartsList}>Parts list (CSV)</button>
+        ) : null}
         <button type="submit" class="primary" data-testid="export-go" disabled={!settings}>{zip ? 'Download ZIP' : `Export ${chosen?.name ?? 'SVG'}`}</button>
       </div>
     </form>

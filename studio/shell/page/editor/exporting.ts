@@ -15,6 +15,8 @@ const NOTES_DELAY_MS = 1800;
 export interface Exporting {
   // Exports the record once changes on their way have arrived; without a request, the quick SVG.
   exportFile(skipNotice?: boolean, chosen?: ExportRequest): Promise<void>;
+  // Saves the record's parts list (CSV) beside the cut files.
+  exportPartsList(): Promise<void>;
   // The first-export notice was read: it is not shown again, and the export it interrupted goes on.
   noticeRead(): void;
 }
@@ -65,6 +67,17 @@ export function useExporting(bridge: Bridge, engine: SectionEngine, toaster: Toa
       toaster.show(failureMessage(failure, 'Export failed. Try again.'), 'err');
     }
   };
+  const exportPartsList = async () => {
+    const params = await settled();
+    if (!params || !engine.partsList) return;
+    try {
+      const file = await engine.partsList(params);
+      const result = await platform().saveFile({ name: file.name, data: file.data, mime: file.mime, intent: 'export' });
+      toaster.show(result.message, result.saved ? 'ok' : undefined, result.saved ? result.path : undefined);
+    } catch (failure) {
+      toaster.show(failureMessage(failure, 'The parts list could not be saved. Try again.'), 'err');
+    }
+  };
   const noticeRead = () => {
     firstExportSeen.current = true;
     writeRecord(store, FIRST_EXPORT_KEY, true, announceLocal).then((written) => {
@@ -72,5 +85,5 @@ export function useExporting(bridge: Bridge, engine: SectionEngine, toaster: Toa
     });
     exportFile(true, pendingExport.current);
   };
-  return { exportFile, noticeRead };
+  return { exportFile, exportPartsList, noticeRead };
 }

@@ -67,6 +67,10 @@ export function hingeBoxEngine(bridge: Bridge): SectionEngine {
       const file = await call<{ name: string; data: string; mime: string; count?: number; notes?: string[] }>('hingebox_export', { params, ...request });
       return { name: file.name, data: bytesFromBase64(file.data), mime: file.mime, count: file.count, notes: file.notes };
     },
+    async partsList(params) {
+      const file = await call<{ name: string; text: string; mime: string }>('hingebox_parts_list', { params });
+      return { name: file.name, data: new TextEncoder().encode(file.text), mime: file.mime };
+    },
     // The section project as the project writer makes it, under the cleaned save name.
     async projectFile(params, baseName) {
       const [file, saveName] = await Promise.all([
