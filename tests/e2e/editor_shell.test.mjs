@@ -1,5 +1,5 @@
-// The editor shell around a design: the autosave written when the page closes mid-edit, and the
-// canvas's two-finger pinch through pointer events.
+// The editor shell around a design: the autosave written when the page closes mid-edit, the status
+// bar, the canvas's two-finger pinch through pointer events, part pictures and the living hinge guide.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { screenshot, startStudio } from './harness.mjs';
@@ -97,5 +97,16 @@ test('a part picture is drawn on the sheet at 85 % opacity', async () => {
   assert.ok(r > 200, `red ${r}`);
   // 15 % of the sheet shows through: green is neither 0 (opaque) nor the sheet's own.
   assert.ok(g >= 20 && g <= 45, `green ${g} shows the picture at 85 %`);
+  await page.close();
+});
+
+test('the hinge box opens the living hinge guide from its ideas row', async () => {
+  const page = await studio.openEditor();
+  await page.getByRole('button', { name: 'Living hinge guide' }).click();
+  const guide = page.getByRole('dialog', { name: 'Living hinge guide' });
+  await guide.waitFor({ timeout: 15000 });
+  assert.match(await guide.textContent(), /A living hinge is a field of short cuts/);
+  await guide.getByRole('button', { name: 'Got it' }).click();
+  await guide.waitFor({ state: 'detached', timeout: 15000 });
   await page.close();
 });

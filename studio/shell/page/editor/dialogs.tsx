@@ -1,5 +1,5 @@
 // The editor's dialogs: Reset all, the preset dialogs and the gallery, the first-export notice, more
-// export formats, my materials, the settings and the keyboard shortcuts.
+// export formats, my materials, the settings, the living hinge guide and the keyboard shortcuts.
 import type { Bridge } from '../bridge';
 import type { Toaster } from '../toasts';
 import type { Design } from './design';
@@ -18,7 +18,7 @@ import type { EditorSettings } from './settings';
 import { SettingsDialog } from './settings_dialog';
 import { SHORTCUTS } from './shortcuts';
 
-export type Dialog = null | 'reset' | 'preset' | 'presets' | 'gallery' | 'library' | 'batch' | 'export' | 'first-export' | 'shortcuts' | 'settings' | 'materials' | { rename: Preset };
+export type Dialog = null | 'hinge-guide' | 'reset' | 'preset' | 'presets' | 'gallery' | 'library' | 'batch' | 'export' | 'first-export' | 'shortcuts' | 'settings' | 'materials' | { rename: Preset };
 
 interface Props {
   dialog: Exclude<Dialog, null>;
@@ -77,6 +77,7 @@ export function EditorDialog(props: Props) {
     );
   if (dialog === 'materials')
     return <MyMaterials bridge={bridge} toaster={toaster} params={props.params} units={settings.units} choices={design.catalogue.choices} onClose={close} />;
+  if (dialog === 'hinge-guide') return <HingeGuide close={close} />;
   if (dialog === 'settings') return <SettingsDialog bridge={bridge} toaster={toaster} settings={settings} machines={design.catalogue.choices?.machines ?? []} onClose={close} />;
   return (
     <Modal title="Keyboard shortcuts" onClose={close}>
@@ -158,6 +159,22 @@ function GalleryDialog({ engine, design, close }: Closing) {
           </section>
         ))}
       </div>
+    </Modal>
+  );
+}
+
+function HingeGuide({ close }: { close(): void }) {
+  return (
+    <Modal title="Living hinge guide" onClose={close}>
+      <p>A living hinge is a field of short cuts that lets a flat sheet bend. Each thin bar between the cuts twists a little; together they turn a corner.</p>
+      <ul>
+        <li>Plywood and MDF of 3 mm bend well; acrylic cracks unless the bars are long and the bend is gentle.</li>
+        <li>A smaller pitch (cuts closer together) bends tighter but makes the part weaker and slower to cut.</li>
+        <li>Longer cuts and more of them per column make the hinge softer; leave whole bridges between the cuts so it holds together.</li>
+        <li>Cut the small kerf test square first and set the kerf in Material, so the box's joints fit around the hinge.</li>
+        <li>Bend slowly along the cuts, away from the burnt side; a little warmth or moisture helps thicker wood.</li>
+      </ul>
+      <div class="dialog-actions"><button type="button" class="primary" onClick={close}>Got it</button></div>
     </Modal>
   );
 }

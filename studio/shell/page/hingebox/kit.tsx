@@ -25,5 +25,10 @@ export const hingeKit: SectionKit = {
   rails: ({ engine, params, design, locks }: KitProps) => (
     <Rails engine={engine} params={params} arranged={design.layout.arranged} choices={design.catalogue.choices} locks={locks} onChange={design.onField} />
   ),
-  ideas: ({ show }: KitProps) => <button type="button" onClick={() => show('gallery')} data-testid="preset-gallery">Preset gallery</button>,
+  ideas: ({ show }: KitProps) => (
+    <>
+      <button type="button" onClick={() => show('gallery')} data-testid="preset-gallery">Preset gallery</button>
+      <button type="button" onClick={() => show('hinge-guide')}>Living hinge guide</button>
+    </>
+  ),
 };
