@@ -169,6 +169,13 @@ Parsed parse(const std::vector<Group>& groups) {
   return out;
 }
 
+// A turn from one angle to another counter-clockwise, in (0, 2π]: equal angles make a full turn.
+// Angles of any size are taken modulo a turn first, so no loop runs over them.
+double counter_clockwise(double sweep) {
+  sweep = std::fmod(sweep, 2 * kPi);
+  return sweep <= 1e-12 ? sweep + 2 * kPi : sweep;
+}
+
 struct UnitName {
   int code;
   double mm;
@@ -205,11 +212,8 @@ class Drawer {
       const double r = e.number(40);
       if (!(r > 0)) return skip(e.type);
       const bool circle = e.type == "CIRCLE";
-      double start = circle ? 0 : e.number(50) * kPi / 180, end = circle ? 2 * kPi : e.number(51) * kPi / 180;
-      if (!circle) {
-        while (end <= start) end += 2 * kPi;
-        while (end - start > 2 * kPi) end -= 2 * kPi;
-      }
+      const double start = circle ? 0 : std::fmod(e.number(50), 360) * kPi / 180;
+      const double end = circle ? 2 * kPi : start + counter_clockwise(std::fmod(e.number(51), 360) * kPi / 180 - start);
       return add({arc({e.number(10), e.number(20)}, r, r, 0, start, end), circle}, ocs);
     }
     if (e.type == "ELLIPSE") return ellipse(e, ocs);
@@ -257,10 +261,10 @@ class Drawer {
     const Point major{e.number(11), e.number(21)};
     const double rx = std::hypot(major.x, major.y), ry = rx * e.number(40, 1);
     if (!(rx > 0) || !(ry > 0)) return skip(e.type);
-    double start = e.number(41, 0), end = e.number(42, 2 * kPi);
-    while (end <= start) end += 2 * kPi;
-    const bool closed = end - start >= 2 * kPi - 1e-9;
-    if (closed) end = start + 2 * kPi;
+    const double start = std::fmod(e.number(41, 0), 2 * kPi);
+    const double sweep = counter_clockwise(std::fmod(e.number(42, 2 * kPi), 2 * kPi) - start);
+    const bool closed = sweep >= 2 * kPi - 1e-9;
+    const double end = closed ? start + 2 * kPi : start + sweep;
     return add({arc({e.number(10), e.number(20)}, rx, ry, std::atan2(major.y, major.x), start, end), closed}, m);
   }
 

@@ -81,6 +81,11 @@ TEST(DxfReader, ArcsEllipsesSplinesAndExtrusion) {
   const DxfReadResult read = read_dxf(dxf_of(entities));
   ASSERT_TRUE(read.ok()) << read.error;
   ASSERT_EQ(read.drawing.lines.size(), 4u);
+  // Angles far beyond a turn are taken modulo a turn (they once looped without end).
+  const DxfReadResult huge = read_dxf(dxf_of("0\nARC\n10\n0\n20\n0\n40\n5\n50\n3e13\n51\n-4e15\n"
+                                             "0\nELLIPSE\n10\n0\n20\n0\n11\n5\n21\n0\n40\n0.5\n41\n1e300\n42\n-1e300\n"));
+  ASSERT_TRUE(huge.ok()) << huge.error;
+  EXPECT_EQ(huge.drawing.lines.size(), 2u);
   EXPECT_FALSE(read.drawing.lines[0].closed);
   EXPECT_TRUE(read.drawing.lines[1].closed);
   EXPECT_TRUE(read.drawing.lines[2].closed);
