@@ -6,6 +6,8 @@
 
 #include "studio/document/geometry/clipping.h"
 #include "studio/document/numbers.h"
+#include "studio/document/writers/cut_checks.h"
+#include "studio/document/writers/repair.h"
 #include "studio/generators/framework/record.h"
 #include "studio/generators/framework/second_material.h"
 
@@ -170,6 +172,47 @@ bool parts_fit_bed(const model::BuildResult& result, const model::DesignParams& 
   });
 }
 
+namespace {
+
+// The cut-path checks of the placed paths as issues ("FAB_" codes). Short segments, empty shapes and
+// lines cut twice offer the clean-up of the exported paths; with the clean-up on, a note says what it
+// removed.
+std::vector<model::Issue> cut_path_issues(const model::DesignParams& params, const model::Layout& layout) {
+  std::vector<model::Issue> issues;
+  const bool repair = params.sheet() && params.sheet()->repair;
+  auto with_repair = [](bool on) {
+    return [on](const model::DesignParams& p) {
+      Json sheet = p.json().contains("sheet") && p.json()["sheet"].is_object() ? p.json()["sheet"] : Json::object();
+      if (on) sheet["repair"] = true;
+      else sheet.erase("repair");
+      return p.with("sheet", sheet);
+    };
+  };
+  auto level_of = [](writers::Severity severity) {
+    return severity == writers::Severity::blocking ? model::IssueLevel::error
+           : severity == writers::Severity::warning ? model::IssueLevel::warn
+                                                    : model::IssueLevel::info;
+  };
+  const writers::CheckOptions options{params.sheet() ? params.sheet()->minFeature.value_or(0) : 0, {}, 50000};
+  for (const writers::Finding& f :
+       writers::check_cut_paths(writers::check_parts_of(layout), writers::check_sheets_of(layout), options)) {
+    model::Issue issue{"FAB_" + f.code, level_of(f.severity), f.message, {}, f.partIds, {}};
+    if (f.at) issue.at = Json{f.at->min_x, f.at->min_y, f.at->max_x, f.at->max_y};
+    if (!repair && (f.code == "SHORT_SEGMENTS" || f.code == "ZERO_AREA" || f.code == "DUPLICATE_CUT"))
+      issue.fixes.push_back({"repair", "Clean up the cut paths", true, with_repair(true)});
+    issues.push_back(std::move(issue));
+  }
+  if (repair) {
+    const std::string summary = writers::repair_summary(writers::repair_layout(layout).counts);
+    if (!summary.empty())
+      issues.push_back({"FAB_REPAIRED", model::IssueLevel::info, summary + " The design itself is unchanged.",
+                        {{"keep-paths", "Keep the paths as built", false, with_repair(false)}}, {}, {}});
+  }
+  return issues;
+}
+
+}  // namespace
+
 Arranged arrange_generator(const Definition& definition, const model::DesignParams& params,
                            const BuildContext& context) {
   arrange::DesignSource source;
@@ -196,6 +239,7 @@ Arranged arrange_generator(const Definition& definition, const model::DesignPara
   a.result = a.arrangement.out;
   a.issues = definition.check ? definition.check(params, a.result) : std::vector<model::Issue>{};
   for (model::Issue& issue : arrange::sheet_issues(source, a.arrangement)) a.issues.push_back(std::move(issue));
+  for (model::Issue& issue : cut_path_issues(params, a.arrangement.lay)) a.issues.push_back(std::move(issue));
   a.issues = model::sorted_by_level(std::move(a.issues));
   return a;
 }

@@ -119,6 +119,44 @@ TEST(Pipeline, BatchesNameEveryCopyAndRefuseMoreThan2000Parts) {
   EXPECT_EQ(two.stats.back().value, "2 names, one set each");
 }
 
+// A cut-path fault reaches the editor as a FAB_ issue whose fix turns the clean-up on; with it on, a
+// note says what the clean-up removed and offers to keep the paths as built.
+TEST(Pipeline, CutPathFaultsOfferTheCleanUp) {
+  Definition d = squares();
+  d.build = [](const model::DesignParams&, const BuildContext&) {
+    model::BuildResult out;
+    model::Part part;
+    part.id = "sq0";
+    part.name = "Square";
+    part.outer = geometry::rectangle(0, 0, 20, 20);
+    part.cuts = {{{5, 10}, {15, 10}}, {{5, 10}, {15, 10}}};  // one line cut twice
+    out.parts.push_back(std::move(part));
+    return out;
+  };
+  auto find = [](const std::vector<model::Issue>& issues, std::string_view code) {
+    auto it = std::find_if(issues.begin(), issues.end(), [&](const model::Issue& i) { return i.code == code; });
+    return it == issues.end() ? nullptr : &*it;
+  };
+  const Arranged plain = arrange_generator(d, merge(d, Json::object()), {});
+  const model::Issue* fault = find(plain.issues, "FAB_DUPLICATE_CUT");
+  ASSERT_NE(fault, nullptr);
+  ASSERT_EQ(fault->fixes.size(), 1u);
+  EXPECT_EQ(fault->fixes[0].label, "Clean up the cut paths");
+  EXPECT_EQ(find(plain.issues, "FAB_REPAIRED"), nullptr);
+
+  const model::DesignParams repaired = fault->fixes[0].apply(plain.params);
+  ASSERT_TRUE(repaired.sheet() && repaired.sheet()->repair);
+  const Arranged cleaned = arrange_generator(d, repaired, {});
+  EXPECT_TRUE(find(cleaned.issues, "FAB_DUPLICATE_CUT") == nullptr ||
+              find(cleaned.issues, "FAB_DUPLICATE_CUT")->fixes.empty());
+  const model::Issue* note = find(cleaned.issues, "FAB_REPAIRED");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->level, model::IssueLevel::info);
+  EXPECT_TRUE(note->message.ends_with(" The design itself is unchanged.")) << note->message;
+  ASSERT_EQ(note->fixes.size(), 1u);
+  EXPECT_FALSE(note->fixes[0].apply(repaired).sheet()->repair);
+}
+
 TEST(Pipeline, MarksAreClippedToTheOutline) {
   model::Part part;
   part.outer = geometry::rectangle(0, 0, 10, 10);
