@@ -42,7 +42,6 @@ const LAYOUT: Layout[] = [
     keys: ['fret', 'fretMotif', 'fretOn', 'fretShape', 'fretSize', 'fretMark', 'fretCell', 'fretBar'] },
   { id: 'text', title: 'Text under the box',
     note: 'Engraved (filled) or scored (outlines) in the middle of the base, as vectors, so any laser program reads it. Long text shrinks to fit inside the walls. Put the engraved side down when you assemble.',
-    help: 'This build cannot set the text in a font yet. The text stays with your design, and the checks say it was left out.',
     keys: ['baseText', 'baseTextFont', 'baseTextSize', 'baseTextMark'] },
   { id: 'decoration', title: 'Decoration', resetKeys: ['ornaments'], keys: [] },
   { id: 'layers', title: 'Layers', resetKeys: ['layers'], keys: ['labels'] },
