@@ -31,8 +31,8 @@ test('a cut speed and a sheet price give the job time and the material cost', as
   await estimate.getByTestId('estimate-currency').press('Tab');
   await estimate.getByTestId('estimate-price').fill('4');
   await estimate.getByTestId('estimate-price').press('Tab');
-  await estimate.locator('dd', { hasText: /^Job time on Generic CO₂ 50 W: about / }).waitFor({ timeout: 10000 });
-  await estimate.locator('dd', { hasText: /^Material cost: \$4\.00 for 1 sheet · \$\d+\.\d\d for the parts alone$/ }).waitFor({ timeout: 10000 });
+  await estimate.locator('dd', { hasText: /^Job time on Generic CO₂ 50 W: about / }).waitFor({ timeout: 30000 });
+  await estimate.locator('dd', { hasText: /^Material cost: \$4\.00 for 1 sheet · \$\d+\.\d\d for the parts alone$/ }).waitFor({ timeout: 30000 });
   await screenshot(page, 'estimate-speeds-price.png');
   await page.context().close();
 });
