@@ -14,12 +14,14 @@ after(async () => {
   await studio?.close();
 });
 
-test('a locked width survives Randomise box, the button counts the locks, and the lock is kept', async () => {
+test('a locked width and shape survive Randomise box, the button counts the locks, and the locks are kept', async () => {
   const page = await studio.openEditor();
   const width = page.locator('input[data-field="W"]');
   assert.equal(await page.locator('button[data-lock="T"]').count(), 0, 'the thickness is kept anyway and offers no lock');
+  // The shape is locked too: a drawn cylinder would hide the width field.
   await page.locator('button[data-lock="W"]').click();
-  await page.getByTestId('randomise').filter({ hasText: 'Randomise box · 1 locked' }).waitFor({ timeout: 5000 });
+  await page.locator('button[data-lock="shape"]').click();
+  await page.getByTestId('randomise').filter({ hasText: 'Randomise box · 2 locked' }).waitFor({ timeout: 5000 });
   const before = await width.inputValue();
   await page.getByTestId('randomise').click();
   await page.locator('.toast-text', { hasText: /locked settings kept/ }).first().waitFor({ timeout: 15000 });
@@ -27,8 +29,10 @@ test('a locked width survives Randomise box, the button counts the locks, and th
   await screenshot(page, 'editor-locked-randomise.png');
   await page.reload();
   await page.getByTestId('layout-canvas').waitFor({ timeout: 15000 });
-  await page.locator('button[data-lock="W"][aria-pressed="true"]').waitFor({ timeout: 5000 });
-  await page.locator('button[data-lock="W"]').click();
+  for (const key of ['W', 'shape']) {
+    await page.locator(`button[data-lock="${key}"][aria-pressed="true"]`).waitFor({ timeout: 5000 });
+    await page.locator(`button[data-lock="${key}"]`).click();
+  }
   await page.getByTestId('randomise').filter({ hasText: /^Randomise box$/ }).waitFor({ timeout: 5000 });
   await page.context().close();
 });
