@@ -38,7 +38,16 @@ test('two fingers on the canvas zoom by the ratio of their distances and pan wit
   const page = await studio.openEditor();
   const canvas = await page.getByTestId('layout-canvas').boundingBox();
   const percent = async () => Number((await page.getByTestId('zoom-label').textContent()).replace('%', ''));
-  const before = await percent();
+  // The view fits the layout once it arrives (and again when the canvas takes its size): the pinch
+  // starts from the zoom once the parts are counted and the zoom has held still.
+  await page.getByTestId('status-bar').filter({ hasText: /Parts [1-9]/ }).waitFor({ timeout: 15000 });
+  let before = await percent();
+  for (let still = 0; still < 3;) {
+    await page.waitForTimeout(100);
+    const now = await percent();
+    still = now === before ? still + 1 : 0;
+    before = now;
+  }
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 2 });
   const y = canvas.y + canvas.height / 2;
