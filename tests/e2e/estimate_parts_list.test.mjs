@@ -24,7 +24,15 @@ test('a cut speed and a sheet price give the job time and the material cost', as
   const page = await studio.openEditor();
   const estimate = page.getByTestId('estimate');
   await estimate.getByTestId('estimate-machine').selectOption('co2-50');
-  await estimate.locator('summary', { hasText: 'Your speeds for Generic CO₂ 50 W' }).click();
+  // The first figures are in before the speeds are opened; should the panel still be drawn anew
+  // while it settles, the speeds are opened again.
+  await estimate.getByTestId('estimate-measuring').waitFor({ state: 'detached', timeout: 30000 });
+  const speed = estimate.getByLabel('Cut speed (mm/s)');
+  for (let tries = 0; !(await speed.isVisible()) && tries < 5; tries++) {
+    if (!(await estimate.getByTestId('estimate-speeds').evaluate((d) => d.open)))
+      await estimate.locator('summary', { hasText: 'Your speeds for Generic CO₂ 50 W' }).click();
+    await speed.waitFor({ state: 'visible', timeout: 3000 }).catch(() => {});
+  }
   await estimate.getByLabel('Cut speed (mm/s)').fill('20');
   await estimate.getByLabel('Cut speed (mm/s)').press('Tab');
   await estimate.getByTestId('estimate-currency').fill('$');
