@@ -57,9 +57,9 @@ Polygon lens(Point c, double length, double thick, bool across) {
   return out;
 }
 
-std::vector<Polygon> motif_cell(const FretSpec& spec, Point c, double pitch, double bar) {
-  const double turn = spec.turn * kPi / 180, ct = std::cos(turn), st = std::sin(turn);
-  std::vector<Polygon> turned = spec.unit;
+std::vector<Polygon> motif_cell(const FretPattern& pattern, Point c, double pitch, double bar) {
+  const double turn = pattern.turn * kPi / 180, ct = std::cos(turn), st = std::sin(turn);
+  std::vector<Polygon> turned = pattern.unit;
   for (Polygon& contour : turned)
     for (Point& q : contour) q = {q.x * ct - q.y * st, q.x * st + q.y * ct};
   const Box box = geometry::box_of(std::span<const Polygon>(turned));
@@ -152,9 +152,9 @@ std::optional<PetalSize> floral_petal(double room, double bar) {
   return petal;
 }
 
-std::vector<Polygon> cell_shapes(const FretSpec& spec, Point c, double pitch, double bar, bool turned) {
+std::vector<Polygon> cell_shapes(const FretPattern& pattern, Point c, double pitch, double bar, bool turned) {
   const double a = (pitch - bar) / 2;
-  switch (spec.kind) {
+  switch (pattern.kind) {
     case FretKind::Lattice: {
       const double d = (pitch - bar * std::sqrt(2.0)) / 2;
       if (!(d > 0.6)) return {};
@@ -188,18 +188,18 @@ std::vector<Polygon> cell_shapes(const FretSpec& spec, Point c, double pitch, do
       if (0.38 * length < 1) return {};
       return {lens(c, length, 0.38 * length, turned)};
     }
-    case FretKind::Motif: return motif_cell(spec, c, pitch, bar);
+    case FretKind::Motif: return motif_cell(pattern, c, pitch, bar);
     case FretKind::None: return {};
   }
   return {};
 }
 
-std::vector<Polygon> fretwork(const FretSpec& spec, const FretRegion& region) {
+std::vector<Polygon> fretwork(const FretPattern& pattern, const FretRegion& region) {
   const double w = region.x1 - region.x0, h = region.y1 - region.y0;
-  if (spec.kind == FretKind::None || !(spec.cell > 0) || !(w >= 0.6 * spec.cell) || !(h >= 0.6 * spec.cell)) return {};
-  const double bar = std::max(0.5, spec.bar);
-  const double cell = std::max(spec.cell, 2.5 * bar);
-  const double pitch = spec.kind == FretKind::Floral ? 2 * cell : cell;
+  if (pattern.kind == FretKind::None || !(pattern.cell > 0) || !(w >= 0.6 * pattern.cell) || !(h >= 0.6 * pattern.cell)) return {};
+  const double bar = std::max(0.5, pattern.bar);
+  const double cell = std::max(pattern.cell, 2.5 * bar);
+  const double pitch = pattern.kind == FretKind::Floral ? 2 * cell : cell;
   std::vector<Region> window;
   if (!region.window.empty()) {
     std::vector<Region> avoid;
@@ -210,10 +210,10 @@ std::vector<Polygon> fretwork(const FretSpec& spec, const FretRegion& region) {
     if (window.empty()) return {};
   }
   std::vector<Polygon> holes;
-  for (const Cell& cell_at : cell_centres(spec.kind, region, pitch)) {
-    const std::vector<Polygon> shapes = cell_shapes(spec, cell_at.centre, pitch, bar, cell_at.turned);
+  for (const Cell& cell_at : cell_centres(pattern.kind, region, pitch)) {
+    const std::vector<Polygon> shapes = cell_shapes(pattern, cell_at.centre, pitch, bar, cell_at.turned);
     if (shapes.empty()) continue;
-    if (region.window.empty() || spec.whole) {
+    if (region.window.empty() || pattern.whole) {
       if (!passes_bounds(shapes, region, region.window.empty() ? bar : 0)) continue;
       const bool in_window = std::all_of(shapes.begin(), shapes.end(), [&](const Polygon& s) {
         return std::all_of(s.begin(), s.end(), [&](Point q) {

@@ -16,7 +16,7 @@ enum class FretKind { None, Lattice, Floral, Quatrefoil, Honeycomb, Circles, Sta
 // The kind of an id ("lattice", "floral", ...); unknown ids are None.
 FretKind fret_kind(std::string_view id);
 
-struct FretSpec {
+struct FretPattern {
   FretKind kind = FretKind::None;
   double cell = 16;                         // repeat distance, mm
   double bar = 3;                           // narrowest material left between holes, mm
@@ -35,7 +35,7 @@ struct FretRegion {
 
 // The holes of one cell centred on `centre`: `pitch` is the cell's repeat distance, `bar` the bar
 // width, `turned` whether a leaf lies across (the woven look). Empty when the cell is too small.
-std::vector<geometry::Polygon> cell_shapes(const FretSpec& spec, geometry::Point centre, double pitch, double bar,
+std::vector<geometry::Polygon> cell_shapes(const FretPattern& pattern, geometry::Point centre, double pitch, double bar,
                                            bool turned);
 
 // Half length and half width of a floral cell's petals, or nothing when the bar leaves no petal.
@@ -45,7 +45,7 @@ struct PetalSize {
 std::optional<PetalSize> floral_petal(double room, double bar);
 
 // The pattern's holes inside the region. Never fails: an impossible request gives no holes.
-std::vector<geometry::Polygon> fretwork(const FretSpec& spec, const FretRegion& region);
+std::vector<geometry::Polygon> fretwork(const FretPattern& pattern, const FretRegion& region);
 
 // A window of `kind` ("circle", "heart", "star", "hexagon", "diamond") of size `size` centred on
 // (cx, cy); nothing for "full" or an unknown kind.

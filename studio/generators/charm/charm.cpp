@@ -43,7 +43,7 @@ const auto kOwn = std::to_array<F>({
 
 const auto kFields = generators::join_fields(kOwn, generators::common_fields<C>());
 
-constexpr std::array<generators::SectionSpec, 5> kSections{{
+constexpr std::array<generators::SectionLayout, 5> kSections{{
     {"charm", "Charm", "dimensions"},
     {"name", "Name", "design"},
     {"hole", "Hanging hole", "construction"},

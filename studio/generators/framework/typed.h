@@ -135,7 +135,7 @@ constexpr std::array<fields::Field<R>, N + M> join_fields(const std::array<field
 }
 
 // A panel of the editor; its fields are the table's fields naming it, in table order.
-struct SectionSpec {
+struct SectionLayout {
   std::string_view id, title;
   std::string_view step = "design";
   bool open = true;
@@ -184,13 +184,13 @@ SchemaField schema_field(const fields::Field<R>& f) {
 
 // The schema's panels: each section with the table's fields that name it.
 template <class R>
-std::vector<SchemaSection> typed_sections(std::span<const fields::Field<R>> table, std::span<const SectionSpec> specs) {
+std::vector<SchemaSection> typed_sections(std::span<const fields::Field<R>> table, std::span<const SectionLayout> layouts) {
   std::vector<SchemaSection> out;
-  for (const SectionSpec& spec : specs) {
-    SchemaSection section{std::string(spec.id), std::string(spec.title), std::string(spec.help),
-                          std::string(spec.step), spec.open, {}};
+  for (const SectionLayout& layout : layouts) {
+    SchemaSection section{std::string(layout.id), std::string(layout.title), std::string(layout.help),
+                          std::string(layout.step), layout.open, {}};
     for (const fields::Field<R>& f : table)
-      if (f.section == spec.id) section.fields.push_back(typed_detail::schema_field(f));
+      if (f.section == layout.id) section.fields.push_back(typed_detail::schema_field(f));
     out.push_back(std::move(section));
   }
   return out;
@@ -198,7 +198,7 @@ std::vector<SchemaSection> typed_sections(std::span<const fields::Field<R>> tabl
 
 // Fills the record functions of a definition from the table: defaults, repair and view.
 template <class R>
-void use_field_table(Definition& definition, std::span<const fields::Field<R>> table, std::span<const SectionSpec> sections) {
+void use_field_table(Definition& definition, std::span<const fields::Field<R>> table, std::span<const SectionLayout> sections) {
   definition.defaults = [table] { return fields::write_record(table, R{}); };
   definition.repair = [table](const Json& merged) { return fields::write_record(table, fields::read_record(table, R{}, merged)); };
   definition.sections = typed_sections(table, sections);

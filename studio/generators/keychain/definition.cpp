@@ -13,7 +13,7 @@ using model::DesignParams;
 using model::Issue;
 using model::IssueLevel;
 
-constexpr std::array<generators::SectionSpec, 5> kSections{{
+constexpr std::array<generators::SectionLayout, 5> kSections{{
     {"shape", "Shape and size", "dimensions"},
     {"name", "Name", "design"},
     {"ring", "Ring hole", "construction"},

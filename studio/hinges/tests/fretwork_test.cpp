@@ -16,12 +16,12 @@ using geometry::Polygon;
 
 constexpr double kTol = 1e-9;
 
-FretSpec spec_of(FretKind kind, double cell, double bar) {
-  FretSpec spec;
-  spec.kind = kind;
-  spec.cell = cell;
-  spec.bar = bar;
-  return spec;
+FretPattern pattern_of(FretKind kind, double cell, double bar) {
+  FretPattern pattern;
+  pattern.kind = kind;
+  pattern.cell = cell;
+  pattern.bar = bar;
+  return pattern;
 }
 
 FretRegion square(double side) { return {.x0 = 0, .y0 = 0, .x1 = side, .y1 = side}; }
@@ -64,19 +64,19 @@ TEST(Fretwork, CellCountsOnASquare) {
     std::size_t holes;
   };
   const Case cases[] = {{FretKind::Circles, 7}, {FretKind::Lattice, 13}, {FretKind::Honeycomb, 7}};
-  for (const Case& c : cases) EXPECT_EQ(fretwork(spec_of(c.kind, 12, 2), square(40)).size(), c.holes);
+  for (const Case& c : cases) EXPECT_EQ(fretwork(pattern_of(c.kind, 12, 2), square(40)).size(), c.holes);
 }
 
 TEST(Fretwork, TooSmallOrNoneGivesNothing) {
-  EXPECT_TRUE(fretwork(spec_of(FretKind::None, 12, 2), square(40)).empty());
-  EXPECT_TRUE(fretwork(spec_of(FretKind::Circles, 0, 2), square(40)).empty());
-  EXPECT_TRUE(fretwork(spec_of(FretKind::Circles, 70, 2), square(40)).empty());  // narrower than 0.6 cell
+  EXPECT_TRUE(fretwork(pattern_of(FretKind::None, 12, 2), square(40)).empty());
+  EXPECT_TRUE(fretwork(pattern_of(FretKind::Circles, 0, 2), square(40)).empty());
+  EXPECT_TRUE(fretwork(pattern_of(FretKind::Circles, 70, 2), square(40)).empty());  // narrower than 0.6 cell
   // A honeycomb hole needs a room of (cell − bar)/2 above 0.6: cell 1.5 with bar 0.5 leaves 0.5.
-  EXPECT_TRUE(fretwork(spec_of(FretKind::Honeycomb, 1.5, 0.5), square(40)).empty());
+  EXPECT_TRUE(fretwork(pattern_of(FretKind::Honeycomb, 1.5, 0.5), square(40)).empty());
   // The formula, not the rule of thumb 2·0.6 + bar: cell 3 with bar 1 leaves a room of 1, so it cuts.
-  EXPECT_FALSE(fretwork(spec_of(FretKind::Honeycomb, 3, 1), square(40)).empty());
+  EXPECT_FALSE(fretwork(pattern_of(FretKind::Honeycomb, 3, 1), square(40)).empty());
   // A motif without a unit has nothing to repeat.
-  EXPECT_TRUE(fretwork(spec_of(FretKind::Motif, 12, 2), square(40)).empty());
+  EXPECT_TRUE(fretwork(pattern_of(FretKind::Motif, 12, 2), square(40)).empty());
 }
 
 TEST(Fretwork, FloralPetalSizes) {
@@ -86,7 +86,7 @@ TEST(Fretwork, FloralPetalSizes) {
   EXPECT_NEAR(petal->half_length, 3.9, kTol);  // min(0.38·14.5, 0.6·14.5 − 1.6·3)
   EXPECT_NEAR(petal->half_width, 2.28, kTol);  // min(0.16·14.5, 0.8·(0.6·14.5 − 3)/2)
   EXPECT_FALSE(floral_petal(14.5, 6));          // a thick bar leaves no petal
-  const std::vector<Polygon> petals = cell_shapes(spec_of(FretKind::Floral, 16, 3), {0, 0}, 32, 3, false);
+  const std::vector<Polygon> petals = cell_shapes(pattern_of(FretKind::Floral, 16, 3), {0, 0}, 32, 3, false);
   ASSERT_EQ(petals.size(), 6u);
   EXPECT_EQ(petals[0].size(), 28u);
   EXPECT_NEAR(geometry::box_of(std::span<const Point>(petals[0])).max_x, 0.6 * 14.5 + 3.9, kTol);
@@ -98,10 +98,10 @@ TEST(Fretwork, EveryKindKeepsABarFromEdgesAndAvoidBoxes) {
   int kinds = 0;
   for (FretKind kind : {FretKind::Lattice, FretKind::Floral, FretKind::Quatrefoil, FretKind::Honeycomb,
                         FretKind::Circles, FretKind::Stars, FretKind::Leaves, FretKind::Motif}) {
-    FretSpec spec = spec_of(kind, 12, 2);
-    spec.unit = {{{-50, -30}, {50, -30}, {0, 50}}};
-    spec.turn = 30;
-    const std::vector<Polygon> holes = fretwork(spec, region);
+    FretPattern pattern = pattern_of(kind, 12, 2);
+    pattern.unit = {{{-50, -30}, {50, -30}, {0, 50}}};
+    pattern.turn = 30;
+    const std::vector<Polygon> holes = fretwork(pattern, region);
     EXPECT_GT(holes.size(), 4u) << static_cast<int>(kind);
     for (const Polygon& hole : holes)
       for (Point q : hole) {
@@ -117,9 +117,9 @@ TEST(Fretwork, AWindowClipsTheHolesToItShrunkByABar) {
   FretRegion region = square(100);
   region.window = {*window_shape("circle", 50, 50, 60)};
   for (bool whole : {false, true}) {
-    FretSpec spec = spec_of(FretKind::Circles, 10, 2);
-    spec.whole = whole;
-    const std::vector<Polygon> holes = fretwork(spec, region);
+    FretPattern pattern = pattern_of(FretKind::Circles, 10, 2);
+    pattern.whole = whole;
+    const std::vector<Polygon> holes = fretwork(pattern, region);
     ASSERT_FALSE(holes.empty());
     for (const Polygon& hole : holes) {
       if (whole) {

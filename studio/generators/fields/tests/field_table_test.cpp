@@ -96,7 +96,7 @@ TEST(FieldTable, ReadsEachTypeClampedAndKeepsTheBaseForWrongValues) {
   EXPECT_FALSE(read_record<Record>(kTable, with_hole, Json::parse(R"({"hole":null})")).hole);
 }
 
-TEST(FieldTable, FormLockableKeptAndSpecsComeFromTheTable) {
+TEST(FieldTable, FormLockableKeptAndDescriptionsComeFromTheTable) {
   Record r;
   r.lid = false;
   r.kind = Kind::fancy;

@@ -37,7 +37,7 @@ const auto kOwn = std::to_array<F>({
      .section = "main", .label = "Dots", .advanced = true},
 });
 const auto kFields = join_fields(kOwn, common_fields<Squares>());
-constexpr std::array<SectionSpec, 2> kSections{{{"main", "Main", "dimensions"}, {"material", "Material", "material"}}};
+constexpr std::array<SectionLayout, 2> kSections{{{"main", "Main", "dimensions"}, {"material", "Material", "material"}}};
 
 Definition squares() {
   Definition d;
