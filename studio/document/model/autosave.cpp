@@ -9,7 +9,7 @@
 namespace corvane::model {
 namespace {
 
-std::string good_key(std::string_view key) { return std::string(key) + std::string(GOOD_SUFFIX); }
+std::string good_key(std::string_view key) { return std::string(key) + std::string(kGoodSuffix); }
 
 std::optional<std::string> read_text(const store::StudioStore& store, std::string_view key) {
   const std::optional<Json> value = read_json(store, key);
@@ -56,15 +56,15 @@ store::StoreStatus write_autosave(store::StudioStore& store, std::string_view ke
 
 store::StoreStatus write_known_good(store::StudioStore& store, std::string_view key, const AutosaveRecord& record) {
   if (auto written = store.set_json(good_key(key), to_json(record)); !written) return written;
-  return store.remove(CRASHED_KEY);
+  return store.remove(kCrashedKey);
 }
 
 store::StoreStatus record_crash(store::StudioStore& store, std::int64_t now_ms) {
-  return store.set_json(CRASHED_KEY, std::to_string(now_ms));
+  return store.set_json(kCrashedKey, std::to_string(now_ms));
 }
 
 std::optional<AutosaveRecord> restore_autosave(const store::StudioStore& store, std::string_view key) {
-  const auto crashed = store.get(CRASHED_KEY);
+  const auto crashed = store.get(kCrashedKey);
   const bool after_crash = crashed && crashed.value.has_value();
   const std::optional<Json> stored = read_json(store, after_crash ? good_key(key) : std::string(key));
   if (!stored) return std::nullopt;
@@ -72,22 +72,22 @@ std::optional<AutosaveRecord> restore_autosave(const store::StudioStore& store, 
 }
 
 store::StoreStatus write_units(store::StudioStore& store, std::string_view units) {
-  return store.set_json(UNITS_KEY, std::string(editor_units(units)));
+  return store.set_json(kUnitsKey, std::string(editor_units(units)));
 }
 
 std::string initial_units(const store::StudioStore& store) {
-  if (const auto units = read_text(store, UNITS_KEY)) return std::string(editor_units(*units));
+  if (const auto units = read_text(store, kUnitsKey)) return std::string(editor_units(*units));
   return std::string(editor_units(text_or(member(load_prefs(store), "units"), "mm")));
 }
 
 std::optional<std::string> last_section(const store::StudioStore& store, const GeneratorCheck& is_generator) {
-  std::optional<std::string> section = read_text(store, LAST_SECTION_KEY);
+  std::optional<std::string> section = read_text(store, kLastSectionKey);
   if (!section || !is_section(*section, is_generator)) return std::nullopt;
   return section;
 }
 
 store::StoreStatus write_last_section(store::StudioStore& store, std::string_view section) {
-  return store.set_json(LAST_SECTION_KEY, std::string(section));
+  return store.set_json(kLastSectionKey, std::string(section));
 }
 
 }  // namespace corvane::model

@@ -13,15 +13,15 @@
 
 namespace corvane::model {
 
-inline constexpr std::string_view GOOD_SUFFIX = "~good";
-inline constexpr std::string_view CRASHED_KEY = "corvane-crashed";
-inline constexpr std::string_view UNITS_KEY = "corvane-units";
-inline constexpr int AUTOSAVE_DELAY_MS = 300;
-inline constexpr int KNOWN_GOOD_DELAY_MS = 2000;
+inline constexpr std::string_view kGoodSuffix = "~good";
+inline constexpr std::string_view kCrashedKey = "corvane-crashed";
+inline constexpr std::string_view kUnitsKey = "corvane-units";
+inline constexpr int kAutosaveDelayMs = 300;
+inline constexpr int kKnownGoodDelayMs = 2000;
 
-inline constexpr std::string_view AUTOSAVE_OFF_TEXT = "Autosave is off";
-inline constexpr std::string_view AUTOSAVED_TEXT = "Autosaved locally";
-inline constexpr std::string_view AUTOSAVE_FAILED_TEXT = "Local autosave unavailable";
+inline constexpr std::string_view kAutosaveOffText = "Autosave is off";
+inline constexpr std::string_view kAutosavedText = "Autosaved locally";
+inline constexpr std::string_view kAutosaveFailedText = "Local autosave unavailable";
 
 struct AutosaveRecord {
   Json params = Json::object();

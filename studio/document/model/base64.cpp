@@ -7,16 +7,16 @@
 namespace corvane::model {
 namespace {
 
-constexpr std::string_view ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 constexpr std::array<int, 256> decoding_table() {
   std::array<int, 256> table{};
   table.fill(-1);
-  for (std::size_t i = 0; i < ALPHABET.size(); ++i) table[static_cast<unsigned char>(ALPHABET[i])] = static_cast<int>(i);
+  for (std::size_t i = 0; i < kAlphabet.size(); ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int>(i);
   return table;
 }
 
-constexpr std::array<int, 256> DECODING = decoding_table();
+constexpr std::array<int, 256> kDecoding = decoding_table();
 
 }  // namespace
 
@@ -29,7 +29,7 @@ std::string base64_encode(std::string_view bytes) {
     for (std::size_t i = 0; i < 3; ++i)
       group = (group << 8) | (i < count ? static_cast<unsigned char>(bytes[at + i]) : 0u);
     for (std::size_t i = 0; i < 4; ++i)
-      text += i <= count ? ALPHABET[(group >> (18 - 6 * i)) & 0x3F] : '=';
+      text += i <= count ? kAlphabet[(group >> (18 - 6 * i)) & 0x3F] : '=';
   }
   return text;
 }
@@ -46,7 +46,7 @@ std::optional<std::string> base64_decode(std::string_view text) {
     for (std::size_t i = 0; i < 4; ++i) {
       int value = 0;
       if (i < 4 - padding) {
-        value = DECODING[static_cast<unsigned char>(text[at + i])];
+        value = kDecoding[static_cast<unsigned char>(text[at + i])];
         if (value < 0) return std::nullopt;
       }
       group = (group << 6) | static_cast<std::uint32_t>(value);

@@ -79,10 +79,10 @@ JobOptions clean_job(const Json& stored) {
   job.mirror = true_only(member(stored, "mirror"));
   const std::string text = text_or(member(stored, "names"), "");
   std::size_t kept = 0;
-  for (std::string_view line : split_lines(first_characters(text, JOB_NAMES_MAX_CHARACTERS))) {
+  for (std::string_view line : split_lines(first_characters(text, kJobNamesMaxCharacters))) {
     const std::string_view name = trim_whitespace(line);
     if (name.empty()) continue;
-    if (kept++ == JOB_NAMES_MAX) break;
+    if (kept++ == kJobNamesMax) break;
     if (!job.names.empty()) job.names += '\n';
     job.names += name;
   }
@@ -177,14 +177,14 @@ DesignParams merge_params(const DesignParams& defaults, const Json& stored) {
 DesignParams keep_setup(const DesignParams& previous, const DesignParams& next) {
   Json record = next.json();
   const Json& before = previous.json();
-  for (std::string_view field : KEEP_SETUP_FIELDS) {
+  for (std::string_view field : kKeepSetupFields) {
     const Json* old_value = member(before, field);
     if (record.contains(field) && is_defined(old_value)) record[std::string(field)] = *old_value;
   }
   const Json* old_sheet = member(before, "sheet");
   const auto new_sheet = record.find("sheet");
   if (old_sheet != nullptr && old_sheet->is_object() && new_sheet != record.end() && new_sheet->is_object()) {
-    for (std::string_view field : KEEP_SETUP_SHEET_FIELDS) {
+    for (std::string_view field : kKeepSetupSheetFields) {
       const Json* old_value = member(*old_sheet, field);
       if (is_defined(old_value)) (*new_sheet)[std::string(field)] = *old_value;
     }

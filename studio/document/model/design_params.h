@@ -52,8 +52,8 @@ struct SheetOptions {
 SheetOptions clean_extras(const Json& stored);
 Json to_json(const SheetOptions& sheet);
 
-inline constexpr std::size_t JOB_NAMES_MAX_CHARACTERS = 3000;
-inline constexpr std::size_t JOB_NAMES_MAX = 60;
+inline constexpr std::size_t kJobNamesMaxCharacters = 3000;
+inline constexpr std::size_t kJobNamesMax = 60;
 
 // `params.job` of generator sections.
 struct JobOptions {
@@ -114,8 +114,8 @@ DesignParams merge_params(const DesignParams& defaults, const Json& stored);
 // kerf, feature and rotation settings when both records have a `sheet`. Adds no field to next.
 DesignParams keep_setup(const DesignParams& previous, const DesignParams& next);
 
-inline constexpr std::array<std::string_view, 13> KEEP_SETUP_FIELDS{
+inline constexpr std::array<std::string_view, 13> kKeepSetupFields{
     "material", "T", "K", "Ky", "gamma", "minFeature", "stock", "paper", "bedW", "bedH", "gap", "sheetW", "sheetH"};
-inline constexpr std::array<std::string_view, 4> KEEP_SETUP_SHEET_FIELDS{"kerfXY", "kerfY", "minFeature", "rotate"};
+inline constexpr std::array<std::string_view, 4> kKeepSetupSheetFields{"kerfXY", "kerfY", "minFeature", "rotate"};
 
 }  // namespace corvane::model

@@ -24,10 +24,10 @@ using commands::CommandError;
 using commands::CommandOutcome;
 
 // Node results kept between calls; past this many nodes the cache starts afresh.
-constexpr std::size_t MAX_CACHED_NODES = 20'000;
+constexpr std::size_t kMaxCachedNodes = 20'000;
 
 // Largest asset accepted from the page, in bytes.
-constexpr std::size_t MAX_ASSET_BYTES = 64u * 1024 * 1024;
+constexpr std::size_t kMaxAssetBytes = 64u * 1024 * 1024;
 
 CommandError storage_error(const std::optional<store::StoreError>& error) {
   return {"storage", error ? error->message : "The studio's storage could not be used.", {}, {}, {}};
@@ -61,24 +61,24 @@ CommandOutcome open_document_outcome(const Json& stored) {
 
 Json tables_json() {
   Json sections = Json::array();
-  for (const SectionInfo& section : FIXED_SECTIONS)
+  for (const SectionInfo& section : kFixedSections)
     sections.push_back(Json{{"key", section.key}, {"title", section.title}, {"product", section.product},
                             {"autosaveKey", section.autosave_key}});
   Json layers = Json::array();
-  for (const OutputLayer& layer : EXPORT_LAYERS)
+  for (const OutputLayer& layer : kExportLayers)
     layers.push_back(Json{{"key", layer.key}, {"name", layer.name}, {"code", layer.code}, {"color", layer.color},
                           {"generatorName", layer.generator_name}});
   Json cut_layers = Json::array();
   for (const CutLayer& layer : default_cut_layers()) cut_layers.push_back(to_json(layer));
   Json effects = Json::array();
-  for (const EffectKind& kind : EFFECT_KINDS) effects.push_back(Json{{"kind", kind.kind}, {"label", kind.label}});
+  for (const EffectKind& kind : kEffectKinds) effects.push_back(Json{{"kind", kind.kind}, {"label", kind.label}});
   Json shortcut_sets = Json::array();
-  for (const ShortcutSetName& set : SHORTCUT_SET_NAMES) shortcut_sets.push_back(Json{{"id", set.id}, {"name", set.name}});
+  for (const ShortcutSetName& set : kShortcutSetNames) shortcut_sets.push_back(Json{{"id", set.id}, {"name", set.name}});
   return Json{{"sections", std::move(sections)},
               {"exportLayers", std::move(layers)},
-              {"scoreLayer", Json{{"key", SCORE_LAYER.key}, {"name", SCORE_LAYER.name}, {"code", SCORE_LAYER.code},
-                                  {"color", SCORE_LAYER.color}}},
-              {"palette", CUT_LAYER_PALETTE},
+              {"scoreLayer", Json{{"key", kScoreLayer.key}, {"name", kScoreLayer.name}, {"code", kScoreLayer.code},
+                                  {"color", kScoreLayer.color}}},
+              {"palette", kCutLayerPalette},
               {"cutLayers", std::move(cut_layers)},
               {"effectKinds", std::move(effects)},
               {"shortcutSets", std::move(shortcut_sets)},
@@ -119,7 +119,7 @@ void add_autosave_commands(commands::CommandTable& table, store::StudioStore& st
   table.add("autosave_state", [&store](const Args& args) -> CommandOutcome {
     const AutosaveState state = autosave_state(args.boolean("allowed"), load_prefs(store));
     return Json{{"enabled", state == AutosaveState::on},
-                {"status", state == AutosaveState::off_by_preference ? AUTOSAVE_OFF_TEXT : ""}};
+                {"status", state == AutosaveState::off_by_preference ? kAutosaveOffText : ""}};
   });
   table.add("autosave_write", [&store, options](const Args& args) -> CommandOutcome {
     const std::string key = args.text("key");
@@ -127,8 +127,8 @@ void add_autosave_commands(commands::CommandTable& table, store::StudioStore& st
     auto record = record_argument(args);
     if (auto* problem = std::get_if<CommandError>(&record)) return *problem;
     if (!write_autosave(store, key, std::get<AutosaveRecord>(record)))
-      return CommandError{"storage", std::string(AUTOSAVE_FAILED_TEXT), {}, {}, {}};
-    return Json{{"status", AUTOSAVED_TEXT}};
+      return CommandError{"storage", std::string(kAutosaveFailedText), {}, {}, {}};
+    return Json{{"status", kAutosavedText}};
   });
   table.add("autosave_mark_good", [&store, options](const Args& args) -> CommandOutcome {
     const std::string key = args.text("key");
@@ -220,7 +220,7 @@ void add_local_store_commands(commands::CommandTable& table, store::StudioStore&
   });
   table.add("local_asset_put", [&store](const Args& args) -> CommandOutcome {
     const std::string encoded = args.text("bytes");
-    if (encoded.size() / 4 * 3 > MAX_ASSET_BYTES) return invalid("This picture is too large to keep with the project.");
+    if (encoded.size() / 4 * 3 > kMaxAssetBytes) return invalid("This picture is too large to keep with the project.");
     const auto bytes = base64_decode(encoded);
     if (!bytes) return invalid("The picture's bytes are not valid Base64.");
     if (auto written = put_local_asset(store, args.text("projectId"), args.text("assetId"), *bytes); !written)
@@ -256,7 +256,7 @@ CommandOutcome node_geometry_outcome(const Args& args, NodeGeometryCache& cache)
 
 void add_document_commands(commands::CommandTable& table, const DocumentCommandOptions& options) {
   // Shared by the calls of one table, which may run on several threads at once.
-  auto geometry_cache = std::make_shared<NodeGeometryCache>(MAX_CACHED_NODES);
+  auto geometry_cache = std::make_shared<NodeGeometryCache>(kMaxCachedNodes);
   table.add("studio_node_geometry", [geometry_cache](const Args& args) -> CommandOutcome {
     return node_geometry_outcome(args, *geometry_cache);
   });

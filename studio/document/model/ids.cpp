@@ -30,7 +30,7 @@ std::string new_id(const RandomSource& random) {
   return id;
 }
 
-std::string new_local_id(const RandomSource& random) { return std::string(LOCAL_PREFIX) + new_id(random); }
+std::string new_local_id(const RandomSource& random) { return std::string(kLocalPrefix) + new_id(random); }
 
 std::string iso_time(std::int64_t milliseconds) {
   using namespace std::chrono;

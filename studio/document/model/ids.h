@@ -12,11 +12,11 @@ namespace corvane::model {
 using RandomSource = std::function<std::uint64_t()>;
 
 // Ids of Studio projects kept on this device begin with this.
-inline constexpr std::string_view LOCAL_PREFIX = "local-";
+inline constexpr std::string_view kLocalPrefix = "local-";
 
 // A random (version 4) UUID in lower-case hex, "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx".
 std::string new_id(const RandomSource& random);
-// LOCAL_PREFIX followed by a random UUID.
+// kLocalPrefix followed by a random UUID.
 std::string new_local_id(const RandomSource& random);
 
 // "YYYY-MM-DDTHH:MM:SS.mmmZ" for milliseconds since 1970-01-01 UTC.

@@ -50,7 +50,7 @@ Json to_json(const std::vector<Issue>& issues) {
 AutoFixResult auto_fix_all(const DesignParams& params, const Checker& check) {
   AutoFixResult result{params, {}, {}};
   std::set<std::pair<std::string, std::string>> applied;
-  for (int round = 0; round < AUTO_FIX_ROUNDS; ++round) {
+  for (int round = 0; round < kAutoFixRounds; ++round) {
     result.remaining = sorted_by_level(check(result.params));
     const IssueFix* chosen = nullptr;
     for (const Issue& issue : result.remaining) {

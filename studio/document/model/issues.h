@@ -33,7 +33,7 @@ struct Issue {
 };
 
 // The hint a safe fix's button carries.
-inline constexpr std::string_view AUTO_FIX_HINT = "Auto-fix all applies this one";
+inline constexpr std::string_view kAutoFixHint = "Auto-fix all applies this one";
 
 // Error, then warn, then info, keeping the checker's order within a level.
 std::vector<Issue> sorted_by_level(std::vector<Issue> issues);
@@ -50,7 +50,7 @@ struct AutoFixResult {
   std::vector<Issue> remaining;      // sorted by level
 };
 
-inline constexpr int AUTO_FIX_ROUNDS = 8;
+inline constexpr int kAutoFixRounds = 8;
 
 // "Auto-fix all": up to 8 rounds of checking and applying the first safe fix of the first issue whose
 // (issue code, fix id) pair has not been applied yet; stops when there is no such fix.

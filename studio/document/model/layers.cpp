@@ -22,15 +22,15 @@ std::string two_digits(int n) { return std::string(1, static_cast<char>('0' + n 
 }  // namespace
 
 std::optional<std::string_view> generator_layer_name(std::string_view key) {
-  for (const OutputLayer& layer : EXPORT_LAYERS)
+  for (const OutputLayer& layer : kExportLayers)
     if (layer.key == key) return layer.generator_name;
   return std::nullopt;
 }
 
 int palette_index(std::string_view color) {
   const std::string_view trimmed = trim_whitespace(color);
-  for (std::size_t i = 0; i < CUT_LAYER_PALETTE.size(); ++i) {
-    const std::string_view entry = CUT_LAYER_PALETTE[i];
+  for (std::size_t i = 0; i < kCutLayerPalette.size(); ++i) {
+    const std::string_view entry = kCutLayerPalette[i];
     if (trimmed.size() != entry.size()) continue;
     bool same = true;
     for (std::size_t c = 0; c < entry.size() && same; ++c) same = upper(trimmed[c]) == entry[c];
@@ -54,8 +54,8 @@ int nearest_palette_index(std::string_view color) {
   if (!wanted) return 0;
   int best = 0;
   int best_distance = std::numeric_limits<int>::max();
-  for (std::size_t i = 0; i < CUT_LAYER_PALETTE.size(); ++i) {
-    const Rgb entry = *parse_hex_color(CUT_LAYER_PALETTE[i]);
+  for (std::size_t i = 0; i < kCutLayerPalette.size(); ++i) {
+    const Rgb entry = *parse_hex_color(kCutLayerPalette[i]);
     const int dr = entry.r - wanted->r, dg = entry.g - wanted->g, db = entry.b - wanted->b;
     const int distance = dr * dr + dg * dg + db * db;
     if (distance < best_distance) {
@@ -76,11 +76,11 @@ std::string_view cut_mode_name(CutMode mode) {
 }
 
 CutLayer default_cut_layer(int index) {
-  static constexpr std::array<std::string_view, 4> NAMED{"Engrave", "Score", "Cut", "Inner cuts"};
+  static constexpr std::array<std::string_view, 4> kNamed{"Engrave", "Score", "Cut", "Inner cuts"};
   CutLayer layer;
   layer.index = index;
-  layer.name = index < 4 ? std::string(NAMED[static_cast<std::size_t>(index)]) : "C" + two_digits(index);
-  layer.color = std::string(CUT_LAYER_PALETTE[static_cast<std::size_t>(index)]);
+  layer.name = index < 4 ? std::string(kNamed[static_cast<std::size_t>(index)]) : "C" + two_digits(index);
+  layer.color = std::string(kCutLayerPalette[static_cast<std::size_t>(index)]);
   layer.mode = index == 0 ? CutMode::fill : index == 1 ? CutMode::score : CutMode::cut;
   switch (layer.mode) {
     case CutMode::fill: layer.speed = 250, layer.power = 30, layer.priority = 0; break;
@@ -93,7 +93,7 @@ CutLayer default_cut_layer(int index) {
 
 std::vector<CutLayer> default_cut_layers() {
   std::vector<CutLayer> layers;
-  for (int i = 0; i < static_cast<int>(CUT_LAYER_COUNT); ++i) layers.push_back(default_cut_layer(i));
+  for (int i = 0; i < static_cast<int>(kCutLayerCount); ++i) layers.push_back(default_cut_layer(i));
   return layers;
 }
 

@@ -19,19 +19,19 @@ struct OutputLayer {
 };
 
 // Written in this table's order; every writer cuts engrave, score, inner cuts, then the outline.
-inline constexpr std::array<OutputLayer, 4> EXPORT_LAYERS{{
+inline constexpr std::array<OutputLayer, 4> kExportLayers{{
     {"outline", "Outline cut", "02", "#FF0000", "Outline cut"},
     {"slots", "Inner cuts (slots)", "03", "#00E000", "Inner cuts"},
     {"hinge", "Hinge slits", "01", "#0000FF", "Score lines"},
     {"labels", "Part labels (engrave)", "00", "#000000", "Engrave"},
 }};
-inline constexpr OutputLayer SCORE_LAYER{"score", "Score lines", "05", "#FF8000", ""};
+inline constexpr OutputLayer kScoreLayer{"score", "Score lines", "05", "#FF8000", ""};
 
 // The generator name of an export layer key; nothing for keys without one.
 std::optional<std::string_view> generator_layer_name(std::string_view key);
 
-inline constexpr std::size_t CUT_LAYER_COUNT = 30;
-inline constexpr std::array<std::string_view, CUT_LAYER_COUNT> CUT_LAYER_PALETTE{
+inline constexpr std::size_t kCutLayerCount = 30;
+inline constexpr std::array<std::string_view, kCutLayerCount> kCutLayerPalette{
     "#000000", "#0000FF", "#FF0000", "#00E000", "#D0D000", "#FF8000", "#00E0E0", "#FF00FF", "#B4B4B4", "#0000A0",
     "#A00000", "#00A000", "#A0A000", "#C08000", "#00A0FF", "#A000A0", "#808080", "#7D87B9", "#BB7784", "#4A6FE3",
     "#D33F6A", "#8CD78C", "#F0B98D", "#F6C4E1", "#FA9ED4", "#500A78", "#B45A00", "#004754", "#86FA88", "#FFDB66"};

@@ -9,10 +9,10 @@
 namespace corvane::model {
 namespace {
 
-std::string project_key(std::string_view id) { return std::string(PROJECTS_PREFIX) + std::string(id); }
+std::string project_key(std::string_view id) { return std::string(kProjectsPrefix) + std::string(id); }
 
 std::string assets_prefix(std::string_view project_id) {
-  return std::string(ASSETS_PREFIX) + std::string(project_id) + "/";
+  return std::string(kAssetsPrefix) + std::string(project_id) + "/";
 }
 
 std::string asset_key(std::string_view project_id, std::string_view asset_id) {
@@ -31,7 +31,7 @@ LocalProjectSummary summary_from_json(const Json& entry) {
     for (const Json& id : *generators)
       if (id.is_string()) summary.generators.push_back(id.get<std::string>());
   summary.thumbnail = text_or(member(entry, "thumbnail"), "");
-  if (summary.thumbnail.size() > MAX_THUMBNAIL_CHARACTERS) summary.thumbnail.clear();
+  if (summary.thumbnail.size() > kMaxThumbnailCharacters) summary.thumbnail.clear();
   return summary;
 }
 
@@ -57,7 +57,7 @@ store::StoreStatus save_local_project(store::StudioStore& store, const StudioDoc
   std::string opened_at(now);
   if (previous.value && previous.value->kind == store::ValueKind::json)
     opened_at = text_or(member(previous.value->json, "openedAt"), now);
-  if (thumbnail && thumbnail->size() > MAX_THUMBNAIL_CHARACTERS) thumbnail.reset();
+  if (thumbnail && thumbnail->size() > kMaxThumbnailCharacters) thumbnail.reset();
   const Json entry{{"id", document.id},
                    {"name", document.name},
                    {"updatedAt", document.updatedAt},
@@ -80,7 +80,7 @@ LoadedProject load_local_project(const store::StudioStore& store, std::string_vi
 }
 
 store::StoreResult<std::vector<LocalProjectSummary>> list_local_projects(const store::StudioStore& store) {
-  const auto keys = store.list(PROJECTS_PREFIX);
+  const auto keys = store.list(kProjectsPrefix);
   if (!keys) return {std::nullopt, keys.error};
   std::vector<LocalProjectSummary> summaries;
   for (const store::StoredKey& key : *keys.value) {
@@ -88,7 +88,7 @@ store::StoreResult<std::vector<LocalProjectSummary>> list_local_projects(const s
     if (!entry || !entry->is_object()) continue;
     LocalProjectSummary summary = summary_from_json(*entry);
     // The key is the id; an entry claiming another id is listed under its key.
-    summary.id = key.key.substr(PROJECTS_PREFIX.size());
+    summary.id = key.key.substr(kProjectsPrefix.size());
     summaries.push_back(std::move(summary));
   }
   std::stable_sort(summaries.begin(), summaries.end(),

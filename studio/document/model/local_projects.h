@@ -13,10 +13,10 @@
 
 namespace corvane::model {
 
-inline constexpr std::string_view PROJECTS_PREFIX = "corvane-studio/projects/";
-inline constexpr std::string_view ASSETS_PREFIX = "corvane-studio/assets/";
+inline constexpr std::string_view kProjectsPrefix = "corvane-studio/projects/";
+inline constexpr std::string_view kAssetsPrefix = "corvane-studio/assets/";
 // A thumbnail is an SVG text; a longer one is not kept.
-inline constexpr std::size_t MAX_THUMBNAIL_CHARACTERS = 500'000;
+inline constexpr std::size_t kMaxThumbnailCharacters = 500'000;
 
 // Project and asset ids become parts of storage keys: not empty, at most 200 bytes, no "/" and no
 // control characters (so one project's key range never holds another's).

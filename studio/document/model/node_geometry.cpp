@@ -34,7 +34,7 @@ std::vector<Subpath> own_geometry_at(const StudioNode& node, const NodeLookup& l
   switch (node.type) {
     case NodeType::group: {
       std::vector<Subpath> geometry;
-      if (depth >= MAX_GROUP_DEPTH) return geometry;
+      if (depth >= kMaxGroupDepth) return geometry;
       for (const StudioNode& child : node.children) {
         if (child.hidden) continue;
         std::vector<Subpath> placed =

@@ -9,7 +9,7 @@
 namespace corvane::model {
 namespace {
 
-constexpr std::array<std::string_view, 3> PICTURE_PREFIXES{"data:image/png;base64,", "data:image/jpeg;base64,",
+constexpr std::array<std::string_view, 3> kPicturePrefixes{"data:image/png;base64,", "data:image/jpeg;base64,",
                                                            "data:image/webp;base64,"};
 
 bool is_base64_character(char c) {
@@ -101,20 +101,20 @@ std::vector<Polygon> mirrored(const std::vector<Polygon>& polygons) {
   return result;
 }
 
-constexpr std::array<std::string_view, 13> PART_FIELDS{"id",     "name",  "outer",   "holes",  "cuts",
+constexpr std::array<std::string_view, 13> kPartFields{"id",     "name",  "outer",   "holes",  "cuts",
                                                        "score",  "engrave", "images", "material", "stock",
                                                        "upright", "labelAvoidScore", "t"};
 
 bool is_part_field(std::string_view key) {
-  return std::find(PART_FIELDS.begin(), PART_FIELDS.end(), key) != PART_FIELDS.end();
+  return std::find(kPartFields.begin(), kPartFields.end(), key) != kPartFields.end();
 }
 
 }  // namespace
 
 bool is_safe_picture_href(std::string_view href) {
-  const auto prefix = std::find_if(PICTURE_PREFIXES.begin(), PICTURE_PREFIXES.end(),
+  const auto prefix = std::find_if(kPicturePrefixes.begin(), kPicturePrefixes.end(),
                                    [&](std::string_view candidate) { return href.starts_with(candidate); });
-  if (prefix == PICTURE_PREFIXES.end()) return false;
+  if (prefix == kPicturePrefixes.end()) return false;
   std::string_view data = href.substr(prefix->size());
   std::size_t padding = 0;
   while (!data.empty() && data.back() == '=' && padding < 2) {

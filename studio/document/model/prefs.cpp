@@ -13,13 +13,13 @@
 namespace corvane::model {
 namespace {
 
-constexpr std::string_view USER_ID_PREFIX = "my-";
+constexpr std::string_view kUserIdPrefix = "my-";
 
 // A built-in id or a user id ("my-..."); the default otherwise.
 template <typename Find>
 std::string known_id(const Json* stored, Find find, std::string_view fallback) {
   const std::string id = text_or(stored, "");
-  if (find(id) != nullptr || (id.starts_with(USER_ID_PREFIX) && id.size() > USER_ID_PREFIX.size())) return id;
+  if (find(id) != nullptr || (id.starts_with(kUserIdPrefix) && id.size() > kUserIdPrefix.size())) return id;
   return std::string(fallback);
 }
 
@@ -37,7 +37,7 @@ Json recent_generators(const Json* stored) {
   Json recent = Json::array();
   if (stored == nullptr || !stored->is_array()) return recent;
   for (const Json& item : *stored) {
-    if (recent.size() == MAX_RECENT_GENERATORS) break;
+    if (recent.size() == kMaxRecentGenerators) break;
     const Json* id = member(item, "id");
     const Json* at = member(item, "at");
     if (id != nullptr && id->is_string() && at != nullptr && at->is_string())
@@ -122,7 +122,7 @@ Json normalize_prefs(const Json& stored, const OldViewKeys& old_keys) {
       {"showStartScreen", boolean_or(member(stored, "showStartScreen"), true)},
       {"onboarded", true_only(member(stored, "onboarded"))},
       {"tourDone", true_only(member(stored, "tourDone"))},
-      {"dismissed", first_texts(member(stored, "dismissed"), MAX_DISMISSED)},
+      {"dismissed", first_texts(member(stored, "dismissed"), kMaxDismissed)},
       {"recentGenerators", recent_generators(member(stored, "recentGenerators"))},
       {"offsetStep", offset_step(member(stored, "offsetStep"))},
       {"snapAngle", clamped_number(member(stored, "snapAngle"), 15, 1, 90)},
@@ -130,12 +130,12 @@ Json normalize_prefs(const Json& stored, const OldViewKeys& old_keys) {
 }
 
 Json load_prefs(const store::StudioStore& store) {
-  const Json stored = read_json(store, PREFS_KEY).value_or(Json::object());
+  const Json stored = read_json(store, kPrefsKey).value_or(Json::object());
   OldViewKeys old_keys;
   const Json* editor = member(stored, "editor");
   if (editor == nullptr || !editor->is_object()) {
-    old_keys.view3d = read_json(store, OLD_VIEW3D_KEY).value_or(Json());
-    old_keys.dims3d = read_json(store, OLD_DIMS3D_KEY).value_or(Json());
+    old_keys.view3d = read_json(store, kOldView3dKey).value_or(Json());
+    old_keys.dims3d = read_json(store, kOldDims3dKey).value_or(Json());
   }
   return normalize_prefs(stored, old_keys);
 }
@@ -144,7 +144,7 @@ store::StoreStatus save_prefs(store::StudioStore& store, const Json& prefs) {
   Json record = prefs.is_object() ? prefs : Json::object();
   const Json* editor = member(record, "editor");
   if (editor == nullptr || !editor->is_object()) record["editor"] = load_prefs(store)["editor"];
-  return store.set_json(PREFS_KEY, normalize_prefs(record));
+  return store.set_json(kPrefsKey, normalize_prefs(record));
 }
 
 store::StoreResult<Json> save_editor_prefs(store::StudioStore& store, const Json& editor) {
@@ -153,7 +153,7 @@ store::StoreResult<Json> save_editor_prefs(store::StudioStore& store, const Json
   if (editor.is_object())
     for (const auto& [key, value] : editor.items()) merged[key] = value;
   prefs["editor"] = normalize_editor_prefs(merged);
-  if (auto written = store.set_json(PREFS_KEY, prefs); !written) return {std::nullopt, written.error};
+  if (auto written = store.set_json(kPrefsKey, prefs); !written) return {std::nullopt, written.error};
   return {prefs["editor"], std::nullopt};
 }
 
@@ -161,7 +161,7 @@ Json with_recent_generator(const Json& prefs, std::string_view generator_id, std
   Json record = normalize_prefs(prefs);
   Json recent = Json::array({Json{{"id", generator_id}, {"at", at}}});
   for (const Json& entry : record["recentGenerators"]) {
-    if (recent.size() == MAX_RECENT_GENERATORS) break;
+    if (recent.size() == kMaxRecentGenerators) break;
     if (entry["id"].get<std::string>() != generator_id) recent.push_back(entry);
   }
   record["recentGenerators"] = std::move(recent);

@@ -9,21 +9,21 @@
 
 namespace corvane::model {
 
-inline constexpr std::string_view PREFS_KEY = "corvane-prefs";
+inline constexpr std::string_view kPrefsKey = "corvane-prefs";
 // Older keys read only while no editor record is stored.
-inline constexpr std::string_view OLD_VIEW3D_KEY = "crv.view3d";
-inline constexpr std::string_view OLD_DIMS3D_KEY = "crv.dims3d";
-// Window event announcing saved editor preferences (the whole record announces itself as PREFS_KEY).
-inline constexpr std::string_view EDITOR_PREFS_EVENT = "corvane-editor-prefs";
+inline constexpr std::string_view kOldView3dKey = "crv.view3d";
+inline constexpr std::string_view kOldDims3dKey = "crv.dims3d";
+// Window event announcing saved editor preferences (the whole record announces itself as kPrefsKey).
+inline constexpr std::string_view kEditorPrefsEvent = "corvane-editor-prefs";
 
-inline constexpr std::size_t MAX_DISMISSED = 50;
-inline constexpr std::size_t MAX_RECENT_GENERATORS = 10;
+inline constexpr std::size_t kMaxDismissed = 50;
+inline constexpr std::size_t kMaxRecentGenerators = 10;
 
 struct ShortcutSetName {
   std::string_view id;
   std::string_view name;
 };
-inline constexpr std::array<ShortcutSetName, 4> SHORTCUT_SET_NAMES{{
+inline constexpr std::array<ShortcutSetName, 4> kShortcutSetNames{{
     {"corvane", "Corvane (Illustrator-compatible)"},
     {"corel", "CorelDRAW"},
     {"lightburn", "LightBurn"},

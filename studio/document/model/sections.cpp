@@ -5,8 +5,8 @@
 namespace corvane::model {
 namespace {
 
-constexpr std::string_view GENERATOR_KEY_PREFIX = "corvane-gen-";
-constexpr std::string_view GENERATOR_KEY_SUFFIX = "-v1";
+constexpr std::string_view kGeneratorKeyPrefix = "corvane-gen-";
+constexpr std::string_view kGeneratorKeySuffix = "-v1";
 
 bool is_lower_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
@@ -22,7 +22,7 @@ bool is_generator_id_form(std::string_view id) {
 }
 
 const SectionInfo* fixed_section(std::string_view key) {
-  for (const SectionInfo& section : FIXED_SECTIONS)
+  for (const SectionInfo& section : kFixedSections)
     if (section.key == key) return &section;
   return nullptr;
 }
@@ -33,14 +33,14 @@ bool is_section(std::string_view key, const GeneratorCheck& check) {
 
 std::optional<std::string> section_for_product(std::optional<std::string_view> product, const GeneratorCheck& check) {
   if (!product || *product == "hinge" || *product == "hinge-box") return std::string("hinge");
-  for (const SectionInfo& section : FIXED_SECTIONS)
+  for (const SectionInfo& section : kFixedSections)
     if (!section.product.empty() && section.product == *product) return std::string(section.key);
   if (is_generator(*product, check)) return std::string(*product);
   return std::nullopt;
 }
 
 bool is_former_product(std::string_view product) {
-  return std::find(FORMER_PRODUCTS.begin(), FORMER_PRODUCTS.end(), product) != FORMER_PRODUCTS.end();
+  return std::find(kFormerProducts.begin(), kFormerProducts.end(), product) != kFormerProducts.end();
 }
 
 std::optional<std::string> autosave_key_for(std::string_view section, const GeneratorCheck& check) {
@@ -49,18 +49,18 @@ std::optional<std::string> autosave_key_for(std::string_view section, const Gene
     return std::string(fixed->autosave_key);
   }
   if (!is_generator(section, check)) return std::nullopt;
-  return std::string(GENERATOR_KEY_PREFIX) + std::string(section) + std::string(GENERATOR_KEY_SUFFIX);
+  return std::string(kGeneratorKeyPrefix) + std::string(section) + std::string(kGeneratorKeySuffix);
 }
 
 bool is_autosave_key(std::string_view key, const GeneratorCheck& check) {
-  if (key == LETTERS_OLD_AUTOSAVE_KEY) return true;
-  for (const SectionInfo& section : FIXED_SECTIONS)
+  if (key == kLettersOldAutosaveKey) return true;
+  for (const SectionInfo& section : kFixedSections)
     if (!section.autosave_key.empty() && section.autosave_key == key) return true;
-  if (key.size() <= GENERATOR_KEY_PREFIX.size() + GENERATOR_KEY_SUFFIX.size() || !key.starts_with(GENERATOR_KEY_PREFIX) ||
-      !key.ends_with(GENERATOR_KEY_SUFFIX))
+  if (key.size() <= kGeneratorKeyPrefix.size() + kGeneratorKeySuffix.size() || !key.starts_with(kGeneratorKeyPrefix) ||
+      !key.ends_with(kGeneratorKeySuffix))
     return false;
   const std::string_view id =
-      key.substr(GENERATOR_KEY_PREFIX.size(), key.size() - GENERATOR_KEY_PREFIX.size() - GENERATOR_KEY_SUFFIX.size());
+      key.substr(kGeneratorKeyPrefix.size(), key.size() - kGeneratorKeyPrefix.size() - kGeneratorKeySuffix.size());
   return is_generator(id, check);
 }
 

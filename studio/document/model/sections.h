@@ -17,7 +17,7 @@ struct SectionInfo {
   std::string_view autosave_key;  // empty for the Studio, which keeps its own local store
 };
 
-inline constexpr std::array<SectionInfo, 4> FIXED_SECTIONS{{
+inline constexpr std::array<SectionInfo, 4> kFixedSections{{
     {"hinge", "Hinge Box", "hinge-box", "corvane-v1"},
     {"letters", "Letters", "letters", "corvane-letters-v2"},
     {"parametric", "Parametric", "parametric", "corvane-parametric-v1"},
@@ -25,11 +25,11 @@ inline constexpr std::array<SectionInfo, 4> FIXED_SECTIONS{{
 }};
 
 // The Letters editor still reads its former autosave key.
-inline constexpr std::string_view LETTERS_OLD_AUTOSAVE_KEY = "corvane-letters-v1";
+inline constexpr std::string_view kLettersOldAutosaveKey = "corvane-letters-v1";
 // Former products, recognised only to refuse their files.
-inline constexpr std::array<std::string_view, 2> FORMER_PRODUCTS{"testcard", "photoproduct"};
+inline constexpr std::array<std::string_view, 2> kFormerProducts{"testcard", "photoproduct"};
 // Local-storage key of the last section the user worked in.
-inline constexpr std::string_view LAST_SECTION_KEY = "corvane-product";
+inline constexpr std::string_view kLastSectionKey = "corvane-product";
 
 // Says whether an id names a generator of the registry.
 using GeneratorCheck = std::function<bool(std::string_view id)>;

@@ -12,11 +12,11 @@
 namespace corvane::model {
 namespace {
 
-constexpr std::array<std::string_view, 8> NODE_TYPE_NAMES{"group", "shape",     "path",      "text",
+constexpr std::array<std::string_view, 8> kNodeTypeNames{"group", "shape",     "path",      "text",
                                                           "image", "dimension", "generator", "clone"};
-constexpr std::array<std::string_view, 4> ASSET_MIME_TYPES{"image/png", "image/jpeg", "image/webp", "image/svg+xml"};
-constexpr std::string_view UNKNOWN_MIME = "application/octet-stream";
-constexpr double MAX_COORDINATE = 1e9;
+constexpr std::array<std::string_view, 4> kAssetMimeTypes{"image/png", "image/jpeg", "image/webp", "image/svg+xml"};
+constexpr std::string_view kUnknownMime = "application/octet-stream";
+constexpr double kMaxCoordinate = 1e9;
 
 std::string not_a_document(std::string_view reason) {
   return "This is not a Corvane document (" + std::string(reason) + ").";
@@ -49,14 +49,14 @@ Json default_cut_layers_json() {
 void upgrade_from_version_0(Json& document) {
   const auto layers_list = document.find("layers");
   if (!document.contains("root") && layers_list != document.end() && layers_list->is_array()) {
-    Json root{{"id", "root"}, {"type", "group"}, {"transform", IDENTITY_TRANSFORM}, {"layer", 0}};
+    Json root{{"id", "root"}, {"type", "group"}, {"transform", kIdentityTransform}, {"layer", 0}};
     root["children"] = std::move(*layers_list);
     document["root"] = std::move(root);
     document.erase("layers");
   }
   if (!parse_unit(text_or(member(document, "units"), ""))) document["units"] = "mm";
   const Json* layers = member(document, "cutLayers");
-  if (layers == nullptr || !layers->is_array() || layers->size() != CUT_LAYER_COUNT)
+  if (layers == nullptr || !layers->is_array() || layers->size() != kCutLayerCount)
     document["cutLayers"] = default_cut_layers_json();
   if (!document.contains("assets")) document["assets"] = Json::array();
   if (!document.contains("guides")) document["guides"] = Json::array();
@@ -68,7 +68,7 @@ void upgrade_from_version_0(Json& document) {
 }
 
 using UpgradeStep = void (*)(Json&);
-constexpr std::array<UpgradeStep, STUDIO_SCHEMA_VERSION> UPGRADE_STEPS{upgrade_from_version_0};
+constexpr std::array<UpgradeStep, kStudioSchemaVersion> kUpgradeSteps{upgrade_from_version_0};
 
 // ---- Validation, in the documented order. ----
 
@@ -97,8 +97,8 @@ TreeSurvey survey_tree(const Json& root) {
     const auto [node, depth] = pending.back();
     pending.pop_back();
     if (!node->is_object()) continue;
-    if (++count > MAX_NODES) return {std::string("too many objects"), {}};
-    if (depth > MAX_GROUP_DEPTH) too_deep = true;
+    if (++count > kMaxNodes) return {std::string("too many objects"), {}};
+    if (depth > kMaxGroupDepth) too_deep = true;
     const std::string type = text_or(member(*node, "type"), "");
     if (type == "clone") {
       const Json* source = member(*node, "source");
@@ -125,7 +125,7 @@ std::optional<std::string> validation_problem(const Json& document) {
   if (sheets == nullptr || !sheets->is_array() || sheets->empty()) return "no sheets";
   if (!std::all_of(sheets->begin(), sheets->end(), sheet_size_ok)) return "bad sheet size";
   const Json* layers = member(document, "cutLayers");
-  if (layers == nullptr || !layers->is_array() || layers->size() != CUT_LAYER_COUNT) return "cut layers";
+  if (layers == nullptr || !layers->is_array() || layers->size() != kCutLayerCount) return "cut layers";
   if (!is_group_with_children(member(document, "root"))) return "no scene";
   return std::nullopt;
 }
@@ -133,15 +133,15 @@ std::optional<std::string> validation_problem(const Json& document) {
 // ---- Normalising the node tree. ----
 
 double coordinate(const Json* value, double fallback) {
-  return clamped_number(value, fallback, -MAX_COORDINATE, MAX_COORDINATE);
+  return clamped_number(value, fallback, -kMaxCoordinate, kMaxCoordinate);
 }
 
 std::optional<Json> xy_from_json(const Json& stored) {
   const auto x = finite_number(member(stored, "x"));
   const auto y = finite_number(member(stored, "y"));
   if (!x || !y) return std::nullopt;
-  return Json{{"x", std::clamp(*x, -MAX_COORDINATE, MAX_COORDINATE)},
-              {"y", std::clamp(*y, -MAX_COORDINATE, MAX_COORDINATE)}};
+  return Json{{"x", std::clamp(*x, -kMaxCoordinate, kMaxCoordinate)},
+              {"y", std::clamp(*y, -kMaxCoordinate, kMaxCoordinate)}};
 }
 
 Json points_from_json(const Json* stored) {
@@ -168,32 +168,32 @@ void clamp_field(Json& recipe, const char* key, double lo, double hi) {
 // A shape recipe of a known kind with its numbers finite and its counts bounded; nothing otherwise.
 std::optional<Json> shape_from_json(const Json* stored) {
   const std::string kind = text_or(stored != nullptr ? member(*stored, "kind") : nullptr, "");
-  if (std::find(SHAPE_KINDS.begin(), SHAPE_KINDS.end(), kind) == SHAPE_KINDS.end()) return std::nullopt;
+  if (std::find(kShapeKinds.begin(), kShapeKinds.end(), kind) == kShapeKinds.end()) return std::nullopt;
   Json recipe{{"kind", kind}};
   for (const auto& [key, value] : stored->items()) {
     if (key == "kind") continue;
     if (value.is_number()) {
-      if (const auto number = finite_number(&value)) recipe[key] = std::clamp(*number, -MAX_COORDINATE, MAX_COORDINATE);
+      if (const auto number = finite_number(&value)) recipe[key] = std::clamp(*number, -kMaxCoordinate, kMaxCoordinate);
     } else if (value.is_boolean() || value.is_string()) {
       recipe[key] = value;
     } else if (value.is_array() && std::all_of(value.begin(), value.end(), [](const Json& v) { return finite_number(&v); })) {
       recipe[key] = value;
     }
   }
-  if (kind == "polygon") clamp_field(recipe, "sides", 3, MAX_SHAPE_COUNT);
+  if (kind == "polygon") clamp_field(recipe, "sides", 3, kMaxShapeCount);
   if (kind == "star") {
-    clamp_field(recipe, "points", 3, MAX_SHAPE_COUNT);
+    clamp_field(recipe, "points", 3, kMaxShapeCount);
     clamp_field(recipe, "inner", 0.02, 0.98);
-    clamp_field(recipe, "skip", 0, MAX_SHAPE_COUNT);
+    clamp_field(recipe, "skip", 0, kMaxShapeCount);
   }
   if (kind == "arc") clamp_field(recipe, "sweep", -360, 360);
-  if (kind == "gear") clamp_field(recipe, "teeth", 0, MAX_SHAPE_COUNT);
+  if (kind == "gear") clamp_field(recipe, "teeth", 0, kMaxShapeCount);
   if (kind == "grid") {
-    clamp_field(recipe, "cols", 0, MAX_SHAPE_COUNT);
-    clamp_field(recipe, "rows", 0, MAX_SHAPE_COUNT);
+    clamp_field(recipe, "cols", 0, kMaxShapeCount);
+    clamp_field(recipe, "rows", 0, kMaxShapeCount);
   }
-  if (kind == "spiral") clamp_field(recipe, "turns", 0.25, MAX_SHAPE_COUNT);
-  if (kind == "burst") clamp_field(recipe, "rays", 0, MAX_SHAPE_COUNT);
+  if (kind == "spiral") clamp_field(recipe, "turns", 0.25, kMaxShapeCount);
+  if (kind == "burst") clamp_field(recipe, "rays", 0, kMaxShapeCount);
   return recipe;
 }
 
@@ -209,13 +209,13 @@ class TreeReader {
     node.type = *type;
     node.id = unique_id(text_or(member(stored, "id"), ""));
     node.transform = transform_from_json(member(stored, "transform"));
-    node.layer = clamped_integer(member(stored, "layer"), 0, 0, static_cast<int>(CUT_LAYER_COUNT) - 1);
+    node.layer = clamped_integer(member(stored, "layer"), 0, 0, static_cast<int>(kCutLayerCount) - 1);
     if (const Json* name = member(stored, "name"); name != nullptr && name->is_string()) node.name = name->get<std::string>();
     node.hidden = true_only(member(stored, "hidden"));
     node.effects = effects_from_json(member(stored, "effects"));
     node.fields = fields_from_json(*type, stored);
     // The survey has already refused trees deeper than the cap, so this recursion is bounded.
-    if (*type == NodeType::group && depth < MAX_GROUP_DEPTH)
+    if (*type == NodeType::group && depth < kMaxGroupDepth)
       for (const Json& child : children_of(stored))
         if (auto read_child = read(child, depth + 1)) node.children.push_back(std::move(*read_child));
     return node;
@@ -248,11 +248,11 @@ class TreeReader {
   }
 
   static Transform transform_from_json(const Json* stored) {
-    if (stored == nullptr || !stored->is_array() || stored->size() != 6) return IDENTITY_TRANSFORM;
+    if (stored == nullptr || !stored->is_array() || stored->size() != 6) return kIdentityTransform;
     Transform transform{};
     for (std::size_t i = 0; i < 6; ++i) {
       const auto value = finite_number(&(*stored)[i]);
-      if (!value) return IDENTITY_TRANSFORM;
+      if (!value) return kIdentityTransform;
       transform[i] = *value;
     }
     return transform;
@@ -269,7 +269,7 @@ class TreeReader {
       case NodeType::text: {
         Json fields{{"text", text_or(member(stored, "text"), "")}, {"font", text_or(member(stored, "font"), "fredoka")}};
         if (const auto size = finite_number(member(stored, "size")); size && *size > 0)
-          fields["size"] = std::min(*size, MAX_COORDINATE);
+          fields["size"] = std::min(*size, kMaxCoordinate);
         fields["tracking"] = clamped_number(member(stored, "tracking"), 0, -1e6, 1e6);
         fields["lineHeight"] = clamped_number(member(stored, "lineHeight"), 1.2, 0, 1e6);
         fields["align"] = choice_or(member(stored, "align"), {"left", "center", "right"}, "center");
@@ -279,15 +279,15 @@ class TreeReader {
       }
       case NodeType::image:
         return Json{{"assetId", text_or(member(stored, "assetId"), "")},
-                    {"w", clamped_number(member(stored, "w"), 0, 0, MAX_COORDINATE)},
-                    {"h", clamped_number(member(stored, "h"), 0, 0, MAX_COORDINATE)}};
+                    {"w", clamped_number(member(stored, "w"), 0, 0, kMaxCoordinate)},
+                    {"h", clamped_number(member(stored, "h"), 0, 0, kMaxCoordinate)}};
       case NodeType::dimension: return Json{{"points", points_from_json(member(stored, "points"))}};
       case NodeType::generator: {
         Json fields{{"generatorId", text_or(member(stored, "generatorId"), "")}};
-        static constexpr std::array<std::string_view, 8> COMMON{"id",   "type",   "transform", "layer",
+        static constexpr std::array<std::string_view, 8> kCommon{"id",   "type",   "transform", "layer",
                                                                 "name", "hidden", "effects",   "generatorId"};
         for (const auto& [key, value] : stored.items())
-          if (std::find(COMMON.begin(), COMMON.end(), key) == COMMON.end()) fields[key] = value;
+          if (std::find(kCommon.begin(), kCommon.end(), key) == kCommon.end()) fields[key] = value;
         return fields;
       }
       case NodeType::clone:
@@ -323,9 +323,9 @@ std::optional<StudioAsset> asset_from_json(const Json& stored) {
   if (asset.id.empty()) return std::nullopt;
   asset.kind = text_or(member(stored, "kind"), "image");
   asset.name = text_or(member(stored, "name"), "");
-  asset.mime = choice_or(member(stored, "mime"), {ASSET_MIME_TYPES[0], ASSET_MIME_TYPES[1], ASSET_MIME_TYPES[2],
-                                                  ASSET_MIME_TYPES[3]},
-                         UNKNOWN_MIME);
+  asset.mime = choice_or(member(stored, "mime"), {kAssetMimeTypes[0], kAssetMimeTypes[1], kAssetMimeTypes[2],
+                                                  kAssetMimeTypes[3]},
+                         kUnknownMime);
   asset.bytes = static_cast<std::int64_t>(clamped_number(member(stored, "bytes"), 0, 0, 9e15));
   return asset;
 }
@@ -371,7 +371,7 @@ StudioDocument document_from_valid_json(const Json& stored, std::set<std::string
   const Json& sheets = *member(stored, "sheets");
   for (std::size_t i = 0; i < sheets.size(); ++i) document.sheets.push_back(sheet_from_json(sheets[i], i));
   const Json& layers = *member(stored, "cutLayers");
-  for (std::size_t i = 0; i < CUT_LAYER_COUNT; ++i)
+  for (std::size_t i = 0; i < kCutLayerCount; ++i)
     document.cutLayers.push_back(cut_layer_from_json(layers[i], static_cast<int>(i)));
   ids_in_use.insert("root");
   TreeReader reader(std::move(ids_in_use));
@@ -409,18 +409,18 @@ Json effect_json(const StudioEffect& effect) {
 
 }  // namespace
 
-std::string_view node_type_name(NodeType type) { return NODE_TYPE_NAMES[static_cast<std::size_t>(type)]; }
+std::string_view node_type_name(NodeType type) { return kNodeTypeNames[static_cast<std::size_t>(type)]; }
 
 std::optional<NodeType> parse_node_type(std::string_view text) {
-  const auto found = std::find(NODE_TYPE_NAMES.begin(), NODE_TYPE_NAMES.end(), text);
-  if (found == NODE_TYPE_NAMES.end()) return std::nullopt;
-  return static_cast<NodeType>(found - NODE_TYPE_NAMES.begin());
+  const auto found = std::find(kNodeTypeNames.begin(), kNodeTypeNames.end(), text);
+  if (found == kNodeTypeNames.end()) return std::nullopt;
+  return static_cast<NodeType>(found - kNodeTypeNames.begin());
 }
 
 const EffectKind* effect_kind(std::string_view kind) {
   const auto found =
-      std::find_if(EFFECT_KINDS.begin(), EFFECT_KINDS.end(), [&](const EffectKind& entry) { return entry.kind == kind; });
-  return found == EFFECT_KINDS.end() ? nullptr : &*found;
+      std::find_if(kEffectKinds.begin(), kEffectKinds.end(), [&](const EffectKind& entry) { return entry.kind == kind; });
+  return found == kEffectKinds.end() ? nullptr : &*found;
 }
 
 StudioDocument create_studio_document(const CreateDocumentOptions& options) {
@@ -453,19 +453,19 @@ std::variant<StudioDocument, OpenFailure> open_studio_document(const Json& store
   const Json* stored_version = member(stored, "schemaVersion");
   const Json version_value = stored_version != nullptr ? *stored_version : Json(0);
   const auto version = finite_number(&version_value);
-  if (version && *version > STUDIO_SCHEMA_VERSION)
+  if (version && *version > kStudioSchemaVersion)
     return OpenFailure{"This document was made by a newer version of Corvane. Reload the app to update it."};
   if (!version || *version < 0 || *version != static_cast<double>(static_cast<int>(*version)))
     return OpenFailure{"No migration from document version " + version_text(version_value) + "."};
   // Before anything copies or walks the value: bounded depth and size.
-  switch (check_json_shape(stored, {MAX_DOCUMENT_JSON_DEPTH, MAX_DOCUMENT_JSON_VALUES})) {
+  switch (check_json_shape(stored, {kMaxDocumentJsonDepth, kMaxDocumentJsonValues})) {
     case JsonShape::ok: break;
     case JsonShape::too_deep: return OpenFailure{not_a_document("too deeply nested")};
     case JsonShape::too_large: return OpenFailure{not_a_document("too many objects")};
   }
   Json document = stored;
-  for (int step = static_cast<int>(*version); step < STUDIO_SCHEMA_VERSION; ++step)
-    UPGRADE_STEPS[static_cast<std::size_t>(step)](document);
+  for (int step = static_cast<int>(*version); step < kStudioSchemaVersion; ++step)
+    kUpgradeSteps[static_cast<std::size_t>(step)](document);
   if (auto problem = validation_problem(document)) return OpenFailure{not_a_document(*problem)};
   TreeSurvey survey = survey_tree(*member(document, "root"));
   if (survey.problem) return OpenFailure{not_a_document(*survey.problem)};
@@ -473,7 +473,7 @@ std::variant<StudioDocument, OpenFailure> open_studio_document(const Json& store
 }
 
 std::variant<StudioNode, OpenFailure> open_studio_node(const Json& stored) {
-  switch (check_json_shape(stored, {MAX_DOCUMENT_JSON_DEPTH, MAX_DOCUMENT_JSON_VALUES})) {
+  switch (check_json_shape(stored, {kMaxDocumentJsonDepth, kMaxDocumentJsonValues})) {
     case JsonShape::ok: break;
     case JsonShape::too_deep: return OpenFailure{"This object is nested too deeply."};
     case JsonShape::too_large: return OpenFailure{"This object holds too many objects."};

@@ -21,20 +21,20 @@
 
 namespace corvane::model {
 
-inline constexpr int STUDIO_SCHEMA_VERSION = 1;
+inline constexpr int kStudioSchemaVersion = 1;
 
-// Limits of an opened document. Group nesting beyond MAX_GROUP_DEPTH or more than MAX_NODES nodes is
+// Limits of an opened document. Group nesting beyond kMaxGroupDepth or more than kMaxNodes nodes is
 // refused; any JSON value deeper than the depth limit is refused before it is copied.
-inline constexpr std::size_t MAX_GROUP_DEPTH = 100;
-inline constexpr std::size_t MAX_NODES = 100'000;
-inline constexpr std::size_t MAX_DOCUMENT_JSON_DEPTH = 2 * MAX_GROUP_DEPTH + 40;
-inline constexpr std::size_t MAX_DOCUMENT_JSON_VALUES = 20'000'000;
+inline constexpr std::size_t kMaxGroupDepth = 100;
+inline constexpr std::size_t kMaxNodes = 100'000;
+inline constexpr std::size_t kMaxDocumentJsonDepth = 2 * kMaxGroupDepth + 40;
+inline constexpr std::size_t kMaxDocumentJsonValues = 20'000'000;
 // Largest count a shape may ask for (sides, points, teeth, rays, grid cells).
-inline constexpr double MAX_SHAPE_COUNT = 1000;
+inline constexpr double kMaxShapeCount = 1000;
 
 // [a, b, c, d, e, f] maps (x, y) to (a x + c y + e, b x + d y + f).
 using Transform = std::array<double, 6>;
-inline constexpr Transform IDENTITY_TRANSFORM{1, 0, 0, 1, 0, 0};
+inline constexpr Transform kIdentityTransform{1, 0, 0, 1, 0, 0};
 
 enum class NodeType { group, shape, path, text, image, dimension, generator, clone };
 
@@ -45,7 +45,7 @@ struct EffectKind {
   std::string_view kind;
   std::string_view label;
 };
-inline constexpr std::array<EffectKind, 19> EFFECT_KINDS{{
+inline constexpr std::array<EffectKind, 19> kEffectKinds{{
     {"corners", "Corners"},
     {"offset", "Offset"},
     {"hatches", "Hatches"},
@@ -68,7 +68,7 @@ inline constexpr std::array<EffectKind, 19> EFFECT_KINDS{{
 }};
 const EffectKind* effect_kind(std::string_view kind);
 
-inline constexpr std::array<std::string_view, 14> SHAPE_KINDS{"rect",  "ellipse", "polygon", "star",   "arc",
+inline constexpr std::array<std::string_view, 14> kShapeKinds{"rect",  "ellipse", "polygon", "star",   "arc",
                                                               "slot",  "gear",    "arrow",   "bubble", "heart",
                                                               "grid",  "spiral",  "library", "burst"};
 
@@ -82,7 +82,7 @@ struct StudioEffect {
 struct StudioNode {
   std::string id;
   NodeType type = NodeType::group;
-  Transform transform = IDENTITY_TRANSFORM;
+  Transform transform = kIdentityTransform;
   int layer = 0;  // cut-layer index 0..29
   std::optional<std::string> name;
   bool hidden = false;
@@ -136,7 +136,7 @@ struct DocumentOrigin {
 struct StudioDocument {
   std::string id;
   std::string name;
-  int schemaVersion = STUDIO_SCHEMA_VERSION;
+  int schemaVersion = kStudioSchemaVersion;
   Unit units = Unit::mm;
   std::string createdAt;
   std::string updatedAt;

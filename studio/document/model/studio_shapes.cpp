@@ -19,20 +19,20 @@ using geometry::Point;
 using geometry::Polygon;
 using geometry::Subpath;
 
-constexpr double MAX_SIZE = 1e6;
+constexpr double kMaxSize = 1e6;
 // Spirals are drawn as polylines; this bounds their point count.
-constexpr double MAX_POLYLINE_POINTS = 100'000;
+constexpr double kMaxPolylinePoints = 100'000;
 
 double size_of(const Json& recipe, const char* key, double fallback = 0) {
-  return clamped_number(member(recipe, key), fallback, 0, MAX_SIZE);
+  return clamped_number(member(recipe, key), fallback, 0, kMaxSize);
 }
 
 double angle_of(const Json& recipe, const char* key, double fallback = 0) {
-  return clamped_number(member(recipe, key), fallback, -MAX_SIZE, MAX_SIZE);
+  return clamped_number(member(recipe, key), fallback, -kMaxSize, kMaxSize);
 }
 
 int count_of(const Json& recipe, const char* key, int fallback, int lo) {
-  return clamped_integer(member(recipe, key), fallback, lo, static_cast<int>(MAX_SHAPE_COUNT));
+  return clamped_integer(member(recipe, key), fallback, lo, static_cast<int>(kMaxShapeCount));
 }
 
 Point polar(double r, double degrees) {
@@ -48,8 +48,8 @@ Polygon moved(Polygon polygon, double dx, double dy) {
 // The first corner radius: `r` is one number or the list of the four corners.
 double corner_radius(const Json& recipe) {
   const Json* r = member(recipe, "r");
-  if (r != nullptr && r->is_array() && !r->empty()) return clamped_number(&(*r)[0], 0, 0, MAX_SIZE);
-  return clamped_number(r, 0, 0, MAX_SIZE);
+  if (r != nullptr && r->is_array() && !r->empty()) return clamped_number(&(*r)[0], 0, 0, kMaxSize);
+  return clamped_number(r, 0, 0, kMaxSize);
 }
 
 Polygon rounded(const Polygon& polygon, double radius) {
@@ -97,7 +97,7 @@ Polygon arrow_outline(double w, double h, double head, double shaft) {
 
 Polygon spiral_points(double turns, double r, double inner) {
   const double length_estimate = 2 * std::numbers::pi * r * turns;
-  const double steps = std::clamp(std::ceil(std::max(turns * 32, length_estimate / 0.5)), 8.0, MAX_POLYLINE_POINTS);
+  const double steps = std::clamp(std::ceil(std::max(turns * 32, length_estimate / 0.5)), 8.0, kMaxPolylinePoints);
   Polygon points;
   for (double i = 0; i <= steps; ++i) {
     const double t = i / steps;
@@ -197,7 +197,7 @@ std::vector<Subpath> shape_geometry(const Json& recipe) {
     for (int c = 1; c < cols; ++c) open({{-w / 2 + w * c / cols, -h / 2}, {-w / 2 + w * c / cols, h / 2}});
     for (int row = 1; row < rows; ++row) open({{-w / 2, -h / 2 + h * row / rows}, {w / 2, -h / 2 + h * row / rows}});
   } else if (kind == "spiral" && r > 0) {
-    const double turns = clamped_number(member(recipe, "turns"), 3, 0.25, MAX_SHAPE_COUNT);
+    const double turns = clamped_number(member(recipe, "turns"), 3, 0.25, kMaxShapeCount);
     open(spiral_points(turns, r, std::min(size_of(recipe, "inner"), r)));
   } else if (kind == "burst" && r > 0) {
     const double inner = clamped_number(member(recipe, "inner"), 0.5, 0.02, 0.98);

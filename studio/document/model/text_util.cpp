@@ -5,7 +5,7 @@ namespace {
 
 bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-constexpr std::string_view NO_BREAK_SPACE = "\xC2\xA0";
+constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
 
 bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -37,12 +37,12 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 std::string_view trim_whitespace(std::string_view text) {
   for (;;) {
     if (!text.empty() && is_ascii_space(text.front())) text.remove_prefix(1);
-    else if (text.starts_with(NO_BREAK_SPACE)) text.remove_prefix(NO_BREAK_SPACE.size());
+    else if (text.starts_with(kNoBreakSpace)) text.remove_prefix(kNoBreakSpace.size());
     else break;
   }
   for (;;) {
     if (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
-    else if (text.ends_with(NO_BREAK_SPACE)) text.remove_suffix(NO_BREAK_SPACE.size());
+    else if (text.ends_with(kNoBreakSpace)) text.remove_suffix(kNoBreakSpace.size());
     else break;
   }
   return text;

@@ -10,9 +10,9 @@
 
 namespace corvane::project {
 
-inline constexpr std::string_view HANDOFF_KEY = "corvane-handoff/open";
-inline constexpr std::int64_t HANDOFF_LIFETIME_MS = 60'000;
-inline constexpr std::string_view HANDOFF_BLOCKED =
+inline constexpr std::string_view kHandoffKey = "corvane-handoff/open";
+inline constexpr std::int64_t kHandoffLifetimeMs = 60'000;
+inline constexpr std::string_view kHandoffBlocked =
     "This browser blocked the hand-off between sections. Switch to the section and open the file there.";
 
 struct Handoff {

@@ -15,17 +15,17 @@
 
 namespace corvane::project {
 
-inline constexpr std::string_view NOT_A_PROJECT = "That file is not a Corvane project.";
-inline constexpr std::string_view PHOTO_PRODUCT_REMOVED =
+inline constexpr std::string_view kNotAProject = "That file is not a Corvane project.";
+inline constexpr std::string_view kPhotoProductRemoved =
     "Photo to Product has been removed from Corvane. Your saved file has not been changed.";
-inline constexpr std::string_view TEST_CARDS_REMOVED =
+inline constexpr std::string_view kTestCardsRemoved =
     "That file is a Test Cards design. Test Cards was removed from Corvane, so it can't be opened.";
-inline constexpr std::string_view NEWER_VERSION =
+inline constexpr std::string_view kNewerVersion =
     "That project was made with a newer version of Corvane. Update the app to open it.";
 
-inline constexpr std::size_t MAX_EMBEDDED_FONTS = 8;
-inline constexpr std::uint64_t MAX_EMBEDDED_FONT_BYTES = 20ull * 1024 * 1024;
-inline constexpr std::uint64_t MAX_PROJECT_FILE_BYTES = 200ull * 1024 * 1024;
+inline constexpr std::size_t kMaxEmbeddedFonts = 8;
+inline constexpr std::uint64_t kMaxEmbeddedFontBytes = 20ull * 1024 * 1024;
+inline constexpr std::uint64_t kMaxProjectFileBytes = 200ull * 1024 * 1024;
 
 struct ProjectHeader {
   std::string product;

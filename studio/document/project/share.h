@@ -12,9 +12,9 @@
 
 namespace corvane::project {
 
-inline constexpr std::size_t MAX_SHARE_CODE_CHARACTERS = 4'000'000;
-inline constexpr std::size_t MAX_SHARE_INFLATED_BYTES = 8 * 1024 * 1024;
-inline constexpr std::size_t LONG_LINK_CHARACTERS = 8000;
+inline constexpr std::size_t kMaxShareCodeCharacters = 4'000'000;
+inline constexpr std::size_t kMaxShareInflatedBytes = 8 * 1024 * 1024;
+inline constexpr std::size_t kLongLinkCharacters = 8000;
 
 std::string base64url_encode(std::string_view bytes);
 // Nothing unless every character is of the base64url alphabet (no padding).

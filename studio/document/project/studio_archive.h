@@ -18,11 +18,11 @@
 
 namespace corvane::project {
 
-inline constexpr std::uint64_t MAX_STUDIO_ARCHIVE_INFLATED = 300ull * 1024 * 1024;
-inline constexpr std::size_t MAX_STUDIO_ARCHIVE_ENTRIES = 10000;
-inline constexpr std::string_view ARCHIVE_TOO_LARGE = "This project file is too large to open.";
-inline constexpr std::string_view ARCHIVE_DAMAGED = "This project file is damaged.";
-inline constexpr std::string_view ARCHIVE_NO_DOCUMENT = "This project file has no document.";
+inline constexpr std::uint64_t kMaxStudioArchiveInflated = 300ull * 1024 * 1024;
+inline constexpr std::size_t kMaxStudioArchiveEntries = 10000;
+inline constexpr std::string_view kArchiveTooLarge = "This project file is too large to open.";
+inline constexpr std::string_view kArchiveDamaged = "This project file is damaged.";
+inline constexpr std::string_view kArchiveNoDocument = "This project file has no document.";
 
 // The member name of an asset: characters outside A-Z, a-z, 0-9, ".", "_", "-" become "_", at most
 // 100 characters, "asset" when empty.

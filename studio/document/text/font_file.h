@@ -20,19 +20,19 @@ class StudioStore;
 
 namespace corvane::text {
 
-inline constexpr std::uint64_t MAX_FONT_FILE_BYTES = 20ull * 1024 * 1024;
+inline constexpr std::uint64_t kMaxFontFileBytes = 20ull * 1024 * 1024;
 // The largest sfnt a WOFF may unpack to; checked on the declared sizes before anything is allocated.
-inline constexpr std::uint64_t MAX_SFNT_BYTES = 64ull * 1024 * 1024;
+inline constexpr std::uint64_t kMaxSfntBytes = 64ull * 1024 * 1024;
 
-inline constexpr std::string_view WOFF_DAMAGED = "This WOFF font is damaged and cannot be read.";
-inline constexpr std::string_view WOFF2_REFUSED =
+inline constexpr std::string_view kWoffDamaged = "This WOFF font is damaged and cannot be read.";
+inline constexpr std::string_view kWoff2Refused =
     "WOFF2 fonts cannot be read yet. Use the .ttf, .otf or .woff version of the font.";
-inline constexpr std::string_view NOT_WOFF = "This is not a WOFF font.";
-inline constexpr std::string_view WEB_FONT_PACKED = "This web font must be unpacked first. Add it with Upload font….";
-inline constexpr std::string_view NOT_A_FONT = "This file is not a font Corvane can read. Use a .ttf, .otf or .woff file.";
-inline constexpr std::string_view WRONG_FONT_EXTENSION = "Use a .ttf, .otf or .woff font file";
-inline constexpr std::string_view FONT_TOO_LARGE = "That font file is larger than 20 MB";
-inline constexpr std::string_view UPLOAD_MISSING =
+inline constexpr std::string_view kNotWoff = "This is not a WOFF font.";
+inline constexpr std::string_view kWebFontPacked = "This web font must be unpacked first. Add it with Upload font….";
+inline constexpr std::string_view kNotAFont = "This file is not a font Corvane can read. Use a .ttf, .otf or .woff file.";
+inline constexpr std::string_view kWrongFontExtension = "Use a .ttf, .otf or .woff font file";
+inline constexpr std::string_view kFontTooLarge = "That font file is larger than 20 MB";
+inline constexpr std::string_view kUploadMissing =
     "This project uses an uploaded font that is not on this device. Pick another font or upload it again.";
 
 // Bytes, or the sentence that says why there are none.
@@ -58,7 +58,7 @@ BytesResult prepare_font_file(std::string_view file_name, std::string_view bytes
 class LoadedFont {
  public:
   struct Impl;
-  // Fails with WEB_FONT_PACKED for WOFF bytes and NOT_A_FONT for anything FreeType or HarfBuzz
+  // Fails with kWebFontPacked for WOFF bytes and kNotAFont for anything FreeType or HarfBuzz
   // cannot open or that has no glyphs.
   static std::variant<std::shared_ptr<const LoadedFont>, std::string> open(std::string id, std::string bytes,
                                                                             std::string_view fallback_name);

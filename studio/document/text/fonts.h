@@ -13,7 +13,7 @@ struct FontCategory {
 };
 
 // In picker order.
-inline constexpr std::array<FontCategory, 7> FONT_CATEGORIES{{
+inline constexpr std::array<FontCategory, 7> kFontCategories{{
     {"sans", "Sans"},
     {"rounded", "Rounded"},
     {"serif", "Serif"},
@@ -32,10 +32,10 @@ struct FontEntry {
   bool thin = false;  // fine strokes: best engraved or thickened
 };
 
-inline constexpr std::array<std::string_view, 1> CATALOGUE_SCRIPTS{"latin"};
+inline constexpr std::array<std::string_view, 1> kCatalogueScripts{"latin"};
 
 // In catalogue order.
-inline constexpr std::array<FontEntry, 32> FONT_CATALOGUE{{
+inline constexpr std::array<FontEntry, 32> kFontCatalogue{{
     {"fredoka", "Fredoka Bold", "Fredoka-Bold.ttf", "rounded", "Rounded, best for hinge boxes"},
     {"baloo2", "Baloo 2 ExtraBold", "Baloo2-ExtraBold.ttf", "rounded", "Rounded, heavy"},
     {"archivo-black", "Archivo Black", "ArchivoBlack-Regular.ttf", "sans", "Heavy grotesque"},
@@ -76,7 +76,7 @@ struct RetiredFont {
 };
 
 // Fonts that left the catalogue and the font that replaces each in stored designs.
-inline constexpr std::array<RetiredFont, 19> RETIRED_FONTS{{
+inline constexpr std::array<RetiredFont, 19> kRetiredFonts{{
     {"vazirmatn", "montserrat"},       {"vazirmatn-bold", "montserrat"},   {"noto-sans-arabic", "montserrat"},
     {"vazirmatn-regular", "poppins"},  {"lalezar", "lilita-one"},          {"noto-naskh-arabic", "merriweather"},
     {"markazi-text", "merriweather"},  {"noto-kufi-arabic", "archivo-black"}, {"baloo-bhaijaan", "baloo2"},
@@ -86,8 +86,8 @@ inline constexpr std::array<RetiredFont, 19> RETIRED_FONTS{{
     {"aref-ruqaa", "lobster"},
 }};
 
-inline constexpr std::string_view UPLOAD_PREFIX = "upload:";
-inline constexpr std::string_view DEFAULT_FONT = "fredoka";
+inline constexpr std::string_view kUploadPrefix = "upload:";
+inline constexpr std::string_view kDefaultFont = "fredoka";
 
 // A retired id becomes its replacement; any other id stands.
 std::string_view resolve_font_id(std::string_view id);

@@ -90,8 +90,8 @@ struct LayoutOptions {
 LayoutOptions layout_options_from_json(const Json& style);
 
 // Text heights a caller may ask for: above 0 and at most this many millimetres.
-inline constexpr double MAX_TEXT_SIZE = 10000;
-inline constexpr std::string_view TEXT_SIZE_PROBLEM = "The size must be a number of millimetres above 0 and at most 10000.";
+inline constexpr double kMaxTextSize = 10000;
+inline constexpr std::string_view kTextSizeProblem = "The size must be a number of millimetres above 0 and at most 10000.";
 bool is_text_size(double size);
 
 // The most characters a text may have; longer texts are refused before anything is shaped.

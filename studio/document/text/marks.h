@@ -19,7 +19,7 @@ struct WeldOptions {
   std::optional<double> bridge;    // mm bridge width; max(2, 1.5 x border) when not given
 };
 
-inline constexpr int WELD_ROUNDS = 60;
+inline constexpr int kWeldRounds = 60;
 
 // One piece: the largest after up to 60 rounds of bridging the piece nearest to the largest.
 Region weld(std::span<const Region> regions, const WeldOptions& options);

@@ -14,8 +14,8 @@
 
 namespace corvane::text {
 
-inline constexpr std::string_view UPLOADED_FONTS_PREFIX = "corvane-fonts/";
-inline constexpr std::string_view UPLOADED_FONT_DATA_PREFIX = "corvane-fonts-data/";
+inline constexpr std::string_view kUploadedFontsPrefix = "corvane-fonts/";
+inline constexpr std::string_view kUploadedFontDataPrefix = "corvane-fonts-data/";
 
 struct UploadedFontRecord {
   std::string id;

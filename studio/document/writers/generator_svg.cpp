@@ -112,9 +112,9 @@ std::string part_list_text(const model::Layout& layout) {
 namespace {
 
 const model::OutputLayer& export_layer(std::string_view key) {
-  for (const model::OutputLayer& layer : model::EXPORT_LAYERS)
+  for (const model::OutputLayer& layer : model::kExportLayers)
     if (layer.key == key) return layer;
-  return model::EXPORT_LAYERS[0];
+  return model::kExportLayers[0];
 }
 
 void tag(DrawingItem& item, const std::string& part, std::optional<int> sheet, bool with_sheets) {

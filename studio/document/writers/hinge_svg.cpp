@@ -33,9 +33,9 @@ void append_line(std::string& out, double x, double y) {
 }
 
 const model::OutputLayer& layer_of(std::string_view key) {
-  for (const model::OutputLayer& layer : model::EXPORT_LAYERS)
+  for (const model::OutputLayer& layer : model::kExportLayers)
     if (layer.key == key) return layer;
-  return model::EXPORT_LAYERS[0];
+  return model::kExportLayers[0];
 }
 
 std::string layer_label(const model::OutputLayer& layer) {
@@ -131,7 +131,7 @@ Drawing hinge_box_drawing(const HingeBoxDrawing& shapes, const HingeBoxInfo& inf
     for (const HingeLabel& label : shapes.labels)
       out.items.push_back(text_item(label.text, {label.x, label.y}, label.size, label.vertical));
   }
-  if (score) add(model::SCORE_LAYER, shapes.score);
+  if (score) add(model::kScoreLayer, shapes.score);
   if (layers.slots.exp) add(layer_of("slots"), shapes.slots);
   if (layers.hinge.exp) add(layer_of("hinge"), shapes.hinge);
   if (layers.outline.exp) add(layer_of("outline"), shapes.outline);

@@ -43,7 +43,7 @@ struct MachineSpeeds {
   std::optional<OperationSpeed> cut, score, engrave;
 };
 
-inline constexpr std::string_view ESTIMATE_KEY = "corvane-estimate";
+inline constexpr std::string_view kEstimateKey = "corvane-estimate";
 
 struct EstimateSettings {
   std::string machine;

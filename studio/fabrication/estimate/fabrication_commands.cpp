@@ -135,14 +135,14 @@ void register_fabrication_commands(commands::CommandTable& table, store::StudioS
                                                                                      : std::string(catalogue::kDefaultMachine);
   };
   table.add("estimate_settings_load", [&store, preferred](const Args& args) -> CommandOutcome {
-    auto stored = store.get(ESTIMATE_KEY);
+    auto stored = store.get(kEstimateKey);
     if (!stored) return storage_error(stored.error->message);
     const Json value = stored.value && stored.value->kind == store::ValueKind::json ? stored.value->json : Json::object();
     return to_json(estimate_settings_from_json(value, preferred(args)));
   });
   table.add("estimate_settings_save", [&store, preferred](const Args& args) -> CommandOutcome {
     const EstimateSettings settings = estimate_settings_from_json(args.object("settings"), preferred(args));
-    if (auto saved = store.set_json(ESTIMATE_KEY, to_json(settings)); !saved) return storage_error(saved.error->message);
+    if (auto saved = store.set_json(kEstimateKey, to_json(settings)); !saved) return storage_error(saved.error->message);
     return to_json(settings);
   });
   table.add("estimate_measure", [](const Args& args) -> CommandOutcome {
@@ -157,7 +157,7 @@ void register_fabrication_commands(commands::CommandTable& table, store::StudioS
     if (!measure) return Json(nullptr);
     const bool inches = inches_of(args);
     Json out = {{"measure", measure_json(*measure)}, {"lines", lines_json(*measure, inches)}};
-    auto stored = store.get(ESTIMATE_KEY);
+    auto stored = store.get(kEstimateKey);
     const Json value = stored && stored.value && stored.value->kind == store::ValueKind::json ? stored.value->json : Json::object();
     const EstimateSettings settings = estimate_settings_from_json(value, catalogue::kDefaultMachine);
     const std::string machine_id = args.has("machine") && args.value("machine").is_string() ? args.text("machine") : settings.machine;

@@ -152,7 +152,7 @@ MaterialList material_list_from_json(const Json& stored) {
   if (!stored.is_array()) return list;
   std::set<std::string> ids;
   for (const Json& entry : stored) {
-    if (list.materials.size() == MATERIALS_MAX) {
+    if (list.materials.size() == kMaterialsMax) {
       list.kept.push_back(entry);
       continue;
     }
@@ -171,7 +171,7 @@ Json to_json(const MaterialList& list) {
 }
 
 store::StoreResult<MaterialList> load_materials(const store::StudioStore& store) {
-  auto stored = store.get(MATERIALS_KEY);
+  auto stored = store.get(kMaterialsKey);
   if (!stored) return {std::nullopt, stored.error};
   if (!stored.value || stored.value->kind != store::ValueKind::json) return {MaterialList{}, std::nullopt};
   return {material_list_from_json(stored.value->json), std::nullopt};
@@ -183,11 +183,11 @@ store::StoreStatus save_materials(store::StudioStore& store, const MaterialList&
   std::set<std::string> ids;
   for (const UserMaterial& material : list.materials) {
     auto normal = user_material_from_json(to_json(material));
-    if (normal && ids.insert(normal->id).second && clean.materials.size() < MATERIALS_MAX)
+    if (normal && ids.insert(normal->id).second && clean.materials.size() < kMaterialsMax)
       clean.materials.push_back(std::move(*normal));
   }
   clean.kept = list.kept;
-  return store.set_json(MATERIALS_KEY, to_json(clean));
+  return store.set_json(kMaterialsKey, to_json(clean));
 }
 
 UserMaterial new_material_from_builtin(std::string_view key, std::string id, std::optional<double> fallback_T,
@@ -258,7 +258,7 @@ ImportResult import_materials(std::string_view text, const MaterialList& list) {
     if (existing != materials.end()) {
       *existing = std::move(*material);
       ++result.replaced;
-    } else if (materials.size() < MATERIALS_MAX) {
+    } else if (materials.size() < kMaterialsMax) {
       materials.push_back(std::move(*material));
       ++result.added;
     } else {

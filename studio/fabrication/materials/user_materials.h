@@ -14,8 +14,8 @@
 
 namespace corvane::fabrication {
 
-inline constexpr std::string_view MATERIALS_KEY = "corvane-materials";
-inline constexpr std::size_t MATERIALS_MAX = 100;
+inline constexpr std::string_view kMaterialsKey = "corvane-materials";
+inline constexpr std::size_t kMaterialsMax = 100;
 
 // A stored record normalised: values out of bounds count as absent; nothing unless it has a valid
 // id, a name, T and kx. A laser row needs both speed and power (passes default to 1).

@@ -49,7 +49,7 @@ double drawn_number(const SchemaField& f, double fallback, geometry::Mulberry32&
 
 std::string drawn_font(geometry::Mulberry32& random) {
   std::vector<std::string_view> fonts;
-  for (const text::FontEntry& font : text::FONT_CATALOGUE)
+  for (const text::FontEntry& font : text::kFontCatalogue)
     if (!font.thin) fonts.push_back(font.id);
   return std::string(fonts[static_cast<std::size_t>(random.next() * static_cast<double>(fonts.size())) % fonts.size()]);
 }

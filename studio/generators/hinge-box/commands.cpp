@@ -469,7 +469,7 @@ void add_editor_commands(commands::CommandTable& table, const ContextSource& con
       patterns.push_back(Json{{"id", info.id}, {"name", info.button}, {"title", info.tooltip}});
     for (const hinges::HingeStyle& style : hinges::kHingeStyles)
       styles.push_back(Json{{"id", style.id}, {"name", style.name}, {"title", style.title}, {"change", style_change(style)}});
-    for (const model::OutputLayer& layer : model::EXPORT_LAYERS)
+    for (const model::OutputLayer& layer : model::kExportLayers)
       layers.push_back(Json{{"key", layer.key}, {"name", layer.name}, {"color", layer.color}});
     for (const catalogue::SheetMaterial& material : catalogue::kMaterials)
       materials.push_back(Json{{"id", material.key}, {"name", material.name}});

@@ -14,8 +14,8 @@ namespace {
 // Each group in its layer's palette colour, as the cut file has it.
 void append_group(std::string& out, std::string_view key, const std::vector<std::string>& paths) {
   if (paths.empty()) return;
-  std::string_view colour = model::SCORE_LAYER.color;
-  for (const model::OutputLayer& layer : model::EXPORT_LAYERS)
+  std::string_view colour = model::kScoreLayer.color;
+  for (const model::OutputLayer& layer : model::kExportLayers)
     if (layer.key == key) colour = layer.color;
   out += "<g stroke=\"";
   out += colour;

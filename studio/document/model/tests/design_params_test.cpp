@@ -20,28 +20,28 @@ TEST_P(CleanExtras, KeepsOnlyKnownFieldsWithinTheirRanges) {
   EXPECT_EQ(to_json(clean_extras(parse(GetParam().stored))), parse(GetParam().cleaned)) << GetParam().stored;
 }
 
-constexpr const char* BASE = R"({"nest":"box","calibration":false,"labels":false,"copies":1})";
+constexpr const char* kBase = R"({"nest":"box","calibration":false,"labels":false,"copies":1})";
 
 INSTANTIATE_TEST_SUITE_P(
     StoredSheets, CleanExtras,
-    testing::Values(SheetCase{"{}", BASE}, SheetCase{"null", BASE}, SheetCase{"[1,2]", BASE},
-                    SheetCase{R"({"copies":0})", BASE},
+    testing::Values(SheetCase{"{}", kBase}, SheetCase{"null", kBase}, SheetCase{"[1,2]", kBase},
+                    SheetCase{R"({"copies":0})", kBase},
                     SheetCase{R"({"copies":51})", R"({"nest":"box","calibration":false,"labels":false,"copies":50})"},
                     SheetCase{R"({"copies":2.6})", R"({"nest":"box","calibration":false,"labels":false,"copies":3})"},
                     SheetCase{R"({"copies":2.5})", R"({"nest":"box","calibration":false,"labels":false,"copies":3})"},
-                    SheetCase{R"({"copies":"7"})", BASE},
+                    SheetCase{R"({"copies":"7"})", kBase},
                     SheetCase{R"({"kerfY":5})",
                               R"({"nest":"box","calibration":false,"labels":false,"copies":1,"kerfY":2})"},
                     SheetCase{R"({"kerfY":-1})",
                               R"({"nest":"box","calibration":false,"labels":false,"copies":1,"kerfY":0})"},
                     SheetCase{R"({"minFeature":80})",
                               R"({"nest":"box","calibration":false,"labels":false,"copies":1,"minFeature":50})"},
-                    SheetCase{R"({"nest":"shape"})", BASE},
+                    SheetCase{R"({"nest":"shape"})", kBase},
                     SheetCase{R"({"nest":"outline"})", R"({"nest":"outline","calibration":false,"labels":false,"copies":1})"},
-                    SheetCase{R"({"rotate":"quarter"})", BASE},
+                    SheetCase{R"({"rotate":"quarter"})", kBase},
                     SheetCase{R"({"rotate":"half"})",
                               R"({"nest":"box","calibration":false,"labels":false,"copies":1,"rotate":"half"})"},
-                    SheetCase{R"({"calibration":"yes","labels":1,"repair":false})", BASE},
+                    SheetCase{R"({"calibration":"yes","labels":1,"repair":false})", kBase},
                     SheetCase{R"({"calibration":true,"repair":true,"kerfXY":false,"extra":3})",
                               R"({"nest":"box","calibration":true,"labels":false,"copies":1,"kerfXY":false,"repair":true})"}));
 

@@ -71,8 +71,8 @@ TEST(OutputLayers, GeneratorNamesAndCodes) {
   EXPECT_EQ(generator_layer_name("hinge"), "Score lines");
   EXPECT_EQ(generator_layer_name("labels"), "Engrave");
   EXPECT_FALSE(generator_layer_name("score"));
-  EXPECT_EQ(palette_index(EXPORT_LAYERS[1].color), 3);
-  EXPECT_EQ(palette_index(SCORE_LAYER.color), 5);
+  EXPECT_EQ(palette_index(kExportLayers[1].color), 3);
+  EXPECT_EQ(palette_index(kScoreLayer.color), 5);
 }
 
 TEST(Units, ConversionAndNames) {

@@ -51,7 +51,7 @@ TEST_F(Autosave, UnreadableRecordsGiveNothing) {
 
 TEST_F(Autosave, InitialUnitsAndLastSection) {
   EXPECT_EQ(initial_units(*store_), "mm");
-  ASSERT_TRUE(store_->set_json(PREFS_KEY, parse(R"({"units":"in"})")));
+  ASSERT_TRUE(store_->set_json(kPrefsKey, parse(R"({"units":"in"})")));
   EXPECT_EQ(initial_units(*store_), "in");
   ASSERT_TRUE(write_units(*store_, "mm"));
   EXPECT_EQ(initial_units(*store_), "mm");
@@ -59,7 +59,7 @@ TEST_F(Autosave, InitialUnitsAndLastSection) {
   EXPECT_FALSE(last_section(*store_, nullptr));
   ASSERT_TRUE(write_last_section(*store_, "letters"));
   EXPECT_EQ(last_section(*store_, nullptr), "letters");
-  ASSERT_TRUE(store_->set_json(LAST_SECTION_KEY, "Not A Section"));
+  ASSERT_TRUE(store_->set_json(kLastSectionKey, "Not A Section"));
   EXPECT_FALSE(last_section(*store_, nullptr));
 }
 
@@ -91,13 +91,13 @@ TEST(Prefs, NormalisedOnRead) {
 using PrefsStore = StoreFixture;
 
 TEST_F(PrefsStore, OlderViewKeysCountOnlyWithoutAnEditorRecord) {
-  ASSERT_TRUE(store_->set_json(OLD_VIEW3D_KEY, R"({"quad":false,"shade":"edges"})"));
-  ASSERT_TRUE(store_->set_json(OLD_DIMS3D_KEY, "0"));
+  ASSERT_TRUE(store_->set_json(kOldView3dKey, R"({"quad":false,"shade":"edges"})"));
+  ASSERT_TRUE(store_->set_json(kOldDims3dKey, "0"));
   Json editor = load_prefs(*store_)["editor"];
   EXPECT_EQ(editor["quad"], false);
   EXPECT_EQ(editor["shade"], "edges");
   EXPECT_EQ(editor["dims3d"], false);
-  ASSERT_TRUE(store_->set_json(PREFS_KEY, parse(R"({"editor":{"uiSize":"large"}})")));
+  ASSERT_TRUE(store_->set_json(kPrefsKey, parse(R"({"editor":{"uiSize":"large"}})")));
   editor = load_prefs(*store_)["editor"];
   EXPECT_EQ(editor["quad"], true);
   EXPECT_EQ(editor["uiSize"], "large");
@@ -153,13 +153,13 @@ TEST_F(LocalStore, LoadMigratesAndReportsDocumentsThatCannotOpen) {
   Json entry{{"id", "local-old"}, {"doc", to_json(document("local-old", "Old"))}};
   entry["doc"].erase("schemaVersion");
   entry["doc"]["cutLayers"] = Json::array();
-  ASSERT_TRUE(store_->set_json(std::string(PROJECTS_PREFIX) + "local-old", entry));
+  ASSERT_TRUE(store_->set_json(std::string(kProjectsPrefix) + "local-old", entry));
   const LoadedProject loaded = load_local_project(*store_, "local-old");
   ASSERT_TRUE(loaded.document);
   EXPECT_EQ(loaded.document->cutLayers.size(), 30u);
 
   entry["doc"]["schemaVersion"] = 9;
-  ASSERT_TRUE(store_->set_json(std::string(PROJECTS_PREFIX) + "local-old", entry));
+  ASSERT_TRUE(store_->set_json(std::string(kProjectsPrefix) + "local-old", entry));
   EXPECT_EQ(load_local_project(*store_, "local-old").error,
             "This document was made by a newer version of Corvane. Reload the app to update it.");
 }
@@ -201,7 +201,7 @@ TEST_F(Commands, StorageRulesThroughTheTable) {
   EXPECT_EQ(error("autosave_write", parse(R"({"key":"corvane-prefs","record":{"params":{}}})")),
             "\"corvane-prefs\" is not a design's autosave key.");
   ok("autosave_crashed", Json::object());
-  EXPECT_EQ(store_->get(CRASHED_KEY).value->json, "1767225600000");
+  EXPECT_EQ(store_->get(kCrashedKey).value->json, "1767225600000");
   EXPECT_TRUE(ok("autosave_restore", parse(R"({"key":"corvane-gen-clock-v1"})")).is_null());
 
   ok("editor_prefs_save", parse(R"({"editor":{"autosave":false}})"));

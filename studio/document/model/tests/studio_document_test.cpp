@@ -22,7 +22,7 @@ Json new_document_json() {
 
 // Built by moving, never copying: copying a deep value would itself recurse.
 Json group(Json child) {
-  Json node{{"id", ""}, {"type", "group"}, {"transform", IDENTITY_TRANSFORM}, {"layer", 0}};
+  Json node{{"id", ""}, {"type", "group"}, {"transform", kIdentityTransform}, {"layer", 0}};
   node["children"] = Json::array();
   node["children"].push_back(std::move(child));
   return node;
@@ -63,11 +63,11 @@ TEST_P(OpenStudioDocument, RefusesWithTheFirstProblemInOrder) {
   EXPECT_EQ(open_message(stored), GetParam().message) << GetParam().label;
 }
 
-constexpr const char* CUT_LAYERS_29 = R"({"cutLayers":[{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},
+constexpr const char* kCutLayers29 = R"({"cutLayers":[{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},
     {},{},{},{},{},{},{},{},{}]})";
-constexpr const char* NUMERIC_CLONE_TWO_DEEP = R"({"root":{"children":[{"id":"g1","type":"group","children":[
+constexpr const char* kNumericCloneTwoDeep = R"({"root":{"children":[{"id":"g1","type":"group","children":[
     {"id":"g2","type":"group","children":[{"id":"c","type":"clone","source":7}]}]}]}})";
-constexpr const char* STRING_CLONE_IN_HIDDEN_GROUP = R"({"root":{"children":[{"id":"g1","type":"group","hidden":true,
+constexpr const char* kStringCloneInHiddenGroup = R"({"root":{"children":[{"id":"g1","type":"group","hidden":true,
     "children":[{"id":"c","type":"clone","source":"gone"}]}]}})";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,12 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "This is not a Corvane document (bad sheet size)."},
         OpenCase{"sheet position as text", R"({"sheets":[{"x":"0","y":0,"w":10,"h":10}]})",
                  "This is not a Corvane document (bad sheet size)."},
-        OpenCase{"29 cut layers", CUT_LAYERS_29, "This is not a Corvane document (cut layers)."},
+        OpenCase{"29 cut layers", kCutLayers29, "This is not a Corvane document (cut layers)."},
         OpenCase{"no root", R"({"root":null})", "This is not a Corvane document (no scene)."},
         OpenCase{"root without children", R"({"root":{"children":null}})", "This is not a Corvane document (no scene)."},
-        OpenCase{"numeric clone source two groups deep", NUMERIC_CLONE_TWO_DEEP,
+        OpenCase{"numeric clone source two groups deep", kNumericCloneTwoDeep,
                  "This is not a Corvane document (clone without an original)."},
-        OpenCase{"clone of a missing node is still a clone", STRING_CLONE_IN_HIDDEN_GROUP, "opened"}));
+        OpenCase{"clone of a missing node is still a clone", kStringCloneInHiddenGroup, "opened"}));
 
 TEST(OpenStudioDocument, NotAnObjectIsEmpty) {
   EXPECT_EQ(open_message(Json::array()), "This is not a Corvane document (empty).");
@@ -103,7 +103,7 @@ TEST(OpenStudioDocument, NotAnObjectIsEmpty) {
 
 TEST(OpenStudioDocument, VersionZeroIsUpgradedBeforeValidation) {
   Json stored = new_document_json();
-  stored.merge_patch(parse(CUT_LAYERS_29));
+  stored.merge_patch(parse(kCutLayers29));
   stored.erase("schemaVersion");
   stored.erase("root");
   stored.erase("grid");
@@ -136,9 +136,9 @@ TEST(OpenStudioDocument, ARoundTripKeepsTheDocument) {
 TEST(OpenStudioDocument, GroupNestingIsCappedWithoutExhaustingTheStack) {
   const Json leaf = parse(R"({"id":"leaf","type":"path","subpaths":[]})");
   Json stored = new_document_json();
-  stored["root"] = nested_root(MAX_GROUP_DEPTH - 1, leaf);
+  stored["root"] = nested_root(kMaxGroupDepth - 1, leaf);
   EXPECT_EQ(open_message(stored), "opened");
-  stored["root"] = nested_root(MAX_GROUP_DEPTH, leaf);
+  stored["root"] = nested_root(kMaxGroupDepth, leaf);
   EXPECT_EQ(open_message(stored), "This is not a Corvane document (too deeply nested).");
   stored["root"] = nested_root(50'000, leaf);
   EXPECT_EQ(open_message(stored), "This is not a Corvane document (too deeply nested).");
@@ -162,7 +162,7 @@ TEST(OpenStudioDocument, DeeplyNestedValuesAnywhereAreRefused) {
 TEST(OpenStudioDocument, NodeCountIsCapped) {
   Json stored = new_document_json();
   Json& children = stored["root"]["children"];
-  for (std::size_t i = 0; i < MAX_NODES; ++i) children.push_back(Json{{"type", "group"}, {"children", Json::array()}});
+  for (std::size_t i = 0; i < kMaxNodes; ++i) children.push_back(Json{{"type", "group"}, {"children", Json::array()}});
   EXPECT_EQ(open_message(stored), "This is not a Corvane document (too many objects).");
 }
 
@@ -184,7 +184,7 @@ TEST(OpenStudioDocument, NodesAreNormalised) {
   ASSERT_EQ(nodes.size(), 5u);
 
   EXPECT_EQ(nodes[0].id, "node-1");
-  EXPECT_EQ(nodes[0].transform, IDENTITY_TRANSFORM);
+  EXPECT_EQ(nodes[0].transform, kIdentityTransform);
   EXPECT_EQ(nodes[0].layer, 29);
   EXPECT_EQ(nodes[0].fields["shape"], parse(R"({"kind":"polygon","sides":1000,"r":5,"round":"no"})"));
 

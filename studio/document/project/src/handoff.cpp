@@ -10,11 +10,11 @@ Json to_json(const Handoff& h) {
 }
 
 store::StoreStatus put_handoff(store::StudioStore& store, const Handoff& handoff) {
-  return store.set_json(HANDOFF_KEY, to_json(handoff));
+  return store.set_json(kHandoffKey, to_json(handoff));
 }
 
 std::optional<Handoff> take_handoff(store::StudioStore& store, std::string_view section, std::int64_t now_ms) {
-  const auto stored = store.get(HANDOFF_KEY);
+  const auto stored = store.get(kHandoffKey);
   if (!stored || !stored.value || stored.value->kind != store::ValueKind::json) return std::nullopt;
   const Json& json = stored.value->json;
   Handoff h;
@@ -25,10 +25,10 @@ std::optional<Handoff> take_handoff(store::StudioStore& store, std::string_view 
   h.name = model::text_or(model::member(json, "name"), "");
   if (const Json* handle = model::member(json, "handle")) h.handle = *handle;
   h.at = std::int64_t(model::finite_number(model::member(json, "at")).value_or(0));
-  const bool fresh = now_ms >= h.at && now_ms - h.at < HANDOFF_LIFETIME_MS;
+  const bool fresh = now_ms >= h.at && now_ms - h.at < kHandoffLifetimeMs;
   // Another section's fresh record stays for that section; anything else is consumed here.
   if (fresh && h.section != section) return std::nullopt;
-  (void)store.remove(HANDOFF_KEY);
+  (void)store.remove(kHandoffKey);
   if (!fresh || !params || !params->is_object()) return std::nullopt;
   return h;
 }

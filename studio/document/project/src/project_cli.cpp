@@ -35,10 +35,10 @@ int run_project_cli(const std::vector<std::string>& args, std::ostream& out, std
     err << "Could not read " << file << ".\n";
     return 1;
   }
-  std::string bytes(MAX_PROJECT_FILE_BYTES + 1, '\0');
+  std::string bytes(kMaxProjectFileBytes + 1, '\0');
   in.read(bytes.data(), std::streamsize(bytes.size()));
   bytes.resize(std::size_t(in.gcount()));
-  if (bytes.size() > MAX_PROJECT_FILE_BYTES) {
+  if (bytes.size() > kMaxProjectFileBytes) {
     err << file << " is too large to be a project (over 200 MB)\n";
     return 1;
   }

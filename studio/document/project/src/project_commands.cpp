@@ -41,11 +41,11 @@ void register_project_commands(commands::CommandTable& table, store::StudioStore
     const std::string caller = args.text("section");
     const std::string& data = args.value("data").is_string() ? args.value("data").get_ref<const std::string&>()
                                                               : std::string();
-    if (data.size() / 4 * 3 > MAX_PROJECT_FILE_BYTES)
+    if (data.size() / 4 * 3 > kMaxProjectFileBytes)
       return project_error(file_name + " is too large to be a project (over 200 MB)");
     const auto bytes = model::base64_decode(data);
-    if (!bytes) return project_error(std::string(NOT_A_PROJECT));
-    if (bytes->size() > MAX_PROJECT_FILE_BYTES)
+    if (!bytes) return project_error(std::string(kNotAProject));
+    if (bytes->size() > kMaxProjectFileBytes)
       return project_error(file_name + " is too large to be a project (over 200 MB)");
     auto recognised = recognise_project(*bytes, options.is_generator);
     if (!recognised.ok()) return project_error(recognised.error);
@@ -63,7 +63,7 @@ void register_project_commands(commands::CommandTable& table, store::StudioStore
                   {"name", file_name},           {"fonts", restored.added}};
     const Handoff handoff{recognised.section, restored.params, recognised.version, file_name, nullptr,
                           options.now_ms()};
-    if (!put_handoff(store, handoff)) return project_error(std::string(HANDOFF_BLOCKED));
+    if (!put_handoff(store, handoff)) return project_error(std::string(kHandoffBlocked));
     return Json{{"handoff", recognised.section},
                 {"message", "Opening " + file_name + " in " + section_title(options, recognised.section) + "\u2026"}};
   });

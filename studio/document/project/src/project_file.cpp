@@ -15,7 +15,7 @@
 namespace corvane::project {
 namespace {
 
-constexpr std::size_t kMaxFontBase64 = std::size_t(MAX_EMBEDDED_FONT_BYTES * 4 / 3 + 8);
+constexpr std::size_t kMaxFontBase64 = std::size_t(kMaxEmbeddedFontBytes * 4 / 3 + 8);
 
 // Visits every value in document order (object values and array elements, depth first) without
 // recursion, so a deep value cannot exhaust the stack.
@@ -65,7 +65,7 @@ std::vector<std::string> upload_ids_in(const Json& params) {
   walk(params, [&](const Json& value) {
     if (!value.is_string()) return;
     const auto& text = value.get_ref<const std::string&>();
-    if (text.starts_with(text::UPLOAD_PREFIX) && std::find(ids.begin(), ids.end(), text) == ids.end())
+    if (text.starts_with(text::kUploadPrefix) && std::find(ids.begin(), ids.end(), text) == ids.end())
       ids.push_back(text);
   });
   return ids;
@@ -81,9 +81,9 @@ std::string project_text(const ProjectHeader& header, const Json& params, const 
   Json fonts = Json::array();
   if (store) {
     for (const auto& id : upload_ids_in(params)) {
-      if (fonts.size() == MAX_EMBEDDED_FONTS) break;
+      if (fonts.size() == kMaxEmbeddedFonts) break;
       auto font = text::read_uploaded_font(*store, id);
-      if (!font || font->bytes.size() > MAX_EMBEDDED_FONT_BYTES) continue;
+      if (!font || font->bytes.size() > kMaxEmbeddedFontBytes) continue;
       fonts.push_back({{"id", id},
                        {"name", font->record.name},
                        {"fileName", font->record.fileName},
@@ -101,25 +101,25 @@ Recognised recognise_project(std::string_view bytes, const model::GeneratorCheck
     studio.section = "studio";
     return studio;
   }
-  if (!text::decode_utf8(bytes)) return refused(NOT_A_PROJECT);
+  if (!text::decode_utf8(bytes)) return refused(kNotAProject);
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   Json file = read_json_text(bytes).value;
   if (file.is_discarded() || !file.is_object() || model::check_json_shape(file) != model::JsonShape::ok)
-    return refused(NOT_A_PROJECT);
+    return refused(kNotAProject);
   const Json* params = model::member(file, "params");
-  if (!params || !params->is_object()) return refused(NOT_A_PROJECT);
+  if (!params || !params->is_object()) return refused(kNotAProject);
 
   const Json* product = model::member(file, "product");
   std::optional<std::string> product_text;
   if (product && product->is_string()) product_text = product->get<std::string>();
-  if (product_text == "photoproduct") return refused(PHOTO_PRODUCT_REMOVED);
-  if (product_text == "testcard") return refused(TEST_CARDS_REMOVED);
+  if (product_text == "photoproduct") return refused(kPhotoProductRemoved);
+  if (product_text == "testcard") return refused(kTestCardsRemoved);
   std::optional<std::string> section;
   if (!product || product->is_null())
     section = "hinge";
   else if (product_text)
     section = model::section_for_product(*product_text, is_generator);
-  if (!section || *section == "studio") return refused(NEWER_VERSION);
+  if (!section || *section == "studio") return refused(kNewerVersion);
 
   Recognised r;
   r.section = *section;
@@ -165,7 +165,7 @@ RestoredFonts restore_project_assets(store::StudioStore& store, const Json& file
     std::string store_id = id;
     if (auto existing = text::read_uploaded_font(store, id)) {
       if (existing->bytes == *bytes) continue;
-      store_id = std::string(text::UPLOAD_PREFIX) + model::new_id(random);
+      store_id = std::string(text::kUploadPrefix) + model::new_id(random);
     }
     if (!std::holds_alternative<text::FontPtr>(text::LoadedFont::open(store_id, *bytes, name))) continue;
     if (!text::put_uploaded_font(store, {{store_id, name, file_name, now_ms}, std::move(*bytes)})) continue;

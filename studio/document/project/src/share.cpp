@@ -102,10 +102,10 @@ std::string encode_share(std::string_view section, const Json& params) {
 }
 
 std::optional<SharedDesign> decode_share(std::string_view code, const model::GeneratorCheck& is_generator) {
-  if (code.size() > MAX_SHARE_CODE_CHARACTERS || !code.starts_with("1.")) return std::nullopt;
+  if (code.size() > kMaxShareCodeCharacters || !code.starts_with("1.")) return std::nullopt;
   const auto compressed = base64url_decode(code.substr(2));
   if (!compressed) return std::nullopt;
-  const auto json_text = inflate_raw_bounded(*compressed, MAX_SHARE_INFLATED_BYTES);
+  const auto json_text = inflate_raw_bounded(*compressed, kMaxShareInflatedBytes);
   if (!json_text) return std::nullopt;
   Json payload = read_json_text(*json_text).value;
   if (payload.is_discarded() || model::check_json_shape(payload) != model::JsonShape::ok) return std::nullopt;

@@ -159,9 +159,9 @@ StudioArchive read_studio_archive(std::string_view bytes) {
     return name == "document.json" || name == "manifest.json" || name == "thumbnail.png" ||
            (name.starts_with(kAssetsFolder) && name.size() > kAssetsFolder.size());
   };
-  auto read = archive::read_zip(bytes, {MAX_STUDIO_ARCHIVE_INFLATED, MAX_STUDIO_ARCHIVE_ENTRIES, known});
+  auto read = archive::read_zip(bytes, {kMaxStudioArchiveInflated, kMaxStudioArchiveEntries, known});
   if (!read) {
-    result.error = std::string(*read.problem == archive::ZipProblem::too_large ? ARCHIVE_TOO_LARGE : ARCHIVE_DAMAGED);
+    result.error = std::string(*read.problem == archive::ZipProblem::too_large ? kArchiveTooLarge : kArchiveDamaged);
     return result;
   }
   std::optional<std::string> document_text, manifest_text;
@@ -177,19 +177,19 @@ StudioArchive read_studio_archive(std::string_view bytes) {
   for (const auto& [name, content] : std::map(members))
     if (name.find('/') != std::string::npos) members.emplace(asset_member_name(name), content);
   if (!document_text) {
-    result.error = std::string(ARCHIVE_NO_DOCUMENT);
+    result.error = std::string(kArchiveNoDocument);
     return result;
   }
   if (manifest_text) {
     result.manifest = read_json_text(*manifest_text).value;
     if (result.manifest.is_discarded() || model::check_json_shape(result.manifest) != model::JsonShape::ok) {
-      result.error = std::string(ARCHIVE_DAMAGED);
+      result.error = std::string(kArchiveDamaged);
       return result;
     }
   }
   const Json stored = read_json_text(*document_text).value;
   if (stored.is_discarded()) {
-    result.error = std::string(ARCHIVE_DAMAGED);
+    result.error = std::string(kArchiveDamaged);
     return result;
   }
   auto opened = model::open_studio_document(stored);
@@ -296,7 +296,7 @@ ExportedProject export_studio_project(const store::StudioStore& store, std::stri
 }
 
 LegacyProject read_legacy_for_studio(std::string_view bytes, const GeneratorName& generator_name) {
-  const auto not_project = LegacyProject{{}, {}, std::string(NOT_A_PROJECT)};
+  const auto not_project = LegacyProject{{}, {}, std::string(kNotAProject)};
   if (!text::decode_utf8(bytes)) return not_project;
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   Json file = read_json_text(bytes).value;

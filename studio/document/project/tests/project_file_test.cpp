@@ -35,16 +35,16 @@ TEST(Recognise, EveryKindOfFile) {
       {R"({"product":"hinge-box","params":{}})", "hinge", ""},
       {R"({"product":"letters","params":{"a":1}})", "letters", ""},
       {R"({"product":"cake-topper","params":{}})", "cake-topper", ""},
-      {R"([{"params":{}}])", "", std::string(NOT_A_PROJECT)},
-      {R"({"product":"letters"})", "", std::string(NOT_A_PROJECT)},
-      {R"({"params":[]})", "", std::string(NOT_A_PROJECT)},
-      {"{\"params\":{\"x\":\"\xff\"}}", "", std::string(NOT_A_PROJECT)},
-      {"{nope", "", std::string(NOT_A_PROJECT)},
-      {"", "", std::string(NOT_A_PROJECT)},
-      {R"({"product":"photoproduct","params":{}})", "", std::string(PHOTO_PRODUCT_REMOVED)},
-      {R"({"product":"testcard","params":{}})", "", std::string(TEST_CARDS_REMOVED)},
-      {R"({"product":"Hyper Box!","params":{}})", "", std::string(NEWER_VERSION)},
-      {std::string(300, '[') + std::string(300, ']'), "", std::string(NOT_A_PROJECT)},
+      {R"([{"params":{}}])", "", std::string(kNotAProject)},
+      {R"({"product":"letters"})", "", std::string(kNotAProject)},
+      {R"({"params":[]})", "", std::string(kNotAProject)},
+      {"{\"params\":{\"x\":\"\xff\"}}", "", std::string(kNotAProject)},
+      {"{nope", "", std::string(kNotAProject)},
+      {"", "", std::string(kNotAProject)},
+      {R"({"product":"photoproduct","params":{}})", "", std::string(kPhotoProductRemoved)},
+      {R"({"product":"testcard","params":{}})", "", std::string(kTestCardsRemoved)},
+      {R"({"product":"Hyper Box!","params":{}})", "", std::string(kNewerVersion)},
+      {std::string(300, '[') + std::string(300, ']'), "", std::string(kNotAProject)},
   };
   for (const auto& c : cases) {
     const auto r = recognise_project(c.bytes, model::is_generator_id_form);
@@ -167,7 +167,7 @@ TEST_F(ProjectStore, OpenCommandSendsFilesToTheirSection) {
   EXPECT_EQ(std::get<Json>(other)["message"], "Opening f.crvp in Hinge Box\u2026");
   EXPECT_TRUE(take_handoff(*store_, "hinge", 5000));
   const auto refused = open(R"({"product":"testcard","params":{}})", "letters");
-  EXPECT_EQ(std::get<commands::CommandError>(refused).message, TEST_CARDS_REMOVED);
+  EXPECT_EQ(std::get<commands::CommandError>(refused).message, kTestCardsRemoved);
   const auto damaged = open("PK\x03\x04", "letters");
   EXPECT_EQ(std::get<commands::CommandError>(damaged).message, "This project file is damaged.");
 }
@@ -182,7 +182,7 @@ TEST(ProjectCli, InfoPrintsTheSectionOrTheRefusal) {
   std::ofstream(file) << R"({"product":"testcard","params":{}})";
   std::ostringstream out2, err2;
   EXPECT_EQ(run_project_cli({"info", file.string()}, out2, err2), 1);
-  EXPECT_EQ(err2.str(), std::string(TEST_CARDS_REMOVED) + "\n");
+  EXPECT_EQ(err2.str(), std::string(kTestCardsRemoved) + "\n");
 }
 
 TEST(ProjectCli, BadArgumentsGetTheUsageOrOneSentence) {

@@ -199,17 +199,17 @@ TEST(StudioArchive, OpensAssetsWhoseIdsHoldASlash) {
 
 TEST(StudioArchive, RefusesWhatItCannotOpen) {
   const auto doc = archive::write_zip(std::vector<archive::ZipEntry>{{"notes.txt", "x", {}}});
-  EXPECT_EQ(read_studio_archive(*doc).error, ARCHIVE_NO_DOCUMENT);
+  EXPECT_EQ(read_studio_archive(*doc).error, kArchiveNoDocument);
   const auto broken = archive::write_zip(std::vector<archive::ZipEntry>{{"document.json", "{", {}}});
-  EXPECT_EQ(read_studio_archive(*broken).error, ARCHIVE_DAMAGED);
-  EXPECT_EQ(read_studio_archive("PK\x03\x04garbage").error, ARCHIVE_DAMAGED);
+  EXPECT_EQ(read_studio_archive(*broken).error, kArchiveDamaged);
+  EXPECT_EQ(read_studio_archive("PK\x03\x04garbage").error, kArchiveDamaged);
   // Members that would inflate past 300 MiB: refused after no more than the limit was inflated.
   std::vector<archive::ZipEntry> big;
   for (int i = 0; i < 4; ++i) big.push_back({"assets/" + std::to_string(i), std::string(80 * 1024 * 1024, 'a'), {}});
   const auto bomb = archive::write_zip(big);
   ASSERT_TRUE(bomb);
   EXPECT_LT(bomb->size(), 2u * 1024 * 1024);
-  EXPECT_EQ(read_studio_archive(*bomb).error, ARCHIVE_TOO_LARGE);
+  EXPECT_EQ(read_studio_archive(*bomb).error, kArchiveTooLarge);
 }
 
 TEST(StudioArchive, UniqueNamesAndTheSheetsThumbnail) {

@@ -50,7 +50,7 @@ bool ends_with_ci(std::string_view text, std::string_view suffix) {
   });
 }
 
-BytesResult damaged() { return {{}, std::string(WOFF_DAMAGED)}; }
+BytesResult damaged() { return {{}, std::string(kWoffDamaged)}; }
 
 }  // namespace
 
@@ -65,8 +65,8 @@ FontSignature font_signature(std::string_view bytes) {
 
 BytesResult woff_to_sfnt(std::string_view woff) {
   const auto signature = font_signature(woff);
-  if (signature == FontSignature::woff2) return {{}, std::string(WOFF2_REFUSED)};
-  if (signature != FontSignature::woff) return {{}, std::string(NOT_WOFF)};
+  if (signature == FontSignature::woff2) return {{}, std::string(kWoff2Refused)};
+  if (signature != FontSignature::woff) return {{}, std::string(kNotWoff)};
   constexpr std::size_t header = 44, entry = 20;
   if (woff.size() < header) return damaged();
   const std::uint32_t flavour = read_u32(woff, 4);
@@ -83,7 +83,7 @@ BytesResult woff_to_sfnt(std::string_view woff) {
                 read_u32(woff, at + 16)};
     if (std::uint64_t(t.offset) + t.compressed > woff.size() || t.compressed > t.original) return damaged();
     total += padded(t.original);
-    if (total > MAX_SFNT_BYTES) return damaged();
+    if (total > kMaxSfntBytes) return damaged();
     tables.push_back(t);
   }
   std::sort(tables.begin(), tables.end(), [](const WoffTable& a, const WoffTable& b) { return a.tag < b.tag; });
@@ -126,8 +126,8 @@ BytesResult woff_to_sfnt(std::string_view woff) {
 BytesResult prepare_font_file(std::string_view file_name, std::string_view bytes) {
   const bool named_font = ends_with_ci(file_name, ".ttf") || ends_with_ci(file_name, ".otf") ||
                           ends_with_ci(file_name, ".woff") || ends_with_ci(file_name, ".woff2");
-  if (!named_font) return {{}, std::string(WRONG_FONT_EXTENSION)};
-  if (bytes.size() > MAX_FONT_FILE_BYTES) return {{}, std::string(FONT_TOO_LARGE)};
+  if (!named_font) return {{}, std::string(kWrongFontExtension)};
+  if (bytes.size() > kMaxFontFileBytes) return {{}, std::string(kFontTooLarge)};
   const auto signature = font_signature(bytes);
   if (signature == FontSignature::woff || signature == FontSignature::woff2) return woff_to_sfnt(bytes);
   return {std::string(bytes), {}};
@@ -205,8 +205,8 @@ LoadedFont::~LoadedFont() = default;
 std::variant<FontPtr, std::string> LoadedFont::open(std::string id, std::string bytes,
                                                     std::string_view fallback_name) {
   const auto signature = font_signature(bytes);
-  if (signature == FontSignature::woff || signature == FontSignature::woff2) return std::string(WEB_FONT_PACKED);
-  if (bytes.size() > MAX_SFNT_BYTES || !freetype_opens(bytes)) return std::string(NOT_A_FONT);
+  if (signature == FontSignature::woff || signature == FontSignature::woff2) return std::string(kWebFontPacked);
+  if (bytes.size() > kMaxSfntBytes || !freetype_opens(bytes)) return std::string(kNotAFont);
 
   auto impl = std::make_unique<Impl>();
   impl->id = std::move(id);
@@ -214,7 +214,7 @@ std::variant<FontPtr, std::string> LoadedFont::open(std::string id, std::string 
   impl->blob = hb_blob_create(impl->bytes.data(), unsigned(impl->bytes.size()), HB_MEMORY_MODE_READONLY, nullptr,
                               nullptr);
   impl->face = hb_face_create(impl->blob, 0);
-  if (hb_face_get_glyph_count(impl->face) == 0) return std::string(NOT_A_FONT);
+  if (hb_face_get_glyph_count(impl->face) == 0) return std::string(kNotAFont);
   impl->font = hb_font_create(impl->face);
   const unsigned upem = hb_face_get_upem(impl->face);
   impl->units_per_em = upem > 0 ? upem : 1000;
@@ -268,8 +268,8 @@ std::shared_ptr<const std::vector<geometry::OutlineCommand>> LoadedFont::outline
 
 FontFileReader font_folder_reader(std::string folder) {
   return [folder = std::move(folder)](std::string_view file_name) -> std::optional<std::string> {
-    if (std::find_if(FONT_CATALOGUE.begin(), FONT_CATALOGUE.end(),
-                [&](const FontEntry& e) { return e.file == file_name; }) == FONT_CATALOGUE.end())
+    if (std::find_if(kFontCatalogue.begin(), kFontCatalogue.end(),
+                [&](const FontEntry& e) { return e.file == file_name; }) == kFontCatalogue.end())
       return std::nullopt;
     std::ifstream in(std::filesystem::path(folder) / std::string(file_name), std::ios::binary);
     if (!in) return std::nullopt;
@@ -292,7 +292,7 @@ FontLoad FontLibrary::get(std::string_view requested) {
   std::string fallback;
   if (is_upload_id(id)) {
     auto stored = store_ ? read_uploaded_font(*store_, id) : std::nullopt;
-    if (!stored) return {nullptr, std::string(UPLOAD_MISSING)};
+    if (!stored) return {nullptr, std::string(kUploadMissing)};
     fallback = stored->record.name;
     bytes = std::move(stored->bytes);
   } else if (const FontEntry* entry = find_font(id)) {

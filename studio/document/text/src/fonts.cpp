@@ -15,19 +15,19 @@ std::string lower(std::string_view text) {
 }  // namespace
 
 std::string_view resolve_font_id(std::string_view id) {
-  for (const auto& retired : RETIRED_FONTS)
+  for (const auto& retired : kRetiredFonts)
     if (retired.id == id) return retired.replacement;
   return id;
 }
 
 const FontEntry* find_font(std::string_view id) {
   const auto resolved = resolve_font_id(id);
-  for (const auto& entry : FONT_CATALOGUE)
+  for (const auto& entry : kFontCatalogue)
     if (entry.id == resolved) return &entry;
   return nullptr;
 }
 
-bool is_upload_id(std::string_view id) { return id.starts_with(UPLOAD_PREFIX); }
+bool is_upload_id(std::string_view id) { return id.starts_with(kUploadPrefix); }
 
 std::vector<const FontEntry*> search_fonts(std::string_view query, std::string_view category) {
   std::vector<std::string> words;
@@ -40,7 +40,7 @@ std::vector<const FontEntry*> search_fonts(std::string_view query, std::string_v
     at = end;
   }
   std::vector<const FontEntry*> found;
-  for (const auto& entry : FONT_CATALOGUE) {
+  for (const auto& entry : kFontCatalogue) {
     if (!category.empty() && entry.category != category) continue;
     const std::string haystack = lower(entry.name) + " " + lower(entry.note) + " " + lower(entry.category);
     if (std::all_of(words.begin(), words.end(), [&](const std::string& w) { return haystack.find(w) != std::string::npos; }))

@@ -77,7 +77,7 @@ LayoutOptions layout_options_from_json(const Json& style) {
   return options;
 }
 
-bool is_text_size(double size) { return std::isfinite(size) && size > 0 && size <= MAX_TEXT_SIZE; }
+bool is_text_size(double size) { return std::isfinite(size) && size > 0 && size <= kMaxTextSize; }
 
 TextStyle text_style_from_json(const Json& stored) {
   TextStyle style;

@@ -60,7 +60,7 @@ Region weld(std::span<const Region> regions, const WeldOptions& options) {
   if (pieces.empty()) return {};
   const double width = std::max(1.0, options.bridge ? *options.bridge : std::max(2.0, 1.5 * options.border));
 
-  for (int round = 0; round < WELD_ROUNDS && pieces.size() > 1; ++round) {
+  for (int round = 0; round < kWeldRounds && pieces.size() > 1; ++round) {
     const std::size_t main = largest_index(pieces);
     const auto main_points = samples(pieces[main], 240);
     double best = INFINITY;
@@ -213,7 +213,7 @@ BaseText base_text(TextEngine& engine, const Json& params, const BaseShape& base
 std::string covering_font(std::span<const std::string> missing, const FontSource& fonts) {
   std::u32string wanted;
   for (const auto& character : missing) wanted += decode_utf8_lenient(character);
-  for (const auto& entry : FONT_CATALOGUE) {
+  for (const auto& entry : kFontCatalogue) {
     const FontLoad load = fonts(entry.id);
     if (load.font && std::ranges::all_of(wanted, [&](char32_t c) { return load.font->glyph_of(c) != 0; }))
       return std::string(entry.id);

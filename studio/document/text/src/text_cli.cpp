@@ -27,7 +27,7 @@ const cli::CommandSyntax kTextCommand{
 const cli::CommandSyntax kFontsCommand{"fonts list", "the built-in fonts, one a line", {}, {}};
 
 struct TextArgs {
-  std::string font{DEFAULT_FONT};
+  std::string font{kDefaultFont};
   double size = 10;
   Json style = Json::object();
   std::optional<std::string> fonts_dir;
@@ -50,7 +50,7 @@ std::optional<TextArgs> read_args(const cli::ParsedArgs& args, std::string& prob
     char* end = nullptr;
     parsed.size = std::strtod(value->c_str(), &end);
     if (value->empty() || *end != '\0' || !is_text_size(parsed.size)) {
-      problem = std::string(TEXT_SIZE_PROBLEM);
+      problem = std::string(kTextSizeProblem);
       return std::nullopt;
     }
   }
@@ -117,7 +117,7 @@ int run_fonts_cli(const std::vector<std::string>& args, std::ostream& out, std::
   }
   const cli::ParseResult given = cli::parse_args(kFontsCommand, {args.begin() + 1, args.end()});
   if (!given || given.args.help) return cli::print_help_or_error(kFontsCommand, given, out, err);
-  for (const auto& entry : FONT_CATALOGUE)
+  for (const auto& entry : kFontCatalogue)
     out << entry.id << "\t" << entry.name << "\t" << entry.category << "\t" << entry.file << "\n";
   return 0;
 }

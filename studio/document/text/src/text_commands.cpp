@@ -19,7 +19,7 @@ using commands::CommandError;
 using commands::CommandOutcome;
 
 Json entry_json(const FontEntry& entry) {
-  Json json{{"id", entry.id},     {"name", entry.name}, {"file", entry.file}, {"scripts", CATALOGUE_SCRIPTS},
+  Json json{{"id", entry.id},     {"name", entry.name}, {"file", entry.file}, {"scripts", kCatalogueScripts},
             {"category", entry.category}, {"note", entry.note}};
   if (entry.thin) json["thin"] = true;
   return json;
@@ -27,7 +27,7 @@ Json entry_json(const FontEntry& entry) {
 
 Json categories_json() {
   Json list = Json::array();
-  for (const auto& category : FONT_CATEGORIES) {
+  for (const auto& category : kFontCategories) {
     const auto count = search_fonts("", category.id).size();
     list.push_back({{"id", category.id}, {"label", category.label}, {"count", count}});
   }
@@ -64,7 +64,7 @@ std::variant<LayoutRequest, CommandError> layout_request(const Json& args) {
   request.font = font->get<std::string>();
   const Json* size = model::member(args, "size");
   if (size == nullptr || !size->is_number() || !is_text_size(size->get<double>()))
-    return invalid(std::string(TEXT_SIZE_PROBLEM));
+    return invalid(std::string(kTextSizeProblem));
   request.size = size->get<double>();
   if (const Json* style = model::member(args, "style"); style != nullptr && !style->is_null()) {
     if (!style->is_object()) return invalid("The style must be a JSON object.");
@@ -94,9 +94,9 @@ void register_text_commands(commands::CommandTable& table, store::StudioStore& s
 
   table.add("font_catalogue", [](const Args&) -> CommandOutcome {
     Json fonts = Json::array();
-    for (const auto& entry : FONT_CATALOGUE) fonts.push_back(entry_json(entry));
+    for (const auto& entry : kFontCatalogue) fonts.push_back(entry_json(entry));
     Json retired = Json::object();
-    for (const auto& r : RETIRED_FONTS) retired[std::string(r.id)] = r.replacement;
+    for (const auto& r : kRetiredFonts) retired[std::string(r.id)] = r.replacement;
     return Json{{"fonts", fonts}, {"categories", categories_json()}, {"retired", retired}};
   });
 

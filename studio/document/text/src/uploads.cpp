@@ -10,8 +10,8 @@
 namespace corvane::text {
 namespace {
 
-std::string record_key(std::string_view id) { return std::string(UPLOADED_FONTS_PREFIX) + std::string(id); }
-std::string data_key(std::string_view id) { return std::string(UPLOADED_FONT_DATA_PREFIX) + std::string(id); }
+std::string record_key(std::string_view id) { return std::string(kUploadedFontsPrefix) + std::string(id); }
+std::string data_key(std::string_view id) { return std::string(kUploadedFontDataPrefix) + std::string(id); }
 
 std::optional<UploadedFontRecord> record_from(const Json& json) {
   const auto id = model::text_or(model::member(json, "id"), "");
@@ -32,8 +32,8 @@ std::string without_extension(std::string_view file_name) {
 }  // namespace
 
 bool is_valid_upload_id(std::string_view id) {
-  if (!id.starts_with(UPLOAD_PREFIX)) return false;
-  const auto rest = id.substr(UPLOAD_PREFIX.size());
+  if (!id.starts_with(kUploadPrefix)) return false;
+  const auto rest = id.substr(kUploadPrefix.size());
   return !rest.empty() && rest.size() <= 80 && std::all_of(rest.begin(), rest.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
   });
@@ -44,7 +44,7 @@ Json to_json(const UploadedFontRecord& record) {
 }
 
 store::StoreResult<std::vector<UploadedFontRecord>> list_uploaded_fonts(const store::StudioStore& store) {
-  const auto keys = store.list(UPLOADED_FONTS_PREFIX);
+  const auto keys = store.list(kUploadedFontsPrefix);
   if (!keys) return {std::nullopt, keys.error};
   std::vector<UploadedFontRecord> records;
   for (const auto& key : *keys.value) {
@@ -85,7 +85,7 @@ AddedFont add_font_file(store::StudioStore& store, std::string_view file_name, s
                         std::int64_t now_ms, const model::RandomSource& random) {
   auto prepared = prepare_font_file(file_name, bytes);
   if (!prepared.ok()) return {{}, {}, prepared.error};
-  const std::string id = std::string(UPLOAD_PREFIX) + model::new_id(random);
+  const std::string id = std::string(kUploadPrefix) + model::new_id(random);
   const std::string fallback = without_extension(file_name);
   auto opened = LoadedFont::open(id, prepared.bytes, fallback);
   if (auto* error = std::get_if<std::string>(&opened)) return {{}, {}, *error};

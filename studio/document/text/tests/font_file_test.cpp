@@ -72,8 +72,8 @@ TEST(Woff, DamagedFilesGiveOneSentence) {
   for (std::size_t i = 0; i < std::size_t((std::uint8_t(good[12]) << 8) | std::uint8_t(good[13])); ++i)
     put_u32(huge, 44 + 20 * i + 12, 0xfffffff0);  // declared sizes that sum past 32 bits
   cases.push_back({"declared total far too large", huge});
-  for (const auto& c : cases) EXPECT_EQ(woff_to_sfnt(c.bytes).error, WOFF_DAMAGED) << c.what;
-  EXPECT_EQ(woff_to_sfnt(fixture("ascii-only.ttf")).error, NOT_WOFF);
+  for (const auto& c : cases) EXPECT_EQ(woff_to_sfnt(c.bytes).error, kWoffDamaged) << c.what;
+  EXPECT_EQ(woff_to_sfnt(fixture("ascii-only.ttf")).error, kNotWoff);
 }
 
 TEST(FontUpload, ChecksNameSizeAndSignatureInOrder) {
@@ -84,10 +84,10 @@ TEST(FontUpload, ChecksNameSizeAndSignatureInOrder) {
     std::string_view error;
   };
   const std::vector<Case> cases{
-      {"font.txt", ttf, WRONG_FONT_EXTENSION},
-      {"big.ttf", std::string(21 * 1024 * 1024, '\0'), FONT_TOO_LARGE},
-      {"web.woff2", "wOF2" + std::string(100, '\0'), WOFF2_REFUSED},
-      {"cut.woff", fixture("ascii-only.woff").substr(0, 60), WOFF_DAMAGED},
+      {"font.txt", ttf, kWrongFontExtension},
+      {"big.ttf", std::string(21 * 1024 * 1024, '\0'), kFontTooLarge},
+      {"web.woff2", "wOF2" + std::string(100, '\0'), kWoff2Refused},
+      {"cut.woff", fixture("ascii-only.woff").substr(0, 60), kWoffDamaged},
       {"Font.TTF", ttf, ""},
       {"really-a-ttf.woff", ttf, ""},
       {"web.woff", fixture("ascii-only.woff"), ""},
@@ -96,9 +96,9 @@ TEST(FontUpload, ChecksNameSizeAndSignatureInOrder) {
 }
 
 TEST(LoadedFontTest, RefusesWhatIsNotAFont) {
-  EXPECT_EQ(std::get<std::string>(LoadedFont::open("x", "wOFF....", "x")), WEB_FONT_PACKED);
-  EXPECT_EQ(std::get<std::string>(LoadedFont::open("x", std::string(200, 'a'), "x")), NOT_A_FONT);
-  EXPECT_EQ(std::get<std::string>(LoadedFont::open("x", fixture("ascii-only.ttf").substr(0, 300), "x")), NOT_A_FONT);
+  EXPECT_EQ(std::get<std::string>(LoadedFont::open("x", "wOFF....", "x")), kWebFontPacked);
+  EXPECT_EQ(std::get<std::string>(LoadedFont::open("x", std::string(200, 'a'), "x")), kNotAFont);
+  EXPECT_EQ(std::get<std::string>(LoadedFont::open("x", fixture("ascii-only.ttf").substr(0, 300), "x")), kNotAFont);
 }
 
 TEST(LoadedFontTest, MetricsComeFromTheFontWithTheCapHeightChecked) {
@@ -114,7 +114,7 @@ TEST(LoadedFontTest, MetricsComeFromTheFontWithTheCapHeightChecked) {
   EXPECT_GT(courgette.font->cap_height(), 1000);
   EXPECT_EQ(library.get("playfair-display").font->name(), "Corvane Display Black");
   EXPECT_EQ(library.get("comic").error, "Unknown font \u201ccomic\u201d. Pick another font.");
-  EXPECT_EQ(library.get("upload:abc").error, UPLOAD_MISSING);
+  EXPECT_EQ(library.get("upload:abc").error, kUploadMissing);
   FontLibrary empty([](std::string_view) { return std::nullopt; }, nullptr);
   EXPECT_EQ(empty.get("anton").error, "Could not load Anton (404).");
 }
@@ -146,10 +146,10 @@ TEST_F(UploadStore, AddedFontsAreListedOldestFirstAndRemoved) {
   EXPECT_TRUE(library.get(first.id).font);
   ASSERT_TRUE(delete_uploaded_font(*store_, first.id));
   library.forget(first.id);
-  EXPECT_EQ(library.get(first.id).error, UPLOAD_MISSING);
+  EXPECT_EQ(library.get(first.id).error, kUploadMissing);
 
   const auto refused = add_font_file(*store_, "bad.ttf", std::string(100, 'x'), 0, random_);
-  EXPECT_EQ(refused.error, NOT_A_FONT);
+  EXPECT_EQ(refused.error, kNotAFont);
   EXPECT_EQ(list_uploaded_fonts(*store_).value->size(), 1u);
 }
 

@@ -14,13 +14,13 @@ namespace corvane::text {
 namespace {
 
 TEST(FontCatalogue, HasThirtyTwoFontsInOrderWithTheirFiles) {
-  ASSERT_EQ(FONT_CATALOGUE.size(), 32u);
-  EXPECT_EQ(FONT_CATALOGUE.front().id, "fredoka");
-  EXPECT_EQ(FONT_CATALOGUE[15].id, "playfair-display");
-  EXPECT_EQ(FONT_CATALOGUE.back().id, "allerta-stencil");
+  ASSERT_EQ(kFontCatalogue.size(), 32u);
+  EXPECT_EQ(kFontCatalogue.front().id, "fredoka");
+  EXPECT_EQ(kFontCatalogue[15].id, "playfair-display");
+  EXPECT_EQ(kFontCatalogue.back().id, "allerta-stencil");
   std::set<std::string_view> ids, categories;
-  for (const auto& c : FONT_CATEGORIES) categories.insert(c.id);
-  for (const auto& entry : FONT_CATALOGUE) {
+  for (const auto& c : kFontCategories) categories.insert(c.id);
+  for (const auto& entry : kFontCatalogue) {
     EXPECT_TRUE(ids.insert(entry.id).second) << entry.id;
     EXPECT_TRUE(categories.count(entry.category)) << entry.id;
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(CORVANE_SOURCE_FONTS_DIR) / entry.file))
@@ -30,9 +30,9 @@ TEST(FontCatalogue, HasThirtyTwoFontsInOrderWithTheirFiles) {
                                                  (stem + "-OFL.txt")))
         << stem;
   }
-  ASSERT_EQ(FONT_CATEGORIES.size(), 7u);
-  EXPECT_EQ(FONT_CATEGORIES.front().label, "Sans");
-  EXPECT_EQ(FONT_CATEGORIES.back().label, "Calligraphy");
+  ASSERT_EQ(kFontCategories.size(), 7u);
+  EXPECT_EQ(kFontCategories.front().label, "Sans");
+  EXPECT_EQ(kFontCategories.back().label, "Calligraphy");
 }
 
 TEST(FontCatalogue, RetiredIdsResolveToFontsOfTheCatalogue) {
@@ -40,7 +40,7 @@ TEST(FontCatalogue, RetiredIdsResolveToFontsOfTheCatalogue) {
   EXPECT_EQ(resolve_font_id("vazirmatn-regular"), "poppins");
   EXPECT_EQ(resolve_font_id("fredoka"), "fredoka");
   EXPECT_EQ(resolve_font_id("upload:abc"), "upload:abc");
-  for (const auto& retired : RETIRED_FONTS) EXPECT_NE(find_font(retired.id), nullptr) << retired.id;
+  for (const auto& retired : kRetiredFonts) EXPECT_NE(find_font(retired.id), nullptr) << retired.id;
   EXPECT_EQ(find_font("aref-ruqaa")->id, "lobster");
   EXPECT_EQ(find_font("upload:abc"), nullptr);
   EXPECT_EQ(find_font("comic-sans"), nullptr);
@@ -90,7 +90,7 @@ const std::set<std::string_view> kWithoutLatinExtended{"fredoka", "lilita-one", 
 TEST(BuiltInFonts, SetNamesOfEveryLatinScriptLanguage) {
   FontLibrary library(font_folder_reader(CORVANE_SOURCE_FONTS_DIR), nullptr);
   std::size_t fonts_checked = 0;
-  for (const auto& entry : FONT_CATALOGUE) {
+  for (const auto& entry : kFontCatalogue) {
     if (kWithoutLatinExtended.count(entry.id)) continue;
     const FontLoad load = library.get(entry.id);
     ASSERT_TRUE(load.font) << entry.id << ": " << load.error;

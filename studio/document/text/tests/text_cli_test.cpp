@@ -48,8 +48,8 @@ TEST(TextCli, BadArgumentsGetOneSentenceAndTheUsage) {
       {{"HI", "THERE"}, "Give the text as one argument (quote it).\n" + usage},
       {{"HI", "--font"}, "The option --font needs a value.\n" + usage},
       {{"HI", "--bogus"}, "Unknown option --bogus for text.\n" + usage},
-      {{"--size", "ten", "x"}, std::string(TEXT_SIZE_PROBLEM) + "\n" + usage},
-      {{"--size", "0", "x"}, std::string(TEXT_SIZE_PROBLEM) + "\n" + usage},
+      {{"--size", "ten", "x"}, std::string(kTextSizeProblem) + "\n" + usage},
+      {{"--size", "0", "x"}, std::string(kTextSizeProblem) + "\n" + usage},
       {{"--style", "[1]", "x"}, "The style must be a JSON object.\n" + usage},
   };
   for (const Case& c : cases) {

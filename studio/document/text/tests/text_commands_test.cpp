@@ -115,7 +115,7 @@ TEST_F(TextCommands, LayoutRefusesBadArgumentsWithOneSentence) {
       {with("style", Json::array()), "invalid: The style must be a JSON object."},
       {with("text", std::string(20000, 'W')), "invalid: That text is too long: at most 5,000 characters can be set."},
       {with("font", "nope"), "font: Unknown font \u201cnope\u201d. Pick another font."},
-      {with("font", "upload:gone"), std::string("font: ") + std::string(UPLOAD_MISSING)},
+      {with("font", "upload:gone"), std::string("font: ") + std::string(kUploadMissing)},
   };
   for (const auto& [args, expected] : cases) EXPECT_EQ(refusal("text_layout", args), expected) << args.dump();
 }

@@ -219,7 +219,7 @@ class StoredMaterials : public ::testing::Test {
 TEST_F(StoredMaterials, LongStoredListKeepsWhatTheDialogDoesNotShow) {
   Json stored = Json::array();
   for (int i = 0; i < 150; ++i) stored.push_back(material("my-m" + std::to_string(i)));
-  ASSERT_TRUE(store_->set_json(MATERIALS_KEY, stored));
+  ASSERT_TRUE(store_->set_json(kMaterialsKey, stored));
   auto loaded = table_.call("materials_load", Json::object());
   const Json& shown = std::get<Json>(loaded);
   EXPECT_EQ(shown["materials"].size(), 100u);
@@ -228,14 +228,14 @@ TEST_F(StoredMaterials, LongStoredListKeepsWhatTheDialogDoesNotShow) {
   edited[0]["name"] = "Renamed";
   auto saved = table_.call("materials_save", Json{{"materials", edited}});
   ASSERT_TRUE(std::holds_alternative<Json>(saved));
-  const Json after = store_->get(MATERIALS_KEY).value->json;
+  const Json after = store_->get(kMaterialsKey).value->json;
   ASSERT_EQ(after.size(), 150u);
   EXPECT_EQ(after[0]["name"], "Renamed");
   EXPECT_EQ(after[149], stored[149]);
 }
 
 TEST_F(StoredMaterials, EstimateCommandUsesTheUsersOwnSpeeds) {
-  ASSERT_TRUE(store_->set_json(ESTIMATE_KEY, Json{{"machine", "co2-50"}, {"price", 4}, {"currency", "$"},
+  ASSERT_TRUE(store_->set_json(kEstimateKey, Json{{"machine", "co2-50"}, {"price", 4}, {"currency", "$"},
                                                    {"speeds", {{"co2-50", {{"cut", {{"speed", 10}}}}}}}}));
   auto answer = table_.call("estimate_job", Json{{"svg", kCutFile}, {"machine", "co2-50"}});
   const Json& out = std::get<Json>(answer);

@@ -72,7 +72,7 @@ TEST(HingeBoxChecks, AutoFixAllEndsWithoutTheFixedIssue) {
   const model::AutoFixResult fixed = model::auto_fix_all(to_design_params(with(R"({"pitch":1.0})")), check_params);
   ASSERT_FALSE(fixed.applied.empty());
   EXPECT_EQ(fixed.applied[0], "Spacing 1.8 mm");
-  EXPECT_LE(fixed.applied.size(), static_cast<std::size_t>(model::AUTO_FIX_ROUNDS));
+  EXPECT_LE(fixed.applied.size(), static_cast<std::size_t>(model::kAutoFixRounds));
   for (const model::Issue& i : fixed.remaining) EXPECT_NE(i.code, "BUILD");
 }
 
