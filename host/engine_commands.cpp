@@ -9,6 +9,7 @@
 #include "studio/fabrication/nesting/nesting_commands.h"
 #include "studio/generators/hinge-box/commands.h"
 #include "studio/generators/registry/commands.h"
+#include "studio/generators/registry/registry.h"
 
 namespace corvane::host {
 
@@ -31,7 +32,15 @@ void register_engine_store_commands(commands::CommandTable& table, store::Studio
   text::TextCommandOptions text_options;
   text_options.fonts = std::move(fonts);
   text::register_text_commands(table, store, std::move(text_options));
-  project::register_project_commands(table, store);
+  // A project file names its generator by id: only the registry's ids go to a generator's editor, and
+  // any other product is one a newer version made.
+  project::ProjectCommandOptions project_options;
+  project_options.is_generator = [](std::string_view id) { return generators::find_info(id) != nullptr; };
+  project_options.generator_title = [](std::string_view id) -> std::optional<std::string> {
+    const auto* info = generators::find_info(id);
+    return info ? std::optional<std::string>(info->name) : std::nullopt;
+  };
+  project::register_project_commands(table, store, std::move(project_options));
 }
 
 }  // namespace corvane::host

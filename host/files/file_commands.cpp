@@ -21,12 +21,15 @@ struct SaveRequest {
   std::string name;
   std::string data;
   bool to_export_folder = false;
+  // A project file saved or opened before, written again without asking (File › Save).
+  std::optional<std::string> again;
 };
 
 SaveRequest read_save_request(const Args& args) {
   const Args request("save_file", args.object("request"));
-  SaveRequest read{request.text("name"), request.text("data"), request.boolean("toExportFolder")};
+  SaveRequest read{request.text("name"), request.text("data"), request.boolean("toExportFolder"), std::nullopt};
   request.text("mime");  // carried by the studio, not used here
+  if (request.has("path")) read.again = request.text_or_null("path");
   return read;
 }
 
@@ -80,6 +83,13 @@ void add_to_session(AppState& state, const std::string& path) {
   state.session_files.with([&](std::set<std::string>& files) { files.insert(path); });
 }
 
+// The studio may write again only a project file of this session or of the recent list.
+std::optional<std::filesystem::path> known_target(AppState& state, const std::string& given) {
+  const std::string path = path_bytes(given);
+  if (!is_trusted(state, path) || !has_project_extension(path)) return std::nullopt;
+  return std::filesystem::path(path);
+}
+
 CommandOutcome save_file(AppState& state, Platform& platform, const SaveRequest& request) {
   const auto name = clean_save_name(request.name);
   if (!name) return CommandError{"invalid", "Corvane saves drawings and project files only."};
@@ -88,7 +98,13 @@ CommandOutcome save_file(AppState& state, Platform& platform, const SaveRequest&
   if (!bytes) return CommandError{"invalid", "This file could not be saved."};
 
   const Prefs prefs = state.prefs.copy().prefs;
-  const SaveTarget target = choose_target(platform, prefs, *name, request.to_export_folder);
+  SaveTarget target;
+  if (request.again) {
+    target.path = known_target(state, *request.again);
+    if (!target.path) return CommandError{"not_found", "Save that file with File > Save as."};
+  } else {
+    target = choose_target(platform, prefs, *name, request.to_export_folder);
+  }
   if (target.error) return save_failure(target.error);
   if (!target.path) return Json{{"path", nullptr}};
   if (const std::error_code error = files::write_file_atomically(*target.path, *bytes)) {

@@ -87,6 +87,29 @@ TEST_F(FileCommands, TheDialogRouteProposesTheCleanName) {
   EXPECT_EQ(harness.ok("save_file", save_request("plate.svg", "x", true)).dump(), R"({"path":null})");
 }
 
+// File › Save writes the project file saved before again without asking; only a project file of this
+// session or of the recent list can be named.
+TEST_F(FileCommands, SaveWritesTheProjectFileAgainWithoutAsking) {
+  harness.dialogs.answer = exports / "box.crvp";
+  const Json first = harness.ok("save_file", save_request("box.crvp", "one", false));
+  harness.dialogs.answer.reset();
+  const std::size_t asked = harness.dialogs.requests.size();
+  Json again = save_request("box.crvp", "two", false);
+  again["request"]["path"] = first["path"];
+  EXPECT_EQ(harness.ok("save_file", again)["path"], first["path"]);
+  EXPECT_EQ(read_file(exports / "box.crvp"), "two");
+  EXPECT_EQ(harness.dialogs.requests.size(), asked);
+
+  write_file(exports / "other.crvp", "kept");
+  write_file(exports / "plate.svg", "kept");
+  for (const fs::path& stranger : {exports / "other.crvp", exports / "plate.svg"}) {
+    Json refused = save_request("box.crvp", "three", false);
+    refused["request"]["path"] = stranger.string();
+    EXPECT_EQ(harness.error("save_file", refused), error_json("not_found", "Save that file with File > Save as."));
+    EXPECT_EQ(read_file(stranger), "kept");
+  }
+}
+
 TEST_F(FileCommands, RefusedSaves) {
   const auto fails = [&](const Json& args, const char* message) {
     EXPECT_EQ(harness.error("save_file", args), error_json("invalid", message)) << args.dump().substr(0, 200);
@@ -280,6 +303,26 @@ TEST_F(FileCommands, ALongNameInAnyScriptSavesShortenedToFit) {
   const std::string path = saved["path"];
   EXPECT_EQ(fs::path(path).filename().string(), cjk.substr(0, 228) + ".crvp");
   EXPECT_EQ(read_file(path), "{}");
+}
+
+// A project names its generator by id: a known one goes to that generator's editor under its name,
+// any other product is one a newer version made.
+TEST(ProjectOpen, OnlyTheRegistrysGeneratorsTakeAProject) {
+  TemporaryFolder root;
+  HostHarness harness(root.path());
+  const auto open = [&](const char* product) {
+    const std::string text = std::string(R"({"app":"Corvane","product":")") + product + R"(","version":1,"params":{}})";
+    return harness.call("project_open", {{"fileName", "a.crvp"}, {"section", "hinge"}, {"data", model::base64_encode(text)}});
+  };
+  const auto known = open("keychain");
+  ASSERT_TRUE(std::holds_alternative<Json>(known));
+  EXPECT_EQ(std::get<Json>(known)["message"], "Opening a.crvp in Keychain\u2026");
+  for (const char* unknown : {"future-thing", "keychain2"}) {
+    const auto refused = open(unknown);
+    ASSERT_TRUE(std::holds_alternative<commands::CommandError>(refused)) << unknown;
+    EXPECT_EQ(std::get<commands::CommandError>(refused).message,
+              "That project was made with a newer version of Corvane. Update the app to open it.");
+  }
 }
 
 TEST(OpenExternal, OnlyTheServicesOwnPagesReachTheBrowser) {
