@@ -9,6 +9,7 @@ struct JobChannel::State {
   std::mutex mutex;
   std::uint64_t last_id = 0;
   std::uint64_t awaited_id = 0;  // 0: nothing awaited
+  std::uint64_t kept_id = 0;     // stopped, but its answer is still wanted
   std::stop_source stop;
   Deliver deliver;
 
@@ -18,6 +19,11 @@ struct JobChannel::State {
     if (awaited_id != id) return false;
     awaited_id = 0;
     return true;
+  }
+  bool dropped(std::uint64_t id, const std::stop_token& token) {
+    if (!token.stop_requested()) return false;
+    std::lock_guard lock(mutex);
+    return kept_id != id;
   }
 };
 
@@ -39,7 +45,7 @@ std::uint64_t JobChannel::submit(Job job) {
     state_->awaited_id = id;
   }
   pool_.post([state = state_, job = std::move(job), token, id] {
-    if (token.stop_requested()) return;  // replaced while queued
+    if (state->dropped(id, token)) return;  // replaced while queued
     JobAnswer answer{id, std::nullopt, {}};
     try {
       answer.result = job(token);
@@ -48,7 +54,7 @@ std::uint64_t JobChannel::submit(Job job) {
     } catch (...) {
       answer.error = "Something went wrong.";
     }
-    if (token.stop_requested() || !state->claim(id)) return;
+    if (state->dropped(id, token) || !state->claim(id)) return;
     state->deliver(std::move(answer));
   });
   return id;
@@ -58,6 +64,14 @@ void JobChannel::cancel() {
   std::lock_guard lock(state_->mutex);
   state_->stop.request_stop();
   state_->awaited_id = 0;
+}
+
+bool JobChannel::stop(std::uint64_t id) {
+  std::lock_guard lock(state_->mutex);
+  if (id == 0 || state_->awaited_id != id) return false;
+  state_->kept_id = id;
+  state_->stop.request_stop();
+  return true;
 }
 
 }  // namespace corvane::workers

@@ -40,6 +40,9 @@ class JobChannel {
   std::uint64_t submit(Job job);
   // Stops the job in flight; its answer is dropped.
   void cancel();
+  // Stops job `id` if it is the one awaited, and still delivers what it answers once stopped (a
+  // search hands back the best it found so far). False when `id` is no longer awaited.
+  bool stop(std::uint64_t id);
 
  private:
   struct State;

@@ -140,6 +140,12 @@ std::optional<NestResult> NestCache::nest(const std::vector<NestPart>& parts, co
   return std::move(outcome.result);
 }
 
+std::optional<NestResult> NestCache::lookup(const std::vector<NestPart>& parts, const NestSpec& settings) {
+  Request request = describe(parts, settings);
+  std::lock_guard hold(lock_);
+  return find(request);
+}
+
 NestCache::Answer NestCache::answer(const std::vector<NestPart>& parts, const NestSpec& settings) {
   Request request = describe(parts, settings);
   {

@@ -53,6 +53,9 @@ class NestCache {
   // a queue every request runs at once and the failed set is not consulted.
   std::optional<NestResult> nest(const std::vector<NestPart>& parts, const NestSpec& settings);
 
+  // The cached result alone: a miss runs nothing and queues nothing.
+  std::optional<NestResult> lookup(const std::vector<NestPart>& parts, const NestSpec& settings);
+
   // Never queues: a miss runs at once. The outcome carries the failure's sentence; `hit` tells a
   // cached answer.
   struct Answer {

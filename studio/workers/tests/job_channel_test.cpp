@@ -107,6 +107,23 @@ TEST(JobChannel, CancellingDeliversNothing) {
   EXPECT_EQ(answers[0].result, Json("after"));
 }
 
+TEST(JobChannel, AStoppedJobStillHandsBackItsAnswer) {
+  ThreadPool pool(1);
+  Inbox inbox;
+  JobChannel channel(pool, inbox.deliver());
+  Gate gate;
+  const std::uint64_t id = channel.submit(gate.job(1));
+  for (int i = 0; i < 5000 && !gate.started; ++i) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(gate.started);
+  EXPECT_FALSE(channel.stop(id + 1));
+  EXPECT_TRUE(channel.stop(id));
+  const auto answers = inbox.wait_for(1);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].id, id);
+  EXPECT_EQ(answers[0].result, Json("stopped"));
+  EXPECT_FALSE(channel.stop(id));  // answered: nothing left to stop
+}
+
 TEST(JobChannel, AnExceptionBecomesAnErrorAnswer) {
   ThreadPool pool(1);
   Inbox inbox;
