@@ -1,7 +1,9 @@
 #include "studio/generators/registry/commands.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 #include "studio/document/model/base64.h"
 #include "studio/document/model/ids.h"
@@ -14,6 +16,7 @@
 #include "studio/generators/framework/randomise.h"
 #include "studio/generators/framework/record.h"
 #include "studio/generators/registry/registry.h"
+#include "studio/workers/newest.h"
 
 namespace corvane::generators {
 namespace {
@@ -194,10 +197,33 @@ std::vector<std::string> strings_arg(const Args& args, std::string_view key, std
   return out;
 }
 
+// An editor numbers its requests on a channel of its own (`job: {channel, id}`). A record sent only to be
+// arranged again is dropped once a newer request of its channel has arrived, before its build and
+// after it; a change always runs, as it makes the record the next change builds on.
+struct UpdateJob {
+  std::string channel;
+  std::uint64_t id = 0;
+};
+
+std::optional<UpdateJob> update_job(const Args& args) {
+  if (!args.has("job") || !args.value("job").is_object()) return std::nullopt;
+  const Json& job = args.value("job");
+  if (!job.contains("channel") || !job["channel"].is_string() || !job.contains("id") || !job["id"].is_number_unsigned())
+    return std::nullopt;
+  return UpdateJob{job["channel"].get<std::string>().substr(0, 80), job["id"].get<std::uint64_t>()};
+}
+
+CommandError superseded() { return CommandError{"superseded", "A newer change replaced this one.", {}, {}, {}}; }
+
 void add_editor_commands(commands::CommandTable& table, const ContextSource& context) {
   table.add("generator_list", [](const Args&) -> CommandOutcome { return list_json(); });
   table.add("generator_schema", for_generator([](const Definition& d, const Args&) -> CommandOutcome { return schema_json(d); }));
-  table.add("generator_update", for_generator([context](const Definition& d, const Args& args) -> CommandOutcome {
+  auto newest = std::make_shared<workers::NewestRequests>();
+  table.add("generator_update", for_generator([context, newest](const Definition& d, const Args& args) -> CommandOutcome {
+    const std::optional<UpdateJob> job = update_job(args);
+    const bool droppable = job && !args.has("change");
+    const auto stale = [&] { return droppable && !newest->is_newest(job->channel, job->id); };
+    if (job && !newest->arrive(job->channel, job->id) && droppable) return superseded();
     model::DesignParams p = params_arg(d, args);
     bool answer_params = !args.has("params") || p.json() != args.value("params");
     std::string toast;
@@ -207,7 +233,9 @@ void add_editor_commands(commands::CommandTable& table, const ContextSource& con
       p = apply_change(d, p, change, toast);
       answer_params = true;
     }
+    if (stale()) return superseded();
     Json out = editor_json(d, arrange_generator(d, p, context()));
+    if (stale()) return superseded();
     if (answer_params) out["params"] = p.json();
     if (!toast.empty()) out["toast"] = toast;
     return out;

@@ -50,6 +50,21 @@ TEST_F(GeneratorCommands, UpdateAnswersTheChangeItsChecksAndLayout) {
   EXPECT_EQ(fixed["message"], "Auto-fix: Wall of 2.5 mm round the hole. Ctrl+Z undoes it.");
 }
 
+TEST_F(GeneratorCommands, AnArrangementANewerRequestReplacedIsDroppedButAChangeAlwaysRuns) {
+  const auto update = [&](std::uint64_t id, Json more) {
+    more["id"] = "keychain";
+    more["job"] = Json{{"channel", "editor-1"}, {"id", id}};
+    return call("generator_update", more);
+  };
+  EXPECT_TRUE(update(2, Json::object()).contains("layout"));
+  EXPECT_EQ(update(1, Json::object())["error"], "A newer change replaced this one.");
+  EXPECT_EQ(update(1, Json{{"change", Json{{"W", 50}}}})["params"]["W"], 50);
+  EXPECT_TRUE(update(3, Json::object()).contains("layout"));
+  // Another editor's numbers are its own, and a request without a number is always answered.
+  EXPECT_TRUE(call("generator_update", Json{{"id", "keychain"}, {"job", Json{{"channel", "editor-2"}, {"id", 1}}}}).contains("layout"));
+  EXPECT_TRUE(call("generator_update", Json{{"id", "keychain"}}).contains("layout"));
+}
+
 TEST_F(GeneratorCommands, ExportAndBatch) {
   const Json svg = call("generator_export", Json{{"id", "keychain"}, {"format", "svg"}});
   EXPECT_EQ(svg["name"], "keychain-emma-round.svg");

@@ -9,7 +9,7 @@ import type { Choices, PanelSpec, Params, SectionEngine, SectionPreset, Standard
 import { History } from './history';
 import { useLayout, type Layout } from './layout';
 import type { EditorPrefs } from './prefs';
-import { ChangeQueue, type QueuedChange } from './schedule';
+import { buildDelay, ChangeQueue, type QueuedChange } from './schedule';
 import type { EditorSettings } from './settings';
 
 // What the engine offers beside the record.
@@ -113,7 +113,7 @@ export function useDesign(bridge: Bridge, engine: SectionEngine, toaster: Toaste
     } catch (failure) {
       toaster.show(failureMessage(failure, 'That value could not be used.'), 'err');
     }
-  }), [apply, engine]);
+  }, () => (engine.pace ? buildDelay(layout.buildMs.current, engine.pace) : 0)), [apply, engine]);
   const onField = useCallback((change: FieldChange) => {
     performance.mark('field-change');
     changes.push(change);

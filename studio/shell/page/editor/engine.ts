@@ -1,5 +1,6 @@
 // What an editor asks its section's engine for. The engine (C++ commands) owns the record's rules,
 // which fields show, the build, the checks and the files; the editor only shows the answers.
+import type { BuildPace } from './schedule';
 
 export type Params = Record<string, unknown>;
 
@@ -236,6 +237,9 @@ export interface SectionEngine {
   version: number;
   // Empty when the engine is present; otherwise the sentence the canvas shows in its place.
   missing: string;
+  // When builds count as slow and how long requests then wait for quiet; unset: the hinge box's pace,
+  // and changes are sent at once.
+  pace?: BuildPace;
   defaults(): Promise<Params>;
   panels(): Promise<PanelSpec[]>;
   choices(): Promise<Choices>;

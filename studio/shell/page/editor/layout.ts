@@ -7,6 +7,8 @@ import { failureMessage } from '../bridge';
 import type { Arranged, Params, SectionEngine } from './engine';
 import { buildDelay, Latest } from './schedule';
 
+const isSuperseded = (failure: unknown) => (failure as { kind?: string } | null)?.kind === 'superseded';
+
 const NOTHING_ARRANGED: Arranged = { sheets: [], parts: [], items: [], issues: [], summary: '', fit: '', fits: true, sheetCount: 1, thickness: 3 };
 
 export interface Layout {
@@ -39,12 +41,13 @@ export function useLayout(engine: SectionEngine, params: Params | null): Layout 
           buildMs.current = performance.now() - started;
           if (builds.current.isNewest(id)) setArranged(answer);
         },
-        (failure) => builds.current.isNewest(id) &&
+        // A request the engine dropped for a newer one has nothing to show.
+        (failure) => builds.current.isNewest(id) && !isSuperseded(failure) &&
           setArranged((last) => ({ ...(last ?? NOTHING_ARRANGED),
             error: failureMessage(failure, `These settings can't make this ${engine.noun}. Undo the last change or change a setting back.`) })),
       );
     };
-    const delay = buildDelay(buildMs.current);
+    const delay = buildDelay(buildMs.current, engine.pace);
     if (delay === 0) {
       run();
       return undefined;

@@ -2,8 +2,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { buildDelay, ChangeQueue, coalesce, Latest, type QueuedChange } from './schedule';
 
-test('builds wait for a pause only after a slow one', () => {
-  assert.deepEqual([0, 40, 41, 500].map(buildDelay), [0, 0, 120, 120]);
+test('builds wait for a pause only after a slow one, at the hinge box’s pace or the engine’s own', () => {
+  assert.deepEqual([0, 40, 41, 500].map((ms) => buildDelay(ms)), [0, 0, 120, 120]);
+  assert.deepEqual([0, 30, 31, 500].map((ms) => buildDelay(ms, { slowMs: 30, pauseMs: 150 })), [0, 0, 150, 150]);
 });
 
 test('an older answer is not the newest once a newer request was made', async () => {
@@ -52,6 +53,20 @@ test('the queue runs one change at a time, each after the one before, merging wh
   await new Promise((done) => setTimeout(done, 0));
   assert.deepEqual(ran, [{ W: 150 }, { W: 160, H: 80 }]);
   release();
+});
+
+test('while a pause is asked for, changes wait for quiet and go as one request', async () => {
+  const ran: unknown[] = [];
+  const queue = new ChangeQueue(async (change) => {
+    ran.push(change.change);
+  }, () => 20);
+  queue.push({ change: { W: 150 }, commit: true });
+  await new Promise((done) => setTimeout(done, 5));
+  queue.push({ change: { W: 160 }, commit: true });
+  queue.push({ change: { H: 80 }, commit: true });
+  assert.deepEqual(ran, []);
+  await queue.idle();
+  assert.deepEqual(ran, [{ W: 160, H: 80 }]);
 });
 
 test('a change that fails does not stop the ones after it', async () => {

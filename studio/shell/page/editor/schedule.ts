@@ -3,11 +3,19 @@ import type { Params } from './engine';
 import { mergeChanges } from './record';
 
 // At once while builds are quick, after a pause of quiet once one build took long, so typing does
-// not queue slow builds.
+// not queue slow builds. An engine may set its own pace; the hinge box's is the default.
+export interface BuildPace {
+  // A build that took longer than this makes the next requests wait for a pause.
+  slowMs: number;
+  pauseMs: number;
+}
+
 export const SLOW_BUILD_MS = 40;
 export const BUILD_PAUSE_MS = 120;
+const HINGE_PACE: BuildPace = { slowMs: SLOW_BUILD_MS, pauseMs: BUILD_PAUSE_MS };
 
-export const buildDelay = (lastBuildMs: number): number => (lastBuildMs > SLOW_BUILD_MS ? BUILD_PAUSE_MS : 0);
+export const buildDelay = (lastBuildMs: number, pace: BuildPace = HINGE_PACE): number =>
+  (lastBuildMs > pace.slowMs ? pace.pauseMs : 0);
 
 // Answers are numbered; only the newest request's answer may reach the screen.
 export class Latest {
@@ -44,15 +52,18 @@ export function coalesce(waiting: readonly QueuedChange[]): QueuedChange[] {
 }
 
 // Runs changes one after another, each on the record the one before it made, so a quick second
-// change never loses the first; changes that pile up meanwhile are coalesced.
+// change never loses the first; changes that pile up meanwhile are coalesced. While `pause` asks for
+// one, a change waits until no newer change came for that long, so a drag becomes one request.
 export class ChangeQueue {
   private waiting: QueuedChange[] = [];
   private running: Promise<void> | null = null;
+  private lastPush = 0;
 
-  constructor(private readonly run: (change: QueuedChange) => Promise<void>) {}
+  constructor(private readonly run: (change: QueuedChange) => Promise<void>, private readonly pause: () => number = () => 0) {}
 
   push(change: QueuedChange): void {
     this.waiting.push(change);
+    this.lastPush = performance.now();
     this.running ??= this.drain();
   }
 
@@ -63,11 +74,17 @@ export class ChangeQueue {
 
   private async drain(): Promise<void> {
     while (this.waiting.length > 0) {
+      for (let quiet = this.quietLeft(); quiet > 0; quiet = this.quietLeft()) await new Promise((done) => setTimeout(done, quiet));
       const [next, ...rest] = coalesce(this.waiting);
       this.waiting = rest;
       // The runner reports its own failures; a refused change never stops the ones after it.
       await this.run(next).catch(() => undefined);
     }
     this.running = null;
+  }
+
+  private quietLeft(): number {
+    const pause = this.pause();
+    return pause > 0 ? this.lastPush + pause - performance.now() : 0;
   }
 }

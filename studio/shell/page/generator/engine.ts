@@ -46,8 +46,15 @@ export function presetGroup(schema: GeneratorSchema, preset: StoredPreset): stri
   return rail.options?.find((o) => String(o.v) === value)?.text ?? '';
 }
 
+// Builds count as slow above 30 ms; requests then wait for 150 ms of quiet.
+export const GENERATOR_PACE = { slowMs: 30, pauseMs: 150 };
+
 export function generatorEngine(bridge: Bridge, schema: SchemaWithChoices): SectionEngine {
   const id = schema.id;
+  // Updates are numbered on this editor's own channel, so the engine skips an arrangement that a newer
+  // request replaced.
+  const channel = `${id}-${Math.random().toString(36).slice(2)}`;
+  let job = 0;
   const call = <T>(command: string, args: Record<string, unknown>) => bridge.invoke<T>(command, { id, ...args });
   const keys = schemaKeys(schema);
   const toUpdated = (answer: GeneratorUpdate) => {
@@ -78,8 +85,10 @@ export function generatorEngine(bridge: Bridge, schema: SchemaWithChoices): Sect
     panels: async () => schemaPanels(schema),
     choices: async () => generatorChoices(schema),
     merge,
-    update: async (params, change, material) =>
-      toUpdated(await call<GeneratorUpdate>('generator_update', { params, ...(change ? { change: dottedChange(change) } : {}), ...(material ? { material } : {}) })),
+    pace: GENERATOR_PACE,
+    update: async (params, change, material) => toUpdated(await call<GeneratorUpdate>('generator_update', {
+      params, job: { channel, id: (job += 1) }, ...(change ? { change: dottedChange(change) } : {}), ...(material ? { material } : {}),
+    })),
     fix: async (params, code, fix) => (await call<{ params: Params }>('generator_fix', { params, code, fix })).params,
     autofix: (params) => call<{ params: Params; applied: unknown[] }>('generator_autofix', { params }),
     randomise: (params, seed, locked) => call<{ params: Params; message: string }>('generator_randomise', { params, seed, locked }),
