@@ -6,7 +6,7 @@ import { useCallback, useEffect, useRef } from 'preact/hooks';
 import type { Bridge } from './bridge';
 import type { ShellState } from './boot';
 import type { EditorHandle } from './editor/editor';
-import { handOver } from './editor/project';
+import { handOver, isStudioArchive, STUDIO_ELSEWHERE } from './editor/project';
 import { bytesFromBase64, platform, type RecentProject } from './platform';
 import { announceLocal, keepNewestThumbs, readRecord, readThumbs, THUMBS_KEY, writeRecord, type Favourite, type RecordStore, type Thumb } from './storage';
 import type { Toaster } from './toasts';
@@ -55,8 +55,8 @@ export function useOpening({ bridge, store, toaster, toastError, editor, refresh
       refreshRecent();
       if (!file) return;
       const bytes = bytesFromBase64(file.data);
-      if (bytes[0] === 0x50 && bytes[1] === 0x4b) {
-        toaster.show('Studio projects open in the online Studio, which this build does not have.', 'err');
+      if (isStudioArchive(bytes)) {
+        toaster.show(STUDIO_ELSEWHERE, 'err');
         return;
       }
       platform().router.navigate('/', { replace: true });

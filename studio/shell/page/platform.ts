@@ -34,12 +34,16 @@ export interface SaveRequest {
   data: string | Uint8Array;
   mime: string;
   intent: 'export' | 'save';
+  // A project file saved or opened before, written again without asking.
+  path?: string | null;
 }
 
 export type SaveResult = { saved: true; path: string; message: string } | { saved: false; message: string };
 
 export interface Platform {
   kind: 'desktop';
+  // The desktop window opens project files dropped on it itself; the page takes them in a browser.
+  opensDroppedProjects: boolean;
   capabilities: { trueScaleBed: boolean; jobFolder: boolean; recentFiles: boolean; offlineProjects: boolean; updater: boolean };
   fetch(path: string, options?: { method?: string; contentType?: string; body?: string }): Promise<Response>;
   saveFile(request: SaveRequest): Promise<SaveResult>;
@@ -98,12 +102,13 @@ export function createPlatform(bridge: Bridge, router: Router = hashRouter()): P
 
   return {
     kind: 'desktop',
+    opensDroppedProjects: Boolean(window.webkit?.messageHandlers?.corvane),
     capabilities: { trueScaleBed: true, jobFolder: true, recentFiles: true, offlineProjects: true, updater: true },
     fetch: relay,
-    async saveFile({ name, data, mime, intent }) {
+    async saveFile({ name, data, mime, intent, path }) {
       const bytes = typeof data === 'string' ? new TextEncoder().encode(data) : data;
       const answer = await bridge.invoke<{ path: string | null }>('save_file', {
-        request: { name, data: base64FromBytes(bytes), mime, toExportFolder: intent === 'export' },
+        request: { name, data: base64FromBytes(bytes), mime, toExportFolder: intent === 'export', ...(path ? { path } : {}) },
       });
       if (!answer.path) return { saved: false, message: 'Not saved' };
       if (isProjectPath(answer.path))

@@ -29,7 +29,7 @@ export interface EditorHandle {
   applyRecord(params: Params, toast: string): void;
   save(asNew: boolean): void;
   open(): void;
-  openBytes(name: string, path: string, bytes: Uint8Array): Promise<void>;
+  openBytes(name: string, path: string | null, bytes: Uint8Array): Promise<void>;
   preview(): string;
 }
 
@@ -62,7 +62,7 @@ export function Editor({ bridge, engine, kit, toaster, active = true, onTitle, h
   const locks = useFieldLocks(store, engine, toaster, design.catalogue.choices?.lockable ?? []);
   const myMaterials = useUserMaterials(bridge);
   const steps = useSteps(engine, toaster, design, locks.locked);
-  const file = useProjectFile(engine, toaster, design, () => arranged?.fileName ?? engine.baseName(params ?? {}), onTitle);
+  const file = useProjectFile(engine, toaster, design, () => arranged?.fileName ?? engine.baseName(params ?? {}), onTitle, active);
 
   handle({
     applyRecord: (stored, toast) => design.startFrom(stored, toast, 'That design could not be read.'),

@@ -270,9 +270,10 @@ export interface SectionEngine {
   partsList?(params: Params): Promise<ExportedFile>;
   // The project file's text and the name to save it under.
   projectFile(params: Params, baseName: string): Promise<{ text: string; name: string }>;
-  // A project file's record for this section, made whole; a sentence when it is not one. A file of
-  // another section is handed to it: the failure then has kind "handoff" and names that section.
-  readProject(name: string, bytes: Uint8Array): Promise<Params>;
+  // A project file's record for this section, made whole, and how many of its fonts were added on this
+  // device; a sentence when it is not one. A file of another section is handed to it: the failure then
+  // has kind "handoff" and names that section.
+  readProject(name: string, bytes: Uint8Array): Promise<{ params: Params; fonts: number }>;
   // One design per name of the list (lines or CSV text), as one zip.
   batch?(params: Params, names: string): Promise<ExportedFile>;
   // The record of a project file another section handed to this one, taken once.

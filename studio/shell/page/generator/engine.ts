@@ -5,7 +5,7 @@ import type { Bridge } from '../bridge';
 import type { Choices, Params, SectionEngine, SectionPreset } from '../editor/engine';
 import { toArranged, type EngineUpdate } from '../hingebox/arranged';
 import { base64FromBytes, bytesFromBase64 } from '../platform';
-import { dottedChange, HINGE_PRODUCT, railFields, schemaKeys, schemaPanels, viewForm, type GeneratorSchema, type GeneratorView, type Product } from './schema';
+import { dottedChange, railFields, schemaKeys, schemaPanels, viewForm, type GeneratorSchema, type GeneratorView, type Product } from './schema';
 
 // The generator update answer: the hinge box's layout keys with the engine's view of the record.
 interface GeneratorUpdate extends EngineUpdate {
@@ -125,13 +125,13 @@ export function generatorEngine(bridge: Bridge, schema: SchemaWithChoices): Sect
       return taken ? { params: await merge(taken.params), name: taken.name } : null;
     },
     async readProject(name, bytes) {
-      const opened = await bridge.invoke<{ section?: string; params?: Params; handoff?: string; message?: string }>('project_open', {
+      const opened = await bridge.invoke<{ section?: string; params?: Params; handoff?: string; message?: string; fonts?: number }>('project_open', {
         fileName: name, section: id, data: base64FromBytes(bytes),
       });
-      // Another generator's project opens in its own editor; the hinge box's editor opens its own files.
-      if (opened.handoff && opened.handoff !== HINGE_PRODUCT) throw { kind: 'handoff', section: opened.handoff, message: opened.message };
+      // Another section's project opens in its own editor.
+      if (opened.handoff) throw { kind: 'handoff', section: opened.handoff, message: opened.message };
       if (opened.section !== id || !opened.params) throw { kind: 'invalid', message: `This is not a ${schema.name} project. Open it from its own editor in All products.` };
-      return merge(opened.params);
+      return { params: await merge(opened.params), fonts: opened.fonts ?? 0 };
     },
   };
 }

@@ -78,9 +78,6 @@ export interface Product {
   notBuilt?: string;
 }
 
-// The hinge box is a section of its own; every other product of the picker is a generator.
-export const HINGE_PRODUCT = 'hinge';
-
 export const NOT_BUILT = 'Not in this build yet.';
 
 const numericChoice = (field: SchemaField) => (field.options ?? []).length > 0 && (field.options ?? []).every((o) => typeof o.v === 'number');

@@ -82,12 +82,16 @@ export function hingeBoxEngine(bridge: Bridge): SectionEngine {
     // The project reader recognises every kind of project; only the hinge box's own opens here, and
     // another section's is handed over to it.
     async readProject(name, bytes) {
-      const opened = await call<{ section?: string; params?: Params; handoff?: string; message?: string }>('project_open', {
+      const opened = await call<{ section?: string; params?: Params; handoff?: string; message?: string; fonts?: number }>('project_open', {
         fileName: name, section: 'hinge', data: base64FromBytes(bytes),
       });
       if (opened.handoff && opened.message) throw { kind: 'handoff', section: opened.handoff, message: opened.message };
       if (opened.section !== 'hinge' || !opened.params) throw { kind: 'invalid', message: 'This build of Corvane opens hinge box projects only.' };
-      return merge(opened.params);
+      return { params: await merge(opened.params), fonts: opened.fonts ?? 0 };
+    },
+    async takeOpened() {
+      const taken = await call<{ name: string; params: Params } | null>('handoff_take', { section: 'hinge' });
+      return taken ? { params: await merge(taken.params), name: taken.name } : null;
     },
   };
 }
