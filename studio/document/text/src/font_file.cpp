@@ -1,7 +1,5 @@
 #include "studio/document/text/font_file.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <zlib.h>
 
 #include <algorithm>
@@ -137,25 +135,25 @@ BytesResult prepare_font_file(std::string_view file_name, std::string_view bytes
 
 namespace {
 
-bool freetype_opens(const std::string& bytes) {
+bool freetype_opens(const TextLibraries& l, const std::string& bytes) {
   FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return false;
+  if (l.ft_init_freetype(&library) != 0) return false;
   FT_Face face = nullptr;
-  const bool ok = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), FT_Long(bytes.size()),
-                                     0, &face) == 0 &&
+  const bool ok = l.ft_new_memory_face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                       FT_Long(bytes.size()), 0, &face) == 0 &&
                   FT_IS_SFNT(face) && FT_IS_SCALABLE(face) && face->num_glyphs > 0;
-  if (face) FT_Done_Face(face);
-  FT_Done_FreeType(library);
+  if (face) l.ft_done_face(face);
+  l.ft_done_freetype(library);
   return ok;
 }
 
-std::string name_entry(hb_face_t* face, hb_ot_name_id_t id) {
-  hb_language_t english = hb_language_from_string("en", -1);
-  unsigned length = hb_ot_name_get_utf8(face, id, english, nullptr, nullptr);
+std::string name_entry(const TextLibraries& l, hb_face_t* face, hb_ot_name_id_t id) {
+  hb_language_t english = l.hb_language_from_string("en", -1);
+  unsigned length = l.hb_ot_name_get_utf8(face, id, english, nullptr, nullptr);
   if (length == 0) return {};
   std::string text(length + 1, '\0');
   unsigned size = length + 1;
-  hb_ot_name_get_utf8(face, id, english, &size, text.data());
+  l.hb_ot_name_get_utf8(face, id, english, &size, text.data());
   text.resize(size);
   return std::string(model::trim_whitespace(text));
 }
@@ -183,15 +181,15 @@ void on_close(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) {
   static_cast<OutlineSink*>(data)->commands.push_back({Kind::close, {}, {}, {}});
 }
 
-hb_draw_funcs_t* draw_funcs() {
-  static hb_draw_funcs_t* funcs = [] {
-    hb_draw_funcs_t* f = hb_draw_funcs_create();
-    hb_draw_funcs_set_move_to_func(f, on_move, nullptr, nullptr);
-    hb_draw_funcs_set_line_to_func(f, on_line, nullptr, nullptr);
-    hb_draw_funcs_set_quadratic_to_func(f, on_quadratic, nullptr, nullptr);
-    hb_draw_funcs_set_cubic_to_func(f, on_cubic, nullptr, nullptr);
-    hb_draw_funcs_set_close_path_func(f, on_close, nullptr, nullptr);
-    hb_draw_funcs_make_immutable(f);
+hb_draw_funcs_t* draw_funcs(const TextLibraries& l) {
+  static hb_draw_funcs_t* funcs = [&l] {
+    hb_draw_funcs_t* f = l.hb_draw_funcs_create();
+    l.hb_draw_funcs_set_move_to_func(f, on_move, nullptr, nullptr);
+    l.hb_draw_funcs_set_line_to_func(f, on_line, nullptr, nullptr);
+    l.hb_draw_funcs_set_quadratic_to_func(f, on_quadratic, nullptr, nullptr);
+    l.hb_draw_funcs_set_cubic_to_func(f, on_cubic, nullptr, nullptr);
+    l.hb_draw_funcs_set_close_path_func(f, on_close, nullptr, nullptr);
+    l.hb_draw_funcs_make_immutable(f);
     return f;
   }();
   return funcs;
@@ -206,34 +204,38 @@ std::variant<FontPtr, std::string> LoadedFont::open(std::string id, std::string 
                                                     std::string_view fallback_name) {
   const auto signature = font_signature(bytes);
   if (signature == FontSignature::woff || signature == FontSignature::woff2) return std::string(kWebFontPacked);
-  if (bytes.size() > kMaxSfntBytes || !freetype_opens(bytes)) return std::string(kNotAFont);
+  const TextLibraries* libraries = text_libraries();
+  if (libraries == nullptr || bytes.size() > kMaxSfntBytes || !freetype_opens(*libraries, bytes))
+    return std::string(kNotAFont);
+  const TextLibraries& l = *libraries;
 
   auto impl = std::make_unique<Impl>();
+  impl->libraries = libraries;
   impl->id = std::move(id);
   impl->bytes = std::move(bytes);
-  impl->blob = hb_blob_create(impl->bytes.data(), unsigned(impl->bytes.size()), HB_MEMORY_MODE_READONLY, nullptr,
-                              nullptr);
-  impl->face = hb_face_create(impl->blob, 0);
-  if (hb_face_get_glyph_count(impl->face) == 0) return std::string(kNotAFont);
-  impl->font = hb_font_create(impl->face);
-  const unsigned upem = hb_face_get_upem(impl->face);
+  impl->blob = l.hb_blob_create(impl->bytes.data(), unsigned(impl->bytes.size()), HB_MEMORY_MODE_READONLY,
+                                nullptr, nullptr);
+  impl->face = l.hb_face_create(impl->blob, 0);
+  if (l.hb_face_get_glyph_count(impl->face) == 0) return std::string(kNotAFont);
+  impl->font = l.hb_font_create(impl->face);
+  const unsigned upem = l.hb_face_get_upem(impl->face);
   impl->units_per_em = upem > 0 ? upem : 1000;
-  hb_font_set_scale(impl->font, int(impl->units_per_em), int(impl->units_per_em));
-  hb_font_make_immutable(impl->font);
+  l.hb_font_set_scale(impl->font, int(impl->units_per_em), int(impl->units_per_em));
+  l.hb_font_make_immutable(impl->font);
 
-  impl->name = name_entry(impl->face, HB_OT_NAME_ID_FULL_NAME);
-  if (impl->name.empty()) impl->name = name_entry(impl->face, HB_OT_NAME_ID_FONT_FAMILY);
+  impl->name = name_entry(l, impl->face, HB_OT_NAME_ID_FULL_NAME);
+  if (impl->name.empty()) impl->name = name_entry(l, impl->face, HB_OT_NAME_ID_FONT_FAMILY);
   if (impl->name.empty()) impl->name = std::string(fallback_name);
 
   // The top of "H" checks the OS/2 cap height, which some fonts leave at 0 or fill in wrongly.
   std::optional<double> h_top;
   hb_codepoint_t h_glyph = 0;
   hb_glyph_extents_t extents{};
-  if (hb_font_get_nominal_glyph(impl->font, 'H', &h_glyph) && h_glyph != 0 &&
-      hb_font_get_glyph_extents(impl->font, h_glyph, &extents) && extents.y_bearing > 0)
+  if (l.hb_font_get_nominal_glyph(impl->font, 'H', &h_glyph) && h_glyph != 0 &&
+      l.hb_font_get_glyph_extents(impl->font, h_glyph, &extents) && extents.y_bearing > 0)
     h_top = extents.y_bearing;
   hb_position_t os2_cap = 0;
-  const bool has_cap = hb_ot_metrics_get_position(impl->font, HB_OT_METRICS_TAG_CAP_HEIGHT, &os2_cap);
+  const bool has_cap = l.hb_ot_metrics_get_position(impl->font, HB_OT_METRICS_TAG_CAP_HEIGHT, &os2_cap);
   const double cap = has_cap ? double(os2_cap) : 0;
   if (cap > 0 && (!h_top || std::abs(cap - *h_top) <= 0.3 * *h_top))
     impl->cap_height = cap;
@@ -249,7 +251,7 @@ double LoadedFont::cap_height() const { return impl_->cap_height; }
 
 std::uint32_t LoadedFont::glyph_of(char32_t character) const {
   hb_codepoint_t glyph = 0;
-  return hb_font_get_nominal_glyph(impl_->font, character, &glyph) ? glyph : 0;
+  return impl_->libraries->hb_font_get_nominal_glyph(impl_->font, character, &glyph) ? glyph : 0;
 }
 
 std::shared_ptr<const std::vector<geometry::OutlineCommand>> LoadedFont::outline(std::uint32_t glyph) const {
@@ -258,7 +260,8 @@ std::shared_ptr<const std::vector<geometry::OutlineCommand>> LoadedFont::outline
     if (auto found = impl_->outlines.find(glyph); found != impl_->outlines.end()) return found->second;
   }
   OutlineSink sink;
-  hb_font_get_glyph_shape(impl_->font, glyph, draw_funcs(), &sink);
+  const TextLibraries& l = *impl_->libraries;
+  l.hb_font_get_glyph_shape(impl_->font, glyph, draw_funcs(l), &sink);
   auto shared = std::make_shared<const std::vector<geometry::OutlineCommand>>(std::move(sink.commands));
   std::lock_guard lock(impl_->outlines_mutex);
   return impl_->outlines.emplace(glyph, std::move(shared)).first->second;

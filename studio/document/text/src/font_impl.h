@@ -1,16 +1,15 @@
 #pragma once
 // The HarfBuzz side of a loaded font, for the shaper in this library only.
-#include <hb-ot.h>
-#include <hb.h>
-
 #include <map>
 #include <mutex>
 
 #include "studio/document/text/font_file.h"
+#include "studio/document/text/src/text_libraries.h"
 
 namespace corvane::text {
 
 struct LoadedFont::Impl {
+  const TextLibraries* libraries = nullptr;  // opened before any font
   std::string id;
   std::string name;
   std::string bytes;  // the blob below points into these
@@ -23,9 +22,10 @@ struct LoadedFont::Impl {
   mutable std::map<std::uint32_t, std::shared_ptr<const std::vector<geometry::OutlineCommand>>> outlines;
 
   ~Impl() {
-    hb_font_destroy(font);
-    hb_face_destroy(face);
-    hb_blob_destroy(blob);
+    if (libraries == nullptr) return;
+    libraries->hb_font_destroy(font);
+    libraries->hb_face_destroy(face);
+    libraries->hb_blob_destroy(blob);
   }
 };
 

@@ -119,7 +119,9 @@ std::string encode_utf8(std::u32string_view text) {
 }
 
 bool is_letter(char32_t c) {
-  switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
+  const TextLibraries* l = text_libraries();
+  if (l == nullptr) return false;
+  switch (l->hb_unicode_general_category(l->hb_unicode_funcs_get_default(), c)) {
     case HB_UNICODE_GENERAL_CATEGORY_LOWERCASE_LETTER:
     case HB_UNICODE_GENERAL_CATEGORY_MODIFIER_LETTER:
     case HB_UNICODE_GENERAL_CATEGORY_OTHER_LETTER:
@@ -227,6 +229,7 @@ ShapedText shape_text(const LoadedFont& font, std::string_view text, const Shape
   ShapedText shaped;
   shaped.direction = resolve_direction(options.direction, line);
   hb_font_t* hb = font.impl().font;
+  const TextLibraries& l = *font.impl().libraries;
 
   struct Placed {
     std::uint32_t gid;
@@ -235,31 +238,31 @@ ShapedText shape_text(const LoadedFont& font, std::string_view text, const Shape
   };
   std::vector<Placed> placed;
   double pen = 0;
-  hb_buffer_t* buffer = hb_buffer_create();
+  hb_buffer_t* buffer = l.hb_buffer_create();
   for (const auto& run : direction_runs(line, shaped.direction)) {
-    hb_buffer_clear_contents(buffer);
-    hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(line.data()), int(line.size()),
-                        unsigned(run.start), int(run.length));
-    hb_buffer_set_direction(buffer, run.direction == Direction::rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_guess_segment_properties(buffer);
-    hb_shape(hb, buffer, nullptr, 0);
+    l.hb_buffer_clear_contents(buffer);
+    l.hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(line.data()), int(line.size()),
+                          unsigned(run.start), int(run.length));
+    l.hb_buffer_set_direction(buffer, run.direction == Direction::rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    l.hb_buffer_guess_segment_properties(buffer);
+    l.hb_shape(hb, buffer, nullptr, 0);
     unsigned count = 0;
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    const hb_glyph_info_t* infos = l.hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = l.hb_buffer_get_glyph_positions(buffer, &count);
     for (unsigned i = 0; i < count; ++i) {
       placed.push_back({infos[i].codepoint, infos[i].cluster, pen + positions[i].x_offset,
                         -double(positions[i].y_offset)});
       pen += positions[i].x_advance;
     }
   }
-  hb_buffer_destroy(buffer);
+  l.hb_buffer_destroy(buffer);
 
   double scale = options.size / font.cap_height();
   if (options.size_mode == SizeMode::ink) {
     double top = INFINITY, bottom = -INFINITY;
     for (const auto& g : placed) {
       hb_glyph_extents_t e{};
-      if (g.gid == 0 || !hb_font_get_glyph_extents(hb, g.gid, &e) || e.height == 0) continue;
+      if (g.gid == 0 || !l.hb_font_get_glyph_extents(hb, g.gid, &e) || e.height == 0) continue;
       top = std::min(top, g.y - e.y_bearing);
       bottom = std::max(bottom, g.y - (e.y_bearing + e.height));
     }
