@@ -51,6 +51,8 @@ std::string unique_project_name(std::string_view name, const std::vector<std::st
 
 // The thumbnail drawn from the sheets alone.
 std::string sheets_thumbnail_svg(const std::vector<model::StudioSheet>& sheets);
+// The same picture as a 256 x 256 PNG, the archive's "thumbnail.png"; nothing when it cannot be drawn.
+std::optional<std::string> sheets_thumbnail_png(const std::vector<model::StudioSheet>& sheets);
 
 struct ImportedProject {
   std::string id;

@@ -12,6 +12,7 @@
 #include "studio/document/svg_root.h"
 #include "studio/document/project/project_file.h"
 #include "studio/document/text/shaping.h"
+#include "studio/document/writers/raster.h"
 #include "studio/document/json_text.h"
 
 namespace corvane::project {
@@ -224,21 +225,61 @@ std::string unique_project_name(std::string_view name, const std::vector<std::st
   }
 }
 
-std::string sheets_thumbnail_svg(const std::vector<model::StudioSheet>& sheets) {
-  const auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+namespace {
+
+double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
+
+// The sheets' view: their box with a margin of 4 % of the larger extent (at least 1 mm) all round.
+struct SheetsView {
+  double x = 0, y = 0, w = 0, h = 0, margin = 1;
+};
+
+SheetsView sheets_view(const std::vector<model::StudioSheet>& sheets) {
   double min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
   for (const auto& s : sheets) {
-    min_x = std::min(min_x, finite(s.x));
-    min_y = std::min(min_y, finite(s.y));
-    max_x = std::max(max_x, finite(s.x) + finite(s.w));
-    max_y = std::max(max_y, finite(s.y) + finite(s.h));
+    min_x = std::min(min_x, finite_or_zero(s.x));
+    min_y = std::min(min_y, finite_or_zero(s.y));
+    max_x = std::max(max_x, finite_or_zero(s.x) + finite_or_zero(s.w));
+    max_y = std::max(max_y, finite_or_zero(s.y) + finite_or_zero(s.h));
   }
   if (sheets.empty()) min_x = min_y = max_x = max_y = 0;
   const double margin = std::max(1.0, 0.04 * std::max(max_x - min_x, max_y - min_y));
-  std::string svg = svg_root({.view_x = min_x - margin,
-                              .view_y = min_y - margin,
-                              .view_w = max_x - min_x + 2 * margin,
-                              .view_h = max_y - min_y + 2 * margin});
+  return {min_x - margin, min_y - margin, max_x - min_x + 2 * margin, max_y - min_y + 2 * margin, margin};
+}
+
+}  // namespace
+
+std::optional<std::string> sheets_thumbnail_png(const std::vector<model::StudioSheet>& sheets) {
+  // 25.6 mm at 254 dpi is 256 pixels a side; the view is centred in the square at its own proportions.
+  constexpr double kSideMm = 25.6;
+  constexpr int kDpi = 254;
+  const SheetsView view = sheets_view(sheets);
+  const double scale = kSideMm / std::max(view.w, view.h);
+  if (!(scale > 0) || !std::isfinite(scale)) return std::nullopt;
+  const double left = (kSideMm - view.w * scale) / 2, top = (kSideMm - view.h * scale) / 2;
+  writers::DrawingLayer fill{.id = "sheets", .colour = "#1F1D1A", .paint = writers::LayerPaint::filled};
+  writers::DrawingLayer edge{.id = "edges", .colour = "#4A4440", .stroke_width = view.margin / 4 * scale};
+  for (const auto& s : sheets) {
+    const double x = left + (finite_or_zero(s.x) - view.x) * scale, y = top + (finite_or_zero(s.y) - view.y) * scale;
+    const double w = finite_or_zero(s.w) * scale, h = finite_or_zero(s.h) * scale;
+    writers::DrawingItem item;
+    item.lines.push_back({{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, true});
+    fill.items.push_back(item);
+    edge.items.push_back(std::move(item));
+  }
+  writers::Drawing drawing;
+  drawing.width = drawing.height = kSideMm;
+  drawing.layers = {std::move(fill), std::move(edge)};
+  auto picture = writers::rasterize(drawing, "png", kDpi);
+  if (picture.error) return std::nullopt;
+  return std::move(picture.data);
+}
+
+std::string sheets_thumbnail_svg(const std::vector<model::StudioSheet>& sheets) {
+  const auto finite = finite_or_zero;
+  const SheetsView view = sheets_view(sheets);
+  const double margin = view.margin;
+  std::string svg = svg_root({.view_x = view.x, .view_y = view.y, .view_w = view.w, .view_h = view.h});
   for (const auto& s : sheets)
     svg += "<rect x=\"" + format_number(finite(s.x)) + "\" y=\"" + format_number(finite(s.y)) + "\" width=\"" +
            format_number(finite(s.w)) + "\" height=\"" + format_number(finite(s.h)) +
@@ -290,7 +331,8 @@ ExportedProject export_studio_project(const store::StudioStore& store, std::stri
     if (!bytes) return {{}, {}, bytes.error->message};
     if (bytes.value) assets.emplace(asset.id, std::move(*bytes.value));
   }
-  auto bytes = write_studio_archive(*loaded.document, assets, std::nullopt, model::iso_time(now_ms));
+  auto bytes = write_studio_archive(*loaded.document, assets, sheets_thumbnail_png(loaded.document->sheets),
+                                    model::iso_time(now_ms));
   if (!bytes) return {{}, {}, "This project is too large to save as one file."};
   return {std::move(*bytes), save_name(loaded.document->name), {}};
 }

@@ -227,6 +227,29 @@ TEST(StudioArchive, UniqueNamesAndTheSheetsThumbnail) {
             "stroke-width=\"1\"/></svg>");
 }
 
+// The archive's thumbnail.png: 256 x 256 pixels (the PNG header's width and height, big-endian) for
+// sheets of any proportion, and nothing drawn for no sheets at all.
+TEST(StudioArchive, TheThumbnailIsASquarePng) {
+  const auto header_number = [](const std::string& png, std::size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+  };
+  const std::vector<std::pair<double, double>> sizes{{100, 50}, {50, 400}, {600, 600}, {0.5, 0.5}};
+  int drawn = 0;
+  for (const auto& [w, h] : sizes) {
+    model::StudioSheet sheet;
+    sheet.w = w;
+    sheet.h = h;
+    const auto png = sheets_thumbnail_png({sheet, sheet});
+    ASSERT_TRUE(png) << w << " x " << h;
+    ASSERT_TRUE(png->starts_with("\x89PNG\r\n\x1a\n"));
+    EXPECT_EQ(header_number(*png, 16), 256u);
+    EXPECT_EQ(header_number(*png, 20), 256u);
+    ++drawn;
+  }
+  EXPECT_EQ(drawn, 4);
+}
+
 TEST(StudioArchive, ImportsTwiceUnderUniqueNames) {
   const store::testing::TemporaryStore store("archive-import");
   ASSERT_NE(store.get(), nullptr) << store.error();
@@ -243,6 +266,9 @@ TEST(StudioArchive, ImportsTwiceUnderUniqueNames) {
   const auto exported = export_studio_project(*store, first.id, 0);
   EXPECT_EQ(exported.name, "Shelf.crvp");
   EXPECT_TRUE(exported.bytes.starts_with("PK"));
+  const auto reread = read_studio_archive(exported.bytes);
+  ASSERT_TRUE(reread.thumbnail);
+  EXPECT_EQ(*reread.thumbnail, *sheets_thumbnail_png(sample_document().sheets));
   EXPECT_EQ(read_legacy_for_studio(R"({"product":"cake","params":{}})", [](std::string_view id) {
               return id == "cake" ? std::optional<std::string>("Cake Topper") : std::nullopt;
             }).error,
