@@ -107,11 +107,20 @@ test('a generator’s editor draws its panels, takes a change, redraws, exports 
   await page.locator('.toast-text', { hasText: /random design|Randomise/i }).last().waitFor({ timeout: 15000 });
   await screenshot(page, 'generator-randomised.png');
 
-  // A names list makes one design per name, in one zip.
+  // A names list makes one design per name, in one zip; a long one shows how far it got and stops
+  // on Cancel, keeping the list.
   await shown().getByTestId('batch').click();
+  const names = Array.from({ length: 200 }, (_, i) => `Name ${i + 1}`).join('\n');
+  await page.getByTestId('batch-names').fill(names);
+  await page.getByTestId('batch-export').click();
+  await page.getByTestId('batch-progress').filter({ hasText: /Making design \d+ of 200/ }).waitFor({ timeout: 15000 });
+  await page.getByTestId('batch-cancel').click();
+  await page.locator('.toast-text', { hasText: 'Batch cancelled' }).waitFor({ timeout: 15000 });
+  assert.equal(await page.getByTestId('batch-names').inputValue(), names);
+  assert.ok(!exports().some((f) => f.endsWith('.zip')), 'a cancelled batch saves nothing');
   await page.getByTestId('batch-names').fill('Emma\nNoah\nMia');
   await page.getByTestId('batch-export').click();
-  for (let i = 0; i < 100 && !exports().some((f) => f.endsWith('.zip')); i += 1) await page.waitForTimeout(100);
+  await page.locator('.toast-text', { hasText: /: 3 of 3 rows$/ }).waitFor({ timeout: 15000 });
   assert.ok(exports().some((f) => f.endsWith('.zip')), 'the names list was exported as a zip');
 });
 
@@ -128,6 +137,22 @@ test('a generator’s project saved there and opened from the hinge box opens in
   await page.waitForFunction(() => window.location.hash === '#/editor/keychain', null, { timeout: 5000 });
   await page.locator('.toast-text', { hasText: 'Opened tag.crvp' }).waitFor({ timeout: 15000 });
   assert.equal(await width().inputValue(), '66');
+});
+
+test('a second generator’s editor takes a change and exports under its own name', async () => {
+  await openProducts();
+  await page.locator('[data-product="charm"]').click();
+  await page.waitForFunction(() => window.location.hash === '#/editor/charm');
+  await shown().getByTestId('layout-canvas').waitFor({ timeout: 15000 });
+  assert.equal(await shown().locator('.section-name').textContent(), 'Name Charms');
+  const size = shown().locator('input[data-field="size"]');
+  const before = await page.evaluate(() => performance.getEntriesByName('field-to-layout').length);
+  await size.fill('80');
+  await size.press('Enter');
+  await page.waitForFunction((n) => performance.getEntriesByName('field-to-layout').length > n, before, { timeout: 10000, polling: 'raf' });
+  console.log(`charm field to redrawn canvas: ${(await page.evaluate(() => performance.getEntriesByName('field-to-layout').at(-1).duration)).toFixed(1)} ms`);
+  assert.equal(await size.inputValue(), '80');
+  await exportSvg('charm', false);
 });
 
 test('an unknown product says so plainly instead of opening an editor', async () => {

@@ -81,13 +81,19 @@ writers::ExportBundle export_generator(const Definition& definition, const Arran
 }
 
 BatchExport export_batch(const Definition& definition, const model::DesignParams& params,
-                         const std::vector<std::string>& names, const ExportRequest& request, const BuildContext& context) {
+                         const std::vector<std::string>& names, const ExportRequest& request, const BuildContext& context,
+                         const BatchWatch& watch) {
   BatchExport out;
   const std::size_t rows = std::min(names.size(), kBatchRowsMax);
   std::vector<archive::ZipEntry> entries;
   std::vector<writers::BatchOutcome> outcomes;
   Json base = with_value_at(params.json(), "job.names", Json(""));
   for (std::size_t i = 0; i < rows; ++i) {
+    if (watch.stop.stop_requested()) {
+      out.cancelled = true;
+      return out;
+    }
+    if (watch.progress) watch.progress(i, rows);
     const std::string& name = names[i];
     const model::DesignParams one = merge(definition, with_value_at(base, definition.batch, Json(name)));
     ExportRequest single = request;
@@ -98,6 +104,7 @@ BatchExport export_batch(const Definition& definition, const model::DesignParams
     const std::string slug = writers::batch_slug(name);
     entries.push_back({writers::batch_entry_name(i + 1, rows, slug, extension_of(request.format)), file.file.data, {}});
   }
+  if (watch.progress) watch.progress(rows, rows);
   entries.push_back({"summary.csv", writers::batch_summary_csv(outcomes), {}});
   const std::string zip_name = definition.file_name(params) + "-batch.zip";
   out.status = writers::batch_status(zip_name, outcomes);

@@ -1,7 +1,10 @@
 #pragma once
 // What leaves a generator: its cut file in a chosen format, a batch of one file per name zipped with
 // summary.csv, and the small drawings of presets and picker tiles.
+#include <cstddef>
+#include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -36,12 +39,21 @@ inline constexpr std::size_t kBatchRowsMax = 200;
 struct BatchExport {
   writers::ExportBundle bundle;  // the zip: "<NN>-<slug>/<slug>.<ext>" per row made, and summary.csv
   std::string status;            // "Saved <file>: <made> of <rows> rows..."
+  bool cancelled = false;        // stopped before its last row; nothing else is set
+};
+
+// How a batch under way is followed: `progress` hears the rows done after each row, and a stop requested
+// on `stop` ends the batch before its next row.
+struct BatchWatch {
+  std::stop_token stop;
+  std::function<void(std::size_t done, std::size_t rows)> progress;
 };
 
 // One design per name (the batch key set to it, the sheet job's own names list cleared), each exported
 // alone; a name whose design fails is listed in summary.csv with its reason. At most 200 names.
 BatchExport export_batch(const Definition& definition, const model::DesignParams& params,
-                         const std::vector<std::string>& names, const ExportRequest& request, const BuildContext& context);
+                         const std::vector<std::string>& names, const ExportRequest& request, const BuildContext& context,
+                         const BatchWatch& watch = {});
 
 // The design's parts side by side as a small drawing: wood-coloured shapes, cut and score lines, engraved
 // areas filled. An empty drawing when it does not build.

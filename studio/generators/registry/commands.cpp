@@ -1,5 +1,6 @@
 #include "studio/generators/registry/commands.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -283,20 +284,81 @@ void add_design_commands(commands::CommandTable& table, const ContextSource& con
     if (bundle.error) return CommandError{"export", *bundle.error, {}, {}, {}};
     return bundle_json(bundle);
   }));
-  table.add("generator_batch", for_generator([context](const Definition& d, const Args& args) -> CommandOutcome {
+}
+
+// Batches under way, by the job name the page gave each: how far they got, and the stop its Cancel
+// requests. A new batch under a name still running stops the old one.
+struct BatchJobs {
+  struct Running {
+    std::stop_source stop;
+    std::atomic<std::size_t> done{0}, rows{0};
+  };
+  std::mutex lock;
+  std::map<std::string, std::shared_ptr<Running>, std::less<>> running;
+
+  std::shared_ptr<Running> start(const std::string& job) {
+    auto fresh = std::make_shared<Running>();
+    const std::lock_guard<std::mutex> hold(lock);
+    if (auto& slot = running[job]) slot->stop.request_stop();
+    running[job] = fresh;
+    return fresh;
+  }
+  void end(const std::string& job, const std::shared_ptr<Running>& which) {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (auto found = running.find(job); found != running.end() && found->second == which) running.erase(found);
+  }
+  std::shared_ptr<Running> find(const std::string& job) {
+    const std::lock_guard<std::mutex> hold(lock);
+    const auto found = running.find(job);
+    return found == running.end() ? nullptr : found->second;
+  }
+};
+
+std::vector<std::string> batch_names(const Args& args, std::optional<std::string>& error) {
+  std::vector<std::string> names = strings_arg(args, "names", kBatchRowsMax);
+  if (args.has("csv")) {
+    const writers::BatchRows rows = writers::read_batch_rows(args.text("csv"));
+    error = rows.error;
+    for (const writers::BatchRow& row : rows.rows) names.push_back(row.name);
+  }
+  if (!error && names.empty()) error = "Add at least one name to the list.";
+  return names;
+}
+
+void add_batch_commands(commands::CommandTable& table, const ContextSource& context) {
+  auto jobs = std::make_shared<BatchJobs>();
+  table.add("generator_batch", for_generator([context, jobs](const Definition& d, const Args& args) -> CommandOutcome {
     const std::optional<ExportRequest> request = export_request_arg(args);
     if (!request) return invalid("Choose SVG, DXF, PDF, LightBurn, PNG or JPG, at 72, 150, 300 or 600 dpi.");
     if (d.batch.empty()) return invalid(d.name + " does not make one design per name.");
-    std::vector<std::string> names = strings_arg(args, "names", kBatchRowsMax);
-    if (args.has("csv"))
-      for (const writers::BatchRow& row : writers::read_batch_rows(args.text("csv")).rows) names.push_back(row.name);
-    if (names.empty()) return invalid("Add at least one name to the list.");
-    const BatchExport batch = export_batch(d, params_arg(d, args), names, *request, context());
+    std::optional<std::string> error;
+    const std::vector<std::string> names = batch_names(args, error);
+    if (error) return invalid(*error);
+    const std::string job = args.has("job") ? args.text("job").substr(0, 80) : std::string();
+    const std::shared_ptr<BatchJobs::Running> running = job.empty() ? nullptr : jobs->start(job);
+    BatchWatch watch;
+    if (running) {
+      watch.stop = running->stop.get_token();
+      watch.progress = [running](std::size_t done, std::size_t rows) {
+        running->rows = rows;
+        running->done = done;
+      };
+    }
+    const BatchExport batch = export_batch(d, params_arg(d, args), names, *request, context(), watch);
+    if (running) jobs->end(job, running);
+    if (batch.cancelled) return CommandError{"cancelled", "Batch cancelled", {}, {}, {}};
     if (batch.bundle.error) return CommandError{"export", *batch.bundle.error, {}, {}, {}};
     Json out = bundle_json(batch.bundle);
     out["status"] = batch.status;
     return out;
   }));
+  // How far the batch named `job` got ({done, rows, running}); `cancel` stops it before its next row.
+  table.add("generator_batch_progress", [jobs](const Args& args) -> CommandOutcome {
+    const std::shared_ptr<BatchJobs::Running> running = jobs->find(args.text("job"));
+    if (!running) return Json{{"done", 0}, {"rows", 0}, {"running", false}};
+    if (args.has("cancel") && args.boolean("cancel")) running->stop.request_stop();
+    return Json{{"done", running->done.load()}, {"rows", running->rows.load()}, {"running", true}};
+  });
 }
 
 // Drawings are pure functions of their key, so each is drawn once per table.
@@ -352,6 +414,7 @@ void register_generator_commands(commands::CommandTable& table, std::shared_ptr<
   add_editor_commands(table, context);
   add_design_commands(table, context);
   add_drawing_commands(table, context);
+  add_batch_commands(table, context);
 }
 
 }  // namespace corvane::generators

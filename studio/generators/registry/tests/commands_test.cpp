@@ -2,7 +2,9 @@
 
 #include "studio/document/model/base64.h"
 #include "studio/document/text/font_file.h"
+#include "studio/generators/framework/output.h"
 #include "studio/generators/registry/commands.h"
+#include "studio/generators/registry/registry.h"
 
 namespace corvane::generators {
 namespace {
@@ -74,6 +76,27 @@ TEST_F(GeneratorCommands, ExportAndBatch) {
   const std::string zip = model::base64_decode(batch["data"].get<std::string>()).value_or("");
   EXPECT_NE(zip.find("summary.csv"), std::string::npos);
   EXPECT_NE(zip.find("1-ann/ann.svg"), std::string::npos);
+}
+
+TEST_F(GeneratorCommands, ABatchReportsItsRowsAndStopsBeforeTheNextOnceCancelled) {
+  const Definition& keychain = *find_definition("keychain");
+  text::FontLibrary fonts(text::font_folder_reader(CORVANE_SOURCE_FONTS_DIR), nullptr);
+  std::stop_source stop;
+  std::vector<std::size_t> heard;
+  const BatchWatch watch{stop.get_token(), [&](std::size_t done, std::size_t rows) {
+                           heard.push_back(done);
+                           EXPECT_EQ(rows, 4u);
+                           if (done == 2) stop.request_stop();
+                         }};
+  const std::vector<std::string> names{"Ann", "Bo", "Cy", "Di"};
+  const BatchExport stopped = export_batch(keychain, merge(keychain, Json::object()), names, {}, BuildContext{&fonts}, watch);
+  EXPECT_TRUE(stopped.cancelled);
+  EXPECT_TRUE(stopped.bundle.file.data.empty());
+  EXPECT_EQ(heard, (std::vector<std::size_t>{0, 1, 2}));
+  // Without a batch under that name there is nothing to follow or stop.
+  EXPECT_EQ(call("generator_batch_progress", Json{{"job", "none"}, {"cancel", true}})["running"], false);
+  EXPECT_EQ(call("generator_batch", Json{{"id", "keychain"}, {"csv", ""}})["error"], "Add at least one name to the list.");
+  EXPECT_EQ(call("generator_batch", Json{{"id", "keychain"}, {"names", Json::array({"Ann"})}, {"job", "b1"}})["count"], 1);
 }
 
 TEST_F(GeneratorCommands, RandomiseKeepsThicknessKerfMaterialAndLocks) {

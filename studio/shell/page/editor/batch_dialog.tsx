@@ -1,25 +1,35 @@
 // A names list: one design per name (typed one a line, or read from a CSV file), exported by the
-// engine as one zip of files with summary.csv. The engine reads the list and says what is wrong with it.
-import { useState } from 'preact/hooks';
+// engine as one zip of files with summary.csv. The engine reads the list and says what is wrong with it;
+// while it works the dialog shows how far it got, and Cancel stops it.
+import { useRef, useState } from 'preact/hooks';
 import { failureMessage } from '../bridge';
 import { platform } from '../platform';
 import type { Toaster } from '../toasts';
-import type { Params, SectionEngine } from './engine';
+import type { BatchRun, Params, SectionEngine } from './engine';
 import { Modal } from './modal';
 
-const MAX_LIST_BYTES = 1_000_000;
+const MAX_LIST_BYTES = 2 * 1024 * 1024;
+export const BATCH_CANCELLED = 'Batch cancelled';
+
+// The engine's line about the rows, told of the file as it was saved ("Saved <name>: 3 of 3 rows").
+export function savedStatus(status: string, zipName: string, savedMessage: string): string {
+  const engineSaved = `Saved ${zipName}`;
+  return status.startsWith(engineSaved) ? savedMessage + status.slice(engineSaved.length) : savedMessage;
+}
 
 export function BatchDialog({ engine, toaster, settled, close }: {
   engine: SectionEngine; toaster: Toaster; settled(): Promise<Params | null>; close(): void;
 }) {
   const [text, setText] = useState('');
   const [busy, setBusy] = useState(false);
+  const [progress, setProgress] = useState<{ done: number; rows: number } | null>(null);
   const [note, setNote] = useState('');
+  const running = useRef<BatchRun | null>(null);
   const batch = engine.batch;
   const readFile = async (file: File | undefined) => {
     if (!file) return;
     if (file.size > MAX_LIST_BYTES) {
-      setNote('That list is over 1 MB. Use a shorter one.');
+      setNote('That file is larger than 2 MB.');
       return;
     }
     setNote('');
@@ -29,19 +39,29 @@ export function BatchDialog({ engine, toaster, settled, close }: {
     const params = await settled();
     if (!params || !batch) return;
     setBusy(true);
+    setNote('');
+    setProgress(null);
     try {
-      const file = await batch(params, text);
+      running.current = batch(params, text, (done, rows) => setProgress({ done, rows }));
+      const file = await running.current.file;
+      if (file.count === 0) {
+        setNote(file.status);
+        return;
+      }
       const saved = await platform().saveFile({ name: file.name, data: file.data, mime: file.mime, intent: 'export' });
       if (!saved.saved) {
         toaster.show(saved.message);
         return;
       }
-      toaster.show(saved.message, 'ok', saved.path);
+      toaster.show(savedStatus(file.status, file.name, saved.message), 'ok', saved.path);
       close();
     } catch (failure) {
-      setNote(failureMessage(failure, 'The batch could not be made.'));
+      if ((failure as { kind?: string } | null)?.kind === 'cancelled') toaster.show(BATCH_CANCELLED);
+      else setNote(failureMessage(failure, 'The batch could not be made.'));
     } finally {
+      running.current = null;
       setBusy(false);
+      setProgress(null);
     }
   };
   return (
@@ -52,9 +72,15 @@ export function BatchDialog({ engine, toaster, settled, close }: {
       <label class="inline"><span>CSV file</span>
         <input type="file" accept=".csv,.txt,text/csv,text/plain" disabled={busy} onChange={(e) => readFile((e.target as HTMLInputElement).files?.[0])} />
       </label>
+      {busy ? (
+        <p class="batch-progress" role="status" data-testid="batch-progress">
+          <progress max={progress?.rows || 1} value={progress?.done ?? 0} />
+          {progress ? ` Making design ${Math.min(progress.done + 1, progress.rows)} of ${progress.rows}…` : ' Reading the list…'}
+        </p>
+      ) : null}
       {note ? <p class="field-note" role="alert">{note}</p> : null}
       <div class="dialog-actions">
-        <button type="button" disabled={busy} onClick={close}>Cancel</button>
+        <button type="button" data-testid="batch-cancel" onClick={() => (busy ? running.current?.cancel() : close())}>Cancel</button>
         <button type="button" class="primary" disabled={busy || text.trim() === ''} data-testid="batch-export" onClick={run}>
           {busy ? 'Making the designs…' : 'Export zip'}</button>
       </div>

@@ -183,6 +183,18 @@ export interface ExportedFile {
   notes?: string[];  // what the export bundle tells the user
 }
 
+// The names list's zip and the line that says how many rows were made.
+export interface BatchFile extends ExportedFile {
+  status: string;
+}
+
+// A batch under way: its zip once made, and the stop its Cancel asks for (the zip then fails with kind
+// "cancelled").
+export interface BatchRun {
+  file: Promise<BatchFile>;
+  cancel(): void;
+}
+
 export interface ExportRequest {
   format: 'svg' | 'dxf' | 'pdf' | 'lbrn2' | 'png' | 'jpg';
   inches?: boolean;
@@ -274,8 +286,9 @@ export interface SectionEngine {
   // device; a sentence when it is not one. A file of another section is handed to it: the failure then
   // has kind "handoff" and names that section.
   readProject(name: string, bytes: Uint8Array): Promise<{ params: Params; fonts: number }>;
-  // One design per name of the list (lines or CSV text), as one zip.
-  batch?(params: Params, names: string): Promise<ExportedFile>;
+  // One design per name of the list (lines or CSV text), as one zip; `progress` hears the rows done
+  // while it runs.
+  batch?(params: Params, names: string, progress: (done: number, rows: number) => void): BatchRun;
   // The record of a project file another section handed to this one, taken once.
   takeOpened?(): Promise<{ params: Params; name: string } | null>;
 }

@@ -46,6 +46,10 @@ export function presetGroup(schema: GeneratorSchema, preset: StoredPreset): stri
   return rail.options?.find((o) => String(o.v) === value)?.text ?? '';
 }
 
+const CANCELLED = { kind: 'cancelled', message: 'Batch cancelled' };
+// How often a running batch is asked how far it got.
+const BATCH_POLL_MS = 150;
+
 // Builds count as slow above 30 ms; requests then wait for 150 ms of quiet.
 export const GENERATOR_PACE = { slowMs: 30, pauseMs: 150 };
 
@@ -109,9 +113,31 @@ export function generatorEngine(bridge: Bridge, schema: SchemaWithChoices): Sect
       const file = await call<{ name: string; data: string; mime: string; count?: number; notes?: string[] }>('generator_export', { params, ...request });
       return { name: file.name, data: bytesFromBase64(file.data), mime: file.mime, count: file.count, notes: file.notes };
     },
-    async batch(params, names) {
-      const file = await call<{ name: string; data: string; mime: string }>('generator_batch', { params, csv: names, format: 'svg' });
-      return { name: file.name, data: bytesFromBase64(file.data), mime: file.mime };
+    batch(params, names, progress) {
+      const batchJob = `${channel}-batch-${(job += 1)}`;
+      let finished = false;
+      let cancelled = false;
+      const file = call<{ name: string; data: string; mime: string; count: number; status: string }>('generator_batch', {
+        params, csv: names, format: 'svg', job: batchJob,
+      }).then((made) => {
+        // A Cancel that came before the engine started the batch still wins.
+        if (cancelled) throw CANCELLED;
+        return { name: made.name, data: bytesFromBase64(made.data), mime: made.mime, count: made.count, status: made.status };
+      }).finally(() => (finished = true));
+      (async () => {
+        while (!finished) {
+          await new Promise((done) => setTimeout(done, BATCH_POLL_MS));
+          const seen = await bridge.invoke<{ done: number; rows: number; running: boolean }>('generator_batch_progress', { job: batchJob }).catch(() => null);
+          if (seen?.running && !finished) progress(seen.done, seen.rows);
+        }
+      })();
+      return {
+        file,
+        cancel() {
+          cancelled = true;
+          bridge.invoke('generator_batch_progress', { job: batchJob, cancel: true }).catch(() => undefined);
+        },
+      };
     },
     async projectFile(params, baseName) {
       const [file, saveName] = await Promise.all([
