@@ -119,3 +119,14 @@ test('the hinge box opens the living hinge guide from its ideas row', async () =
   await guide.waitFor({ state: 'detached', timeout: 15000 });
   await page.close();
 });
+
+test('the status bar gives the used size in inches when the units are inches', async () => {
+  const page = await studio.openEditor();
+  const status = page.getByTestId('status-bar');
+  await status.filter({ hasText: /Used [\d.]+ × [\d.]+ mm/ }).waitFor({ timeout: 15000 });
+  await page.getByRole('button', { name: 'inch', exact: true }).click();
+  await status.filter({ hasText: /Parts \d+ · Used \d+(\.\d{1,3})? × \d+(\.\d{1,3})? in/ }).waitFor({ timeout: 5000 });
+  await page.getByRole('button', { name: 'mm', exact: true }).click();
+  await status.filter({ hasText: /Used [\d.]+ × [\d.]+ mm/ }).waitFor({ timeout: 5000 });
+  await page.close();
+});

@@ -135,6 +135,8 @@ export interface Arranged {
   items: DrawnItem[];
   issues: Issue[];
   summary: string;
+  // The width and height the parts take, in mm; none when nothing is placed.
+  used?: { w: number; h: number };
   fit: string;
   // Every part lies on the bed or the sheets.
   fits: boolean;

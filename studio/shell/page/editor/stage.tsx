@@ -1,6 +1,7 @@
 // The bar above the stage (view tabs, tools, undo and redo, settings, units, save, open and export)
 // and the status bar under it.
 import type { Units } from '../format';
+import { usedSummary } from '../hingebox/arranged';
 import { cursorText } from './canvas';
 import type { CanvasView } from './canvas_state';
 import type { Design } from './design';
@@ -55,7 +56,7 @@ export function StatusBar({ canvas, arranged, units, saveStatus, fileStatus }: {
     <footer class="status-bar" data-testid="status-bar">
       <span>{cursorText(canvas.cursor, units)}</span>
       <span>Zoom {zoomLabel(canvas.view.z)}</span>
-      <span>{arranged?.summary ?? ''}</span>
+      <span>{arranged ? usedSummary(arranged, units) : ''}</span>
       {arranged?.fit ? <span>{arranged.fit}</span> : null}
       <span class="grow" />
       <span data-testid="save-status">{fileStatus || saveStatus}</span>

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import type { DrawnPart } from '../editor/engine';
-import { toArranged, toUpdated, type EngineUpdate } from './arranged';
+import { toArranged, toUpdated, usedSummary, type EngineUpdate } from './arranged';
 
 const part = (name: string, s: number): DrawnPart => ({ name, box: [0, 0, s, s], outline: `M 0,0 L ${s},0 L ${s},${s} Z`, cuts: 'M 1,1 L 1,2' });
 const answer = (over: Partial<EngineUpdate>): EngineUpdate => ({ issues: [], ...over });
@@ -18,6 +18,8 @@ test('placements name their part and sheet; checks point at their part; the summ
   assert.deepEqual(drawn.sheets, [{ w: 600, h: 400, label: 'Laser bed 600 × 400', warn: false }]);
   assert.deepEqual(drawn.issues[0].at, { sheet: 0, x: 5, y: 8, w: 20, h: 20 }, 'a bend check points at the wall, wherever it lies');
   assert.equal(drawn.summary, 'Parts 2 · Used 300 × 200 mm');
+  assert.equal(usedSummary(drawn, 'mm'), 'Parts 2 · Used 300 × 200 mm');
+  assert.equal(usedSummary(drawn, 'in'), 'Parts 2 · Used 11.811 × 7.874 in');
   assert.equal(drawn.fit, '');
   assert.equal(drawn.bend?.verdict, 'warn');
   assert.equal(drawn.hingeStyle, 'standard');
@@ -35,6 +37,7 @@ test('a box that did not build keeps its sentence and its sheet, with nothing on
   assert.deepEqual(drawn.items, []);
   assert.equal(drawn.issues[0].at, undefined);
   assert.equal(drawn.summary, 'Parts 0');
+  assert.equal(usedSummary(drawn, 'in'), 'Parts 0');
 });
 
 test('sheets warn when the parts do not fit, and the fit line says how the box was fitted', () => {

@@ -1,6 +1,7 @@
 // The hinge box engine's editor answer turned into what the canvas and panels show. The engine sends
 // each part once as path data; this only adds the sheet warnings, the summary and the fit line.
 import type { Arranged, BendFigures, DrawnItem, DrawnPart, FormState, Issue, Params, Updated } from '../editor/engine';
+import { displayValue, type Units } from '../format';
 
 export interface EngineUpdate {
   params?: Params;
@@ -65,6 +66,7 @@ export function toArranged(answer: EngineUpdate): Arranged {
     issues,
     summary: layout?.width !== undefined && layout.height !== undefined
       ? `Parts ${items.length} · Used ${mm(layout.width)} × ${mm(layout.height)} mm` : 'Parts 0',
+    ...(layout?.width !== undefined && layout.height !== undefined ? { used: { w: layout.width, h: layout.height } } : {}),
     fit,
     fits: answer.fits !== false,
     sheetCount: count,
@@ -80,3 +82,9 @@ export function toArranged(answer: EngineUpdate): Arranged {
 }
 
 export const toUpdated = (answer: EngineUpdate): Updated => ({ params: answer.params ?? null, arranged: toArranged(answer) });
+
+// The status bar's summary in the display unit: inches to three decimals.
+export function usedSummary(arranged: Arranged, units: Units): string {
+  if (units !== 'in' || !arranged.used) return arranged.summary;
+  return `Parts ${arranged.items.length} · Used ${displayValue(arranged.used.w, 'in')} × ${displayValue(arranged.used.h, 'in')} in`;
+}
