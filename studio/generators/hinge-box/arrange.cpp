@@ -38,6 +38,12 @@ void append_contours(const std::string& d, std::vector<model::Polyline>& cuts, s
   }
 }
 
+void add_pattern(const PatternMarks& pattern, Part& part) {
+  part.holes.insert(part.holes.end(), pattern.holes.begin(), pattern.holes.end());
+  part.score.insert(part.score.end(), pattern.score.begin(), pattern.score.end());
+  part.engrave.insert(part.engrave.end(), pattern.engrave.begin(), pattern.engrave.end());
+}
+
 Part wall_part(const WallPiece& piece) {
   const hinges::WallPart& w = piece.part;
   Part part;
@@ -51,6 +57,7 @@ Part wall_part(const WallPiece& piece) {
   }
   for (const std::string& d : hinges::wall_cut_paths(w, piece.settings, piece.division, 0, 0))
     append_contours(d, part.cuts, nullptr);
+  add_pattern(piece.pattern, part);
   const char* kind = w.test ? "test" : (w.divider ? "divider" : "wall");
   part.preview = Json{{"kind", kind}, {"hBody", w.h_body}, {"w", w.w}, {"columns", w.cols.size()}};
   if (w.label) part.preview["label"] = Json{{"x", w.label->x}, {"y", w.label->y}, {"vertical", w.label_vertical}};
@@ -72,6 +79,7 @@ Part plate_part(const Plate& plate) {
   part.cuts.insert(part.cuts.end(), plate.band_lines.begin(), plate.band_lines.end());
   part.score = plate.score;
   part.engrave = plate.engrave;
+  add_pattern(plate.pattern, part);
   part.preview = Json{{"kind", "plate"}, {"r", plate.r}, {"slots", plate.slots.size()}};
   if (plate.label_at) part.preview["label"] = Json{{"x", plate.label_at->x}, {"y", plate.label_at->y}};
   if (plate.rim) part.preview["rim"] = *plate.rim;

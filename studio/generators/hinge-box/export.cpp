@@ -52,11 +52,17 @@ writers::HingeBoxInfo info_of(const BoxParams& p) {
   return info;
 }
 
+void draw_pattern(const PatternMarks& pattern, Point at, writers::HingeBoxDrawing& out) {
+  for (const Polygon& hole : pattern.holes) out.slots.push_back(path_of(hole, true, at));
+  for (const Polygon& line : pattern.score) out.score.push_back(path_of(line, false, at));
+}
+
 void draw_wall(const WallPiece& piece, Point at, bool labels, writers::HingeBoxDrawing& out) {
   const hinges::WallPart& wall = piece.part;
   out.outline.push_back(hinges::outline_path(wall, at.x, at.y));
   for (std::string& d : hinges::wall_cut_paths(wall, piece.settings, piece.division, at.x, at.y))
     out.hinge.push_back(std::move(d));
+  draw_pattern(piece.pattern, at, out);
   if (labels && wall.label)
     out.labels.push_back({wall.name, wall.label->x + at.x, wall.label->y + at.y,
                           writers::wall_label_size(wall.h_body, wall.label_vertical), wall.label_vertical});
@@ -72,6 +78,7 @@ void draw_plate(const Plate& plate, bool rounded, double half_kerf, Point at, bo
   for (const Polygon& slot : plate.band_slots) out.hinge.push_back(path_of(slot, true, at));
   for (const Polygon& line : plate.band_lines) out.hinge.push_back(path_of(line, false, at));
   for (const Polygon& line : plate.score) out.score.push_back(path_of(line, false, at));
+  draw_pattern(plate.pattern, at, out);
   if (labels && plate.label_at) {
     const geometry::Box box = geometry::box_of(plate.outline);
     out.labels.push_back({plate.name, plate.label_at->x + at.x, plate.label_at->y + at.y,

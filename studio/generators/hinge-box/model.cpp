@@ -449,6 +449,49 @@ struct Builder {
 
   double fixed_limit() const { return m.R - s.T - pos_max0(p.slotClr); }
 
+  // The cut-out pattern on a lid (or a cap's top) inside `limit` about the core, clear of its slots and
+  // openings and, on a flip lid, of the band and fixed strip by a bar and 1 mm.
+  void lid_pattern(Plate& lid, double limit) {
+    if (!pattern_on_lid(p) || p.lidHole == LidHole::Rim || box_pattern(p).kind == hinges::FretKind::None) return;
+    std::vector<geometry::Box> avoid;
+    for (const auto* list : {&lid.slots, &lid.openings})
+      for (const Polygon& shape : *list) avoid.push_back(geometry::box_of(shape));
+    geometry::Box bounds = geometry::box_of(grown_core(m.core, limit, s, 0));
+    const std::optional<FlipInfo> flip = m.flip;
+    const double keep = flip ? flip->from - box_pattern(p).bar - 1 : 0;
+    if (flip) {
+      if (flip->a.x > 0) bounds.max_x = std::min(bounds.max_x, keep);
+      if (flip->a.x < 0) bounds.min_x = std::max(bounds.min_x, -keep);
+      if (flip->a.y > 0) bounds.max_y = std::min(bounds.max_y, keep);
+      if (flip->a.y < 0) bounds.min_y = std::max(bounds.min_y, -keep);
+    }
+    const Core& core = m.core;
+    const auto inside = [&core, limit, flip, keep](Point q) {
+      return core_distance(core, q) <= limit && (!flip || dot(q, flip->a) <= keep);
+    };
+    const std::vector<Polygon> shapes = face_pattern(p, bounds, inside, std::move(avoid));
+    if (shapes.empty()) {
+      note(IssueLevel::info, "The lid is too small for this cut-out pattern. Make the pattern smaller or the box larger.",
+           true);
+      return;
+    }
+    lid.pattern = mark_pattern(shapes, p);
+  }
+
+  // The cut-out pattern on the flat stretches of the walls built so far.
+  void wall_patterns() {
+    if (!pattern_on_walls(p) || box_pattern(p).kind == hinges::FretKind::None) return;
+    bool any = false;
+    for (WallPiece& piece : m.walls) {
+      piece.pattern = mark_pattern(wall_pattern(p, piece.part, piece.settings), p);
+      any = any || !piece.pattern.empty();
+    }
+    if (!any)
+      note(IssueLevel::info, std::string(as_cap ? "The cap's walls have" : "The walls have") +
+                                 " no room between their hinges for this cut-out pattern. Make the pattern smaller "
+                                 "or the box taller.", true);
+  }
+
   void build_flip() {
     FlipInfo f;
     switch (p.flipSide) {
@@ -1066,6 +1109,7 @@ struct Builder {
                                    "test strip.", false, NoteTag::FlipAngle);
     }
     lid_opening(lid, fixed_limit(), "lid");
+    lid_pattern(lid, fixed_limit() - 1);
     if (m.flip) {
       const double free_edge = core_extent(m.core, {-m.flip->a.x, -m.flip->a.y}) + m.R + c;
       lid.label_at = add({0, 0}, m.flip->a, (m.flip->from - free_edge) / 2);
@@ -1085,6 +1129,7 @@ struct Builder {
     has_lip = p.lidLip && lip_r + p.hinge.K / 2 > 0.5;
     const double limit = has_lip ? lip_r + p.hinge.K / 2 : m.R + c;
     lid_opening(lid, limit, "lid");
+    lid_pattern(lid, has_lip ? lip_r - 2 : m.R + c - 3);
     if (has_lip && p.lidLipScore) {
       lid.score_r = lip_r;
       Polygon line = grown_core(m.core, lip_r, s, 0);
@@ -1096,6 +1141,7 @@ struct Builder {
     if (has_lip) {
       Plate lip = make_plate("LID LIP", lip_r);
       lip.openings = copy.openings;
+      lip.pattern.holes = copy.pattern.holes;
       m.plates.push_back(std::move(lip));
     } else if (p.lidLip) {
       note(IssueLevel::warn, "Corner radius is too small for a lid lip, so the lip was left out. Increase the radius "
@@ -1110,6 +1156,7 @@ struct Builder {
   bool lids(Plate& base) {
     if (as_cap) {
       lid_opening(base, fixed_limit(), "cap");
+      lid_pattern(base, fixed_limit() - 1);
       const Plate copy = base;
       window(copy, fixed_limit() - 0.5);
       lid_steps(copy, "CAP STEP ");
@@ -1154,7 +1201,6 @@ struct Builder {
   }
 
   void left_out_notes() {
-    if (p.fret != "none") note(IssueLevel::info, "The cut-out pattern was left out: this build cannot draw it yet.", true);
     if (!p.ornaments.empty() && !as_cap)
       note(IssueLevel::info, "The decorations were left out: this build cannot place them yet.", true);
   }
@@ -1243,7 +1289,6 @@ Model build_cap(const BoxParams& p) {
   q.baseRing = q.testStrip = q.hangHoles = false;
   q.baseHole = BaseHole::None;
   q.baseText.clear();
-  if (q.fretOn == "lid") q.fret = "none";
   auto verdict_of = [](const Model& mm) { return mm.ok() ? mm.analysis.verdict : hinges::Verdict::Err; };
   Model cap = build(q, true, {});
   if (!cap.ok()) {
@@ -1280,6 +1325,7 @@ Model build(const BoxParams& p, bool as_cap, const BuildContext& context) {
   Builder b{p, hinges::honey_lattice(p.hinge), as_cap, {}};
   b.max_kerf = std::max(p.hinge.K, hinges::kerf_y(p.hinge));
   if (!b.validate() || !b.core_and_tabs() || !b.wall()) return std::move(b.m);
+  b.wall_patterns();
   Plate base = b.base_plate();
   b.support_ring();
   if (!b.lids(base)) return std::move(b.m);

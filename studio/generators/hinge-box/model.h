@@ -8,6 +8,7 @@
 #include "studio/document/geometry/polygon.h"
 #include "studio/document/model/issues.h"
 #include "studio/document/model/status.h"
+#include "studio/generators/hinge-box/cut_out.h"
 #include "studio/generators/hinge-box/params.h"
 #include "studio/hinges/bend.h"
 #include "studio/hinges/wall.h"
@@ -92,6 +93,7 @@ struct Plate {
   std::vector<Polygon> score;         // scored outlines (open polylines, first point repeated)
   std::vector<Polygon> engrave;       // engraved areas, outer outlines and holes alike (filled even-odd)
   std::optional<Point> label_at;
+  PatternMarks pattern;               // the cut-out pattern's holes or marks
   std::optional<double> hole, rim, score_r;
   bool clear = false;
 };
@@ -101,6 +103,7 @@ struct WallPiece {
   hinges::WallPart part;
   hinges::HingeSettings settings;
   hinges::HingeDivision division;
+  PatternMarks pattern;  // the cut-out pattern's holes or marks, in the piece's coordinates
 };
 
 struct DividerPlacement {

@@ -85,8 +85,6 @@ TEST(HingeBoxSizes, InsideSizesBecomeOutsideSizes) {
 
 TEST(HingeBoxPresets, EveryPresetBuildsWhatItPromisesAndFitsTheBed) {
   EXPECT_EQ(hinge_presets().size(), 58u);
-  // The only thing a preset may leave out is a cut-out pattern, which this build does not draw yet.
-  const std::string undrawn_pattern = "The cut-out pattern was left out: this build cannot draw it yet.";
   int swept = 0;
   for (const HingePreset& preset : hinge_presets()) {
     const BoxParams p = preset_params(preset);
@@ -95,7 +93,7 @@ TEST(HingeBoxPresets, EveryPresetBuildsWhatItPromisesAndFitsTheBed) {
     EXPECT_TRUE(a.fits) << preset.id;
     EXPECT_NE(a.model.analysis.verdict, hinges::Verdict::Err) << preset.id;
     for (const ModelNote& note : a.model.issues)
-      EXPECT_TRUE(!note.left_out || note.text == undrawn_pattern) << preset.id << ": " << note.text;
+      EXPECT_FALSE(note.left_out) << preset.id << ": " << note.text;
     ++swept;
   }
   EXPECT_EQ(swept, 58);

@@ -28,6 +28,7 @@ struct Path {
   std::vector<Point> points;
   bool closed;
   geometry::Box box;
+  bool mark = false;  // scored or engraved: marks may meet each other, never a cut
 };
 
 // Whether an open cut's crossing of the outline at `segment` is a single line's end running at most
@@ -45,12 +46,14 @@ bool runs_out_by_overrun(const std::vector<Point>& outline, const std::vector<Po
 // The first pair of a part's cut paths that cross each other, as text, or nothing.
 std::optional<std::string> crossing_cuts(const model::Part& part) {
   std::vector<Path> paths;
-  auto add = [&](const std::vector<Point>& points, bool closed) {
-    if (points.size() >= 2) paths.push_back({points, closed, geometry::box_of(points)});
+  auto add = [&](const std::vector<Point>& points, bool closed, bool mark) {
+    if (points.size() >= 2) paths.push_back({points, closed, geometry::box_of(points), mark});
   };
-  add(part.outer, true);
-  for (const Polygon& hole : part.holes) add(hole, true);
-  for (const model::Polyline& cut : part.cuts) add(cut, false);
+  add(part.outer, true, false);
+  for (const Polygon& hole : part.holes) add(hole, true, false);
+  for (const model::Polyline& cut : part.cuts) add(cut, false, false);
+  for (const model::Polyline& line : part.score) add(line, false, true);
+  for (const Polygon& area : part.engrave) add(area, true, true);
   auto segments = [](const Path& p) { return p.closed ? p.points.size() : p.points.size() - 1; };
   auto apart = [](const geometry::Box& a, const geometry::Box& b) {
     return a.max_x < b.min_x || b.max_x < a.min_x || a.max_y < b.min_y || b.max_y < a.min_y;
@@ -58,7 +61,7 @@ std::optional<std::string> crossing_cuts(const model::Part& part) {
   for (std::size_t i = 0; i < paths.size(); ++i)
     for (std::size_t j = i + 1; j < paths.size(); ++j) {
       const Path &p = paths[i], &q = paths[j];
-      if (apart(p.box, q.box)) continue;
+      if ((p.mark && q.mark) || apart(p.box, q.box)) continue;
       for (std::size_t s = 0; s < segments(p); ++s) {
         const Point a = p.points[s], b = p.points[(s + 1) % p.points.size()];
         if (apart(geometry::box_of(std::vector<Point>{a, b}), q.box)) continue;
@@ -97,8 +100,16 @@ bool check_geometry(const BoxParams& p, const std::string& what) {
     const auto regions = geometry::unite(std::vector<Polygon>{w.part.outline});
     EXPECT_EQ(regions.size(), 1u) << what << " " << w.part.name;
   }
-  for (const model::Part& part : to_build_result(p, m).parts)
+  for (const model::Part& part : to_build_result(p, m).parts) {
     if (const auto crossing = crossing_cuts(part)) ADD_FAILURE() << what << " " << *crossing;
+    for (const auto* list : {&part.holes, &part.engrave})
+      for (const Polygon& shape : *list)
+        for (Point q : shape)
+          if (!geometry::point_in_polygon(q, part.outer)) {
+            ADD_FAILURE() << what << " " << part.name << ": a hole or mark leaves the outline";
+            return true;
+          }
+  }
   // One bend estimate for every zone: all corners share r_n and the wall height.
   EXPECT_EQ(m.analysis.verdict, hinges::bend_analysis(p.hinge, m.h_body, m.r_n).verdict) << what;
   return true;
@@ -137,6 +148,48 @@ TEST(HingeBoxGeometry, SeededSweep) {
   }
   // The seeded records are fixed, so the count is too: a change that stops boxes building fails here.
   EXPECT_EQ(built, kSweepBuilt);
+}
+
+// Boxes with every cut-out pattern kind, mark, face choice and window shape: holes and marks stay
+// inside their parts and clear of every cut, and every part stays one piece.
+constexpr int kPatternSweepBuilt = 60;
+
+TEST(HingeBoxGeometry, SeededSweepWithPatterns) {
+  geometry::Mulberry32 rnd(77);
+  const char* shapes[] = {"rect", "pill", "poly", "cyl"};
+  const char* lids[] = {"open", "fixed", "removable", "flip", "cap"};
+  const char* frets[] = {"lattice", "floral", "quatrefoil", "honeycomb", "circles", "stars", "leaves", "motif"};
+  const char* marks[] = {"cut", "engrave", "score"};
+  const char* on[] = {"both", "lid", "walls"};
+  const char* windows[] = {"full", "circle", "heart", "star", "hexagon", "diamond"};
+  int built = 0, patterned = 0;
+  for (int i = 0; i < 60; ++i) {
+    Json j{{"shape", shapes[rnd.next_bits() % 4]},
+           {"lid", lids[rnd.next_bits() % 5]},
+           {"W", 90 + std::floor(rnd.next() * 140)},
+           {"D", 70 + std::floor(rnd.next() * 100)},
+           {"dia", 80 + std::floor(rnd.next() * 120)},
+           {"H", 50 + std::floor(rnd.next() * 100)},
+           {"R", 10 + std::floor(rnd.next() * 20)},
+           {"split", 1 + rnd.next_bits() % 2},
+           {"pattern", hinges::kHingePatterns[rnd.next_bits() % 5].id},
+           {"fret", frets[rnd.next_bits() % 8]},
+           {"fretMark", marks[rnd.next_bits() % 3]},
+           {"fretOn", on[rnd.next_bits() % 3]},
+           {"fretShape", windows[rnd.next_bits() % 6]},
+           {"fretCell", 8 + std::floor(rnd.next() * 16)},
+           {"fretBar", 1.5 + std::floor(rnd.next() * 4) * 0.5}};
+    // A cap's refitted honeycomb wall has an end cut that meets its outline with or without a pattern;
+    // that is the hinge's own matter, so these boxes take straight hinges under a cap.
+    if (j["lid"] == "cap" && j["pattern"] == "honeycomb") j["pattern"] = "straight";
+    const BoxParams p = overlay(defaults(), j);
+    built += check_geometry(p, j.dump());
+    const Model m = compute_model(p);
+    patterned += std::any_of(m.walls.begin(), m.walls.end(), [](const WallPiece& w) { return !w.pattern.empty(); }) ||
+                 std::any_of(m.plates.begin(), m.plates.end(), [](const Plate& pl) { return !pl.pattern.empty(); });
+  }
+  EXPECT_EQ(built, kPatternSweepBuilt);
+  EXPECT_GE(patterned, 40);
 }
 
 }  // namespace
