@@ -6,11 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "studio/document/geometry/path.h"
 #include "studio/document/geometry/polygon.h"
 
 namespace corvane::geometry {
-
-struct Affine;
 
 // Contours, or the sentence that says why the data cannot be read.
 struct PathDataResult {
@@ -22,6 +21,14 @@ struct PathDataResult {
 // Flattens curves with 0.05 mm, arcs with the chord tolerance. Fails with "The path data must start
 // with M." or "The path data is not valid.".
 PathDataResult parse_path_data(std::string_view data);
+
+// Path data with its curves kept: quadratics become cubics, arcs cubics of at most a quarter turn each.
+// Reading stops at the first fault and keeps what came before it.
+struct PathCurvesResult {
+  std::vector<Subpath> subpaths;
+  bool complete = true;  // false when a fault stopped the reading
+};
+PathCurvesResult parse_path_curves(std::string_view data);
 
 // "M x,y L x,y ... Z" with numbers on the 0.001 grid, moved by `offset`.
 std::string polygon_path_data(std::span<const Point> polygon, Point offset = {});

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <tuple>
 
 #include "studio/document/numbers.h"
 #include "studio/document/writers/dxf_reader.h"
-#include "studio/document/writers/svg_scene.h"
+#include "studio/document/model/base64.h"
+#include "studio/document/model/layers.h"
+#include "studio/document/model/studio_document.h"
+#include "studio/document/writers/svg_import.h"
 
 namespace corvane::writers {
 namespace {
@@ -33,34 +35,54 @@ Json dxf_report(const DxfDrawing& drawing) {
               {"svg", dxf_to_svg(drawing)}};
 }
 
-Json svg_report(const Drawing& drawing) {
+Json svg_report(const SvgImport& read) {
   Json layers = Json::array();
-  int paths = 0, texts = 0, pictures = 0;
-  for (const DrawingLayer& layer : drawing.layers) {
-    int count = 0;
-    for (const DrawingItem& item : layer.items) {
-      count += static_cast<int>(item.lines.size());
-      texts += static_cast<int>(item.texts.size());
-      pictures += static_cast<int>(item.pictures.size());
-    }
-    paths += count;
-    layers.push_back({{"name", layer.label}, {"colour", layer.colour}, {"paths", count}});
-  }
+  for (const ImportedLayer& layer : read.layers)
+    layers.push_back({{"name", model::default_cut_layer(layer.layer).name},
+                      {"colour", layer.color},
+                      {"paths", layer.objects},
+                      {"layer", layer.layer},
+                      {"paint", layer.paint}});
   Json skipped = Json::object();
-  if (texts > 0) skipped["text"] = texts;
-  if (pictures > 0) skipped["image"] = pictures;
-  // The printed size when the root states one, else the view box in user units.
-  double width = drawing.width, height = drawing.height;
-  const bool printed = drawing.foreign && drawing.foreign->size_mm;
-  if (printed) std::tie(width, height) = *drawing.foreign->size_mm;
+  for (const auto& [kind, count] : read.skipped) skipped[kind] = count;
   return Json{{"kind", "svg"},
-              {"paths", paths},
-              {"width", written_number(width)},
-              {"height", written_number(height)},
-              {"units", printed ? "mm" : "user units"},
+              {"paths", read.objects},
+              {"width", written_number(read.page_w)},
+              {"height", written_number(read.page_h)},
+              {"units", "mm"},
               {"layers", layers},
               {"skipped", skipped},
-              {"warnings", Json::array()}};
+              {"warnings", read.warnings}};
+}
+
+// The file's name without its folders and drawing ending; "Imported drawing" when nothing is left.
+std::string drawing_name(std::string_view name) {
+  if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  for (std::string_view ending : {".svgz", ".svg", ".dxf"}) {
+    if (name.size() < ending.size()) continue;
+    std::string tail(name.substr(name.size() - ending.size()));
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (tail == ending) {
+      name.remove_suffix(ending.size());
+      break;
+    }
+  }
+  return name.empty() ? std::string("Imported drawing") : std::string(name);
+}
+
+// The drawing as a new Studio document with one sheet, and its embedded pictures.
+void add_document(Json& report, std::string_view name, const std::string& svg) {
+  const std::string title = drawing_name(name);
+  SvgDocument made = svg_document({{title, svg, {}, 96}}, {.id = "imported", .name = title});
+  if (!made.ok()) {
+    report["warnings"].push_back(made.error);
+    return;
+  }
+  Json assets = Json::array();
+  for (const ImportedPicture& picture : made.pictures)
+    assets.push_back({{"id", picture.asset_id}, {"mime", picture.mime}, {"data", model::base64_encode(picture.bytes)}});
+  report["document"] = model::to_json(*made.doc);
+  report["assets"] = assets;
 }
 
 }  // namespace
@@ -71,11 +93,15 @@ std::variant<Json, std::string> read_drawing_file(std::string_view name, std::st
   if (dxf) {
     DxfReadResult read = read_dxf(bytes);
     if (!read.ok()) return read.error;
-    return dxf_report(read.drawing);
+    Json report = dxf_report(read.drawing);
+    add_document(report, name, report["svg"].get<std::string>());
+    return report;
   }
-  SvgReadResult read = read_svg(bytes);
+  SvgImport read = import_svg(bytes);
   if (!read.ok()) return read.error;
-  return svg_report(read.drawing);
+  Json report = svg_report(read);
+  add_document(report, name, std::string(bytes));
+  return report;
 }
 
 }  // namespace corvane::writers

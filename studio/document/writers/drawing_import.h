@@ -12,8 +12,10 @@ namespace corvane::writers {
 inline constexpr std::size_t kMaxDrawingFile = 40u * 1024 * 1024;
 
 // {"kind", "paths", "width", "height", "units", "layers": [{"name", "colour", "paths"}], "skipped",
-// "warnings"} and, for a DXF, "svg"; or one sentence. `name` chooses the reader by its extension
-// (".dxf", else SVG).
+// "warnings"}, the drawing as a new Studio document ("document", its path nodes on cut layers by
+// colour, and "assets": [{"id", "mime", "data"}] of embedded pictures in Base64) and, for a DXF, "svg";
+// or one sentence. `name` chooses the reader by its extension (".dxf", else SVG). An SVG's layers also
+// name their cut "layer" and "paint" (stroke or fill).
 std::variant<Json, std::string> read_drawing_file(std::string_view name, std::string_view bytes);
 
 }  // namespace corvane::writers

@@ -31,7 +31,7 @@ int run_import_cli(const std::vector<std::string>& args, std::ostream& out, std:
     return 1;
   }
   Json report = std::get<Json>(std::move(read));
-  report.erase("svg");
+  for (const char* bulky : {"svg", "document", "assets"}) report.erase(bulky);
   if (parsed.args.has("--json")) {
     out << write_json_text(report) << "\n";
     return 0;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "studio/document/geometry/path_data.h"
+#include "studio/document/writers/xml_reader.h"
 
 namespace corvane::writers {
 namespace {
@@ -18,247 +19,9 @@ using geometry::Point;
 using geometry::Polygon;
 
 constexpr std::size_t kMaxText = 64u * 1024 * 1024;
-constexpr int kMaxDepth = 256;
+constexpr int kMaxDepth = kMaxXmlDepth;
 
-struct Node {
-  enum class Kind { element, comment, text } kind = Kind::element;
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> attributes;  // decoded
-  std::vector<std::unique_ptr<Node>> children;
-  std::size_t start = 0, end = 0;      // the whole node in the source
-  std::size_t open_end = 0;            // end of the opening tag
-  std::string text;                    // decoded text of text nodes
-
-  std::string_view attribute(std::string_view key) const {
-    for (const auto& [k, v] : attributes)
-      if (k == key) return v;
-    return {};
-  }
-  bool has(std::string_view key) const {
-    return std::any_of(attributes.begin(), attributes.end(), [&](const auto& a) { return a.first == key; });
-  }
-};
-
-void append_utf8(std::string& out, unsigned long code) {
-  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-std::string decode_entities(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '&') {
-      out += text[i];
-      continue;
-    }
-    std::size_t semi = text.find(';', i);
-    if (semi == std::string_view::npos || semi - i > 12) {
-      out += '&';
-      continue;
-    }
-    std::string_view name = text.substr(i + 1, semi - i - 1);
-    if (name == "amp") out += '&';
-    else if (name == "lt") out += '<';
-    else if (name == "gt") out += '>';
-    else if (name == "quot") out += '"';
-    else if (name == "apos") out += '\'';
-    else if (name.size() > 1 && name[0] == '#') {
-      unsigned long code = 0;
-      const bool hex = name[1] == 'x' || name[1] == 'X';
-      std::string_view digits = name.substr(hex ? 2 : 1);
-      auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
-      if (ec != std::errc{} || p != digits.data() + digits.size()) {
-        out += '&';
-        continue;
-      }
-      append_utf8(out, code);
-    } else {
-      out += '&';
-      continue;
-    }
-    i = semi;
-  }
-  return out;
-}
-
-bool is_name_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == ':' || c == '-' || c == '_' || c == '.' ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
-
-class Parser {
- public:
-  explicit Parser(std::string_view text) : s_(text) {}
-
-  // The document's root element, or the reason there is none.
-  std::unique_ptr<Node> parse_document(std::string& error) {
-    while (pos_ < s_.size()) {
-      skip_space();
-      if (starts("<?")) skip_past("?>");
-      else if (starts("<!--")) skip_past("-->");
-      else if (starts("<!DOCTYPE") || starts("<!doctype")) skip_doctype();
-      else if (starts("<")) break;
-      else if (pos_ < s_.size()) return fail(error);
-    }
-    if (pos_ >= s_.size()) return fail(error);
-    auto root = parse_element(0);
-    if (!root || failed_) return fail(error);
-    return root;
-  }
-
- private:
-  std::unique_ptr<Node> fail(std::string& error) {
-    error = "This file is not a readable SVG drawing.";
-    return nullptr;
-  }
-  bool starts(std::string_view token) const { return s_.substr(pos_).starts_with(token); }
-  void skip_space() {
-    while (pos_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[pos_]))) ++pos_;
-  }
-  void skip_past(std::string_view token) {
-    std::size_t at = s_.find(token, pos_);
-    pos_ = at == std::string_view::npos ? s_.size() : at + token.size();
-  }
-  void skip_doctype() {
-    int depth = 0;
-    for (; pos_ < s_.size(); ++pos_) {
-      if (s_[pos_] == '[') ++depth;
-      else if (s_[pos_] == ']') --depth;
-      else if (s_[pos_] == '>' && depth <= 0) {
-        ++pos_;
-        return;
-      }
-    }
-  }
-  std::string read_name() {
-    std::size_t begin = pos_;
-    while (pos_ < s_.size() && is_name_char(s_[pos_])) ++pos_;
-    return std::string(s_.substr(begin, pos_ - begin));
-  }
-
-  std::unique_ptr<Node> parse_element(int depth) {
-    if (depth > kMaxDepth) {
-      failed_ = true;
-      return nullptr;
-    }
-    auto node = std::make_unique<Node>();
-    node->start = pos_;
-    ++pos_;  // '<'
-    node->name = read_name();
-    if (node->name.empty()) {
-      failed_ = true;
-      return nullptr;
-    }
-    for (;;) {
-      skip_space();
-      if (pos_ >= s_.size()) {
-        failed_ = true;
-        return nullptr;
-      }
-      if (starts("/>")) {
-        pos_ += 2;
-        node->open_end = node->end = pos_;
-        return node;
-      }
-      if (s_[pos_] == '>') {
-        ++pos_;
-        break;
-      }
-      std::string key = read_name();
-      skip_space();
-      if (key.empty() || pos_ >= s_.size() || s_[pos_] != '=') {
-        failed_ = true;
-        return nullptr;
-      }
-      ++pos_;
-      skip_space();
-      if (pos_ >= s_.size() || (s_[pos_] != '"' && s_[pos_] != '\'')) {
-        failed_ = true;
-        return nullptr;
-      }
-      const char quote = s_[pos_++];
-      std::size_t close = s_.find(quote, pos_);
-      if (close == std::string_view::npos) {
-        failed_ = true;
-        return nullptr;
-      }
-      node->attributes.emplace_back(std::move(key), decode_entities(s_.substr(pos_, close - pos_)));
-      pos_ = close + 1;
-    }
-    node->open_end = pos_;
-    for (;;) {
-      if (pos_ >= s_.size()) {
-        failed_ = true;
-        return nullptr;
-      }
-      if (starts("</")) {
-        pos_ += 2;
-        std::string closing = read_name();
-        skip_space();
-        if (closing != node->name || pos_ >= s_.size() || s_[pos_] != '>') {
-          failed_ = true;
-          return nullptr;
-        }
-        ++pos_;
-        node->end = pos_;
-        return node;
-      }
-      if (starts("<!--")) {
-        auto comment = std::make_unique<Node>();
-        comment->kind = Node::Kind::comment;
-        comment->start = pos_;
-        skip_past("-->");
-        comment->end = pos_;
-        node->children.push_back(std::move(comment));
-      } else if (starts("<![CDATA[")) {
-        auto text = std::make_unique<Node>();
-        text->kind = Node::Kind::text;
-        text->start = pos_;
-        std::size_t close = s_.find("]]>", pos_);
-        std::size_t stop = close == std::string_view::npos ? s_.size() : close;
-        text->text = std::string(s_.substr(pos_ + 9, stop - std::min(stop, pos_ + 9)));
-        pos_ = close == std::string_view::npos ? s_.size() : close + 3;
-        text->end = pos_;
-        node->children.push_back(std::move(text));
-      } else if (starts("<?")) {
-        skip_past("?>");
-      } else if (s_[pos_] == '<') {
-        auto child = parse_element(depth + 1);
-        if (!child) return nullptr;
-        node->children.push_back(std::move(child));
-      } else {
-        auto text = std::make_unique<Node>();
-        text->kind = Node::Kind::text;
-        text->start = pos_;
-        std::size_t next = s_.find('<', pos_);
-        if (next == std::string_view::npos) next = s_.size();
-        text->text = decode_entities(s_.substr(pos_, next - pos_));
-        pos_ = next;
-        text->end = pos_;
-        node->children.push_back(std::move(text));
-      }
-    }
-  }
-
-  std::string_view s_;
-  std::size_t pos_ = 0;
-  bool failed_ = false;
-};
+using Node = XmlNode;
 
 // Numbers in attribute values: a leading number is read, anything unreadable counts as 0.
 double leading_number(std::string_view text) {
@@ -270,7 +33,9 @@ double leading_number(std::string_view text) {
   return value;
 }
 
-std::vector<double> number_list(std::string_view text) {
+}  // namespace
+
+std::vector<double> svg_number_list(std::string_view text) {
   std::vector<double> out;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -286,7 +51,7 @@ std::vector<double> number_list(std::string_view text) {
   return out;
 }
 
-Affine parse_transform(std::string_view text) {
+Affine parse_svg_transform(std::string_view text) {
   Affine result;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -298,7 +63,7 @@ Affine parse_transform(std::string_view text) {
     while (!name.empty() && (std::isspace(static_cast<unsigned char>(name.front())) || name.front() == ','))
       name.remove_prefix(1);
     while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.remove_suffix(1);
-    std::vector<double> v = number_list(text.substr(open + 1, close - open - 1));
+    std::vector<double> v = svg_number_list(text.substr(open + 1, close - open - 1));
     auto at = [&](std::size_t k, double fallback = 0) { return k < v.size() ? v[k] : fallback; };
     Affine step;
     if (name == "matrix" && v.size() >= 6) step = {v[0], v[1], v[2], v[3], v[4], v[5]};
@@ -313,6 +78,8 @@ Affine parse_transform(std::string_view text) {
   }
   return result;
 }
+
+namespace {
 
 std::string circle_path(double cx, double cy, double rx, double ry) {
   auto n = [](double v) { return std::to_string(v); };
@@ -336,7 +103,7 @@ struct Collector {
 
   void visit(const Node& node, const Affine& parent, std::vector<Polygon> clip, DrawingItem& item) const {
     if (node.kind != Node::Kind::element) return;
-    const Affine m = node.has("transform") ? geometry::then(parse_transform(node.attribute("transform")), parent)
+    const Affine m = node.has("transform") ? geometry::then(parse_svg_transform(node.attribute("transform")), parent)
                                            : parent;
     if (auto own = clip_of(node, m); !own.empty()) clip = std::move(own);
     auto number = [&](std::string_view key) { return leading_number(node.attribute(key)); };
@@ -344,7 +111,7 @@ struct Collector {
     if (name == "path") {
       add_contours(item, geometry::parse_path_data(node.attribute("d")).contours, m);
     } else if (name == "polygon" || name == "polyline") {
-      std::vector<double> v = number_list(node.attribute("points"));
+      std::vector<double> v = svg_number_list(node.attribute("points"));
       geometry::Contour contour;
       contour.closed = name == "polygon";
       for (std::size_t k = 0; k + 1 < v.size(); k += 2) contour.points.push_back({v[k], v[k + 1]});
@@ -411,7 +178,7 @@ std::string paint_of(const Node& node, std::string_view key) {
 void collect_clips(const Node& node, const Affine& parent, std::map<std::string, std::vector<Polygon>, std::less<>>& clips,
                    int depth) {
   if (node.kind != Node::Kind::element || depth > kMaxDepth) return;
-  const Affine m = node.has("transform") ? geometry::then(parse_transform(node.attribute("transform")), parent) : parent;
+  const Affine m = node.has("transform") ? geometry::then(parse_svg_transform(node.attribute("transform")), parent) : parent;
   if (node.name == "clipPath" && node.has("id")) {
     DrawingItem shapes;
     Collector collector;
@@ -463,7 +230,7 @@ DrawingLayer layer_of(std::string_view svg, const Node& group) {
   layer.colour = filled ? fill : !stroke.empty() && stroke != "none" ? stroke : "#000000";
   layer.operation = layer_operation(layer.label, filled);
   layer.stroke_width = stroke_width_of(layer.written_tag);
-  layer.transform = group.has("transform") ? parse_transform(group.attribute("transform")) : Affine{};
+  layer.transform = group.has("transform") ? parse_svg_transform(group.attribute("transform")) : Affine{};
   return layer;
 }
 
@@ -475,9 +242,12 @@ SvgReadResult read_svg(std::string_view svg) {
     result.error = "This drawing is too large to read.";
     return result;
   }
-  Parser parser(svg);
-  std::unique_ptr<Node> root = parser.parse_document(result.error);
-  if (!root) return result;
+  XmlReadResult xml = read_xml(svg, false);
+  if (!xml.ok()) {
+    result.error = xml.error;
+    return result;
+  }
+  const std::unique_ptr<Node>& root = xml.root;
   if (root->name != "svg") {
     result.error = "This file is not a readable SVG drawing.";
     return result;
@@ -487,7 +257,7 @@ SvgReadResult read_svg(std::string_view svg) {
   foreign.text = std::string(svg);
   for (const auto& [key, value] : root->attributes)
     if (key != "width" && key != "height" && key != "viewBox") drawing.svg_attributes.emplace_back(key, value);
-  std::vector<double> view_box = number_list(root->attribute("viewBox"));
+  std::vector<double> view_box = svg_number_list(root->attribute("viewBox"));
   Affine origin;
   if (view_box.size() == 4 && view_box[2] > 0 && view_box[3] > 0) {
     drawing.width = view_box[2];

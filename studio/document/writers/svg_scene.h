@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "studio/document/writers/drawing.h"
 
@@ -23,5 +24,10 @@ SvgReadResult read_svg(std::string_view svg);
 // A length attribute in millimetres ("mm", "cm", "in", "pt", or px at 96 per inch; no unit is px);
 // nothing when it does not start with a positive number.
 std::optional<double> length_in_mm(std::string_view value);
+
+// The numbers of a list separated by spaces or commas, up to the first that is not a number.
+std::vector<double> svg_number_list(std::string_view text);
+// A transform list (matrix, translate, scale, rotate about a point, skewX, skewY) as one map.
+geometry::Affine parse_svg_transform(std::string_view text);
 
 }  // namespace corvane::writers

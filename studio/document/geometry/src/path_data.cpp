@@ -49,43 +49,88 @@ int glyph_pieces(double wanted) {
 
 Point lerp(Point a, Point b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
-class PathDataReader {
- public:
-  explicit PathDataReader(std::string_view data) : text_(data) {}
+// The centre form of an SVG arc from p0 to p (radii scaled up when too small); nothing when the arc is
+// no arc (same end points) or a line (a zero radius).
+struct ArcCentre {
+  Point centre;
+  double rx = 0, ry = 0;
+  double cos_phi = 1, sin_phi = 0;
+  double theta1 = 0, delta = 0;  // radians
+  Point at(double theta) const {
+    double ex = rx * std::cos(theta), ey = ry * std::sin(theta);
+    return {centre.x + cos_phi * ex - sin_phi * ey, centre.y + sin_phi * ex + cos_phi * ey};
+  }
+  Point tangent(double theta) const {
+    double ex = -rx * std::sin(theta), ey = ry * std::cos(theta);
+    return {cos_phi * ex - sin_phi * ey, sin_phi * ex + cos_phi * ey};
+  }
+};
 
-  PathDataResult read() {
-    PathDataResult result;
+std::optional<ArcCentre> arc_centre(Point p0, double rx, double ry, double rotation_deg, bool large, bool sweep,
+                                    Point p) {
+  rx = std::abs(rx);
+  ry = std::abs(ry);
+  if (distance(p0, p) <= 1e-12 || rx <= 1e-12 || ry <= 1e-12) return std::nullopt;
+  double phi = rotation_deg * std::numbers::pi / 180;
+  double cs = std::cos(phi), sn = std::sin(phi);
+  double hx = (p0.x - p.x) / 2, hy = (p0.y - p.y) / 2;
+  double x1 = cs * hx + sn * hy, y1 = -sn * hx + cs * hy;
+  double lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);
+  if (lambda > 1) {
+    rx *= std::sqrt(lambda);
+    ry *= std::sqrt(lambda);
+  }
+  double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
+  double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+  double k = std::sqrt(std::max(0.0, num / den)) * (large == sweep ? -1 : 1);
+  double cxp = k * rx * y1 / ry, cyp = -k * ry * x1 / rx;
+  ArcCentre arc;
+  arc.centre = {cs * cxp - sn * cyp + (p0.x + p.x) / 2, sn * cxp + cs * cyp + (p0.y + p.y) / 2};
+  arc.rx = rx;
+  arc.ry = ry;
+  arc.cos_phi = cs;
+  arc.sin_phi = sn;
+  arc.theta1 = std::atan2((y1 - cyp) / ry, (x1 - cxp) / rx);
+  double theta2 = std::atan2((-y1 - cyp) / ry, (-x1 - cxp) / rx);
+  arc.delta = theta2 - arc.theta1;
+  if (sweep && arc.delta < 0) arc.delta += 2 * std::numbers::pi;
+  if (!sweep && arc.delta > 0) arc.delta -= 2 * std::numbers::pi;
+  return arc;
+}
+
+// Reads path data command by command and hands each drawing step to the sink in absolute coordinates:
+// move(p), line(p0, p), cubic(p0, c1, c2, p), quadratic(p0, c1, p), arc(p0, rx, ry, rotation, large,
+// sweep, p) and close(). Stops at the first fault with its sentence; the sink keeps what came before.
+template <class Sink>
+class PathCommandReader {
+ public:
+  PathCommandReader(std::string_view data, Sink& sink) : text_(data), sink_(sink) {}
+
+  // Empty when the whole text was read, else the sentence of the fault.
+  const char* read() {
     skip_separators();
-    if (at_end()) return result;
-    if ((text_[at_] | 0x20) != 'm') return fail(kMustStartWithM);
+    if (at_end()) return nullptr;
+    if ((text_[at_] | 0x20) != 'm') return kMustStartWithM;
     char command = 0;
     while (true) {
       skip_separators();
       if (at_end()) break;
       char c = text_[at_];
       if (starts_number(c)) {
-        if (command == 0 || (command | 0x20) == 'z') return fail(kNotValid);
+        if (command == 0 || (command | 0x20) == 'z') return kNotValid;
         if (command == 'M') command = 'L';  // pairs after a move draw lines
         if (command == 'm') command = 'l';
       } else {
-        if (arity(c) < 0) return fail(kNotValid);
+        if (arity(c) < 0) return kNotValid;
         command = c;
         ++at_;
       }
-      if (!run(command)) return fail(kNotValid);
+      if (!run(command)) return kNotValid;
     }
-    finish_contour();
-    result.contours = std::move(contours_);
-    return result;
+    return nullptr;
   }
 
  private:
-  PathDataResult fail(const char* message) {
-    PathDataResult result;
-    result.error = message;
-    return result;
-  }
-
   bool at_end() const { return at_ >= text_.size(); }
 
   void skip_separators() {
@@ -127,26 +172,35 @@ class PathDataReader {
     bool relative = command == lower;
     Point base = relative ? pen_ : Point{};
     auto at = [&](int i) { return Point{base.x + v[i], base.y + v[i + 1]}; };
+    Point to = pen_;
     switch (lower) {
       case 'm':
-        finish_contour();
-        pen_ = at(0);
-        start_ = pen_;
-        current_.points.push_back(pen_);
+        to = at(0);
+        start_ = to;
+        sink_.move(to);
         break;
-      case 'l': line_to(at(0)); break;
-      case 'h': line_to({(relative ? pen_.x : 0) + v[0], pen_.y}); break;
-      case 'v': line_to({pen_.x, (relative ? pen_.y : 0) + v[0]}); break;
-      case 'c': cubic_to(at(0), at(2), at(4)); break;
-      case 's': cubic_to(smooth_control('c'), at(0), at(2)); break;
-      case 'q': quadratic_to(at(0), at(2)); break;
-      case 't': quadratic_to(smooth_control('q'), at(0)); break;
-      case 'a': arc_to(v[0], v[1], v[2], v[3] != 0, v[4] != 0, at(5)); break;
-      case 'z': close(); break;
+      case 'l': to = at(0); sink_.line(pen_, to); break;
+      case 'h': to = {(relative ? pen_.x : 0) + v[0], pen_.y}; sink_.line(pen_, to); break;
+      case 'v': to = {pen_.x, (relative ? pen_.y : 0) + v[0]}; sink_.line(pen_, to); break;
+      case 'c': to = at(4); curve('c', at(0), at(2), to); break;
+      case 's': to = at(2); curve('c', smooth_control('c'), at(0), to); break;
+      case 'q': to = at(2); curve('q', at(0), at(0), to); break;
+      case 't': to = at(0); { Point c = smooth_control('q'); curve('q', c, c, to); } break;
+      case 'a': to = at(5); sink_.arc(pen_, v[0], v[1], v[2], v[3] != 0, v[4] != 0, to); break;
+      case 'z': to = start_; sink_.close(); break;
       default: return false;
     }
     if (lower != 'c' && lower != 's' && lower != 'q' && lower != 't') last_curve_ = 0;
+    pen_ = to;
     return true;
+  }
+
+  // A cubic (c1, c2) or a quadratic (c1 only) from the pen to p.
+  void curve(char kind, Point c1, Point c2, Point p) {
+    if (kind == 'c') sink_.cubic(pen_, c1, c2, p);
+    else sink_.quadratic(pen_, c1, p);
+    control_ = kind == 'c' ? c2 : c1;
+    last_curve_ = kind;
   }
 
   // The reflection of the last control point when the previous command was the same kind of curve.
@@ -155,21 +209,30 @@ class PathDataReader {
     return {2 * pen_.x - control_.x, 2 * pen_.y - control_.y};
   }
 
-  void begin_drawing() {
-    if (current_.points.empty()) current_.points.push_back(pen_);
+  std::string_view text_;
+  Sink& sink_;
+  std::size_t at_ = 0;
+  Point pen_;
+  Point start_;
+  Point control_;
+  char last_curve_ = 0;  // 'c' after C or S, 'q' after Q or T
+};
+
+// Flattens what the reader hands over into contours.
+class FlatteningSink {
+ public:
+  void move(Point p) {
+    finish_contour();
+    current_.points.push_back(p);
   }
 
-  void add(Point p) { current_.points.push_back(p); }
-
-  void line_to(Point p) {
-    begin_drawing();
+  void line(Point p0, Point p) {
+    begin_drawing(p0);
     add(p);
-    pen_ = p;
   }
 
-  void cubic_to(Point c1, Point c2, Point p) {
-    begin_drawing();
-    Point p0 = pen_;
+  void cubic(Point p0, Point c1, Point c2, Point p) {
+    begin_drawing(p0);
     int n = curve_pieces(distance(p0, c1) + distance(c1, c2) + distance(c2, p));
     // Forward differences of a t³ + b t² + c t + p0 at steps of h: three additions per point.
     double h = 1.0 / n;
@@ -188,14 +251,10 @@ class PathDataReader {
       add(f);
     }
     add(p);
-    pen_ = p;
-    control_ = c2;
-    last_curve_ = 'c';
   }
 
-  void quadratic_to(Point c1, Point p) {
-    begin_drawing();
-    Point p0 = pen_;
+  void quadratic(Point p0, Point c1, Point p) {
+    begin_drawing(p0);
     int n = curve_pieces(distance(p0, c1) + distance(c1, p));
     // Forward differences of a t² + b t + p0.
     double h = 1.0 / n;
@@ -209,83 +268,113 @@ class PathDataReader {
       add(f);
     }
     add(p);
-    pen_ = p;
-    control_ = c1;
-    last_curve_ = 'q';
   }
 
-  // Endpoint to centre conversion of an elliptical arc, radii scaled up when too small.
-  void arc_to(double rx, double ry, double rotation_deg, bool large, bool sweep, Point p) {
-    begin_drawing();
-    Point p0 = pen_;
-    rx = std::abs(rx);
-    ry = std::abs(ry);
+  void arc(Point p0, double rx, double ry, double rotation_deg, bool large, bool sweep, Point p) {
+    begin_drawing(p0);
     if (distance(p0, p) <= 1e-12) return;
-    if (rx <= 1e-12 || ry <= 1e-12) return line_to(p);
-    double phi = rotation_deg * std::numbers::pi / 180;
-    double cs = std::cos(phi), sn = std::sin(phi);
-    double hx = (p0.x - p.x) / 2, hy = (p0.y - p.y) / 2;
-    double x1 = cs * hx + sn * hy, y1 = -sn * hx + cs * hy;
-    double lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);
-    if (lambda > 1) {
-      rx *= std::sqrt(lambda);
-      ry *= std::sqrt(lambda);
-    }
-    double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
-    double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
-    double k = std::sqrt(std::max(0.0, num / den)) * (large == sweep ? -1 : 1);
-    double cxp = k * rx * y1 / ry, cyp = -k * ry * x1 / rx;
-    double cx = cs * cxp - sn * cyp + (p0.x + p.x) / 2;
-    double cy = sn * cxp + cs * cyp + (p0.y + p.y) / 2;
-    double theta1 = std::atan2((y1 - cyp) / ry, (x1 - cxp) / rx);
-    double theta2 = std::atan2((-y1 - cyp) / ry, (-x1 - cxp) / rx);
-    double delta = theta2 - theta1;
-    if (sweep && delta < 0) delta += 2 * std::numbers::pi;
-    if (!sweep && delta > 0) delta -= 2 * std::numbers::pi;
+    std::optional<ArcCentre> arc = arc_centre(p0, rx, ry, rotation_deg, large, sweep, p);
+    if (!arc) return add(p);
     // Steps as for a circle of the larger radius over the same sweep.
-    int steps = arc_steps(std::max(rx, ry), delta, kChordTolerance);
+    int steps = arc_steps(std::max(arc->rx, arc->ry), arc->delta, kChordTolerance);
     // The unit vector at each step turns by the step angle: one sine and cosine for the whole arc.
-    double turn_cos = std::cos(delta / steps), turn_sin = std::sin(delta / steps);
-    double ux = std::cos(theta1), uy = std::sin(theta1);
+    double turn_cos = std::cos(arc->delta / steps), turn_sin = std::sin(arc->delta / steps);
+    double ux = std::cos(arc->theta1), uy = std::sin(arc->theta1);
     for (int i = 1; i < steps; ++i) {
       double next_x = ux * turn_cos - uy * turn_sin;
       uy = ux * turn_sin + uy * turn_cos;
       ux = next_x;
-      double ex = rx * ux, ey = ry * uy;
-      add({cx + cs * ex - sn * ey, cy + sn * ex + cs * ey});
+      double ex = arc->rx * ux, ey = arc->ry * uy;
+      add({arc->centre.x + arc->cos_phi * ex - arc->sin_phi * ey, arc->centre.y + arc->sin_phi * ex + arc->cos_phi * ey});
     }
     add(p);
-    pen_ = p;
   }
 
   void close() {
-    if (!current_.points.empty()) {
-      if (current_.points.size() > 1 && distance(current_.points.back(), current_.points.front()) <= 1e-9)
-        current_.points.pop_back();
-      current_.closed = true;
-      finish_contour();
-    }
-    pen_ = start_;
+    if (current_.points.empty()) return;
+    if (current_.points.size() > 1 && distance(current_.points.back(), current_.points.front()) <= 1e-9)
+      current_.points.pop_back();
+    current_.closed = true;
+    finish_contour();
   }
+
+  std::vector<Contour> done() {
+    finish_contour();
+    return std::move(contours_);
+  }
+
+ private:
+  void begin_drawing(Point pen) {
+    if (current_.points.empty()) current_.points.push_back(pen);
+  }
+
+  void add(Point p) { current_.points.push_back(p); }
 
   void finish_contour() {
     if (current_.points.size() > 1) contours_.push_back(std::move(current_));
     current_ = {};
   }
 
-  std::string_view text_;
-  std::size_t at_ = 0;
   std::vector<Contour> contours_;
   Contour current_;
-  Point pen_;
-  Point start_;
-  Point control_;
-  char last_curve_ = 0;  // 'c' after C or S, 'q' after Q or T
+};
+
+// Keeps curves as cubic handles: quadratics are raised to cubics, arcs become cubics of at most a
+// quarter turn each.
+class CurveSink {
+ public:
+  void move(Point p) { builder_.move(p); }
+  void line(Point, Point p) { builder_.line(p); }
+  void cubic(Point, Point c1, Point c2, Point p) { builder_.cubic(c1, c2, p); }
+  void quadratic(Point p0, Point c, Point p) {
+    builder_.cubic(lerp(p0, c, 2.0 / 3), lerp(p, c, 2.0 / 3), p);
+  }
+  void arc(Point p0, double rx, double ry, double rotation_deg, bool large, bool sweep, Point p) {
+    if (distance(p0, p) <= 1e-12) return;
+    std::optional<ArcCentre> arc = arc_centre(p0, rx, ry, rotation_deg, large, sweep, p);
+    if (!arc) {
+      builder_.line(p);
+      return;
+    }
+    const double quarter = std::numbers::pi / 2;
+    int pieces = static_cast<int>(std::clamp(std::ceil(std::abs(arc->delta) / quarter - 1e-12), 1.0, 4.0));
+    double step = arc->delta / pieces;
+    double k = 4.0 / 3.0 * std::tan(step / 4);
+    for (int i = 0; i < pieces; ++i) {
+      double a0 = arc->theta1 + step * i, a1 = a0 + step;
+      Point q0 = arc->at(a0), t0 = arc->tangent(a0), t1 = arc->tangent(a1);
+      Point q1 = i + 1 == pieces ? p : arc->at(a1);
+      builder_.cubic({q0.x + k * t0.x, q0.y + k * t0.y}, {q1.x - k * t1.x, q1.y - k * t1.y}, q1);
+    }
+  }
+  void close() { builder_.close(); }
+  std::vector<Subpath> done() { return builder_.done(); }
+
+ private:
+  PathBuilder builder_;
 };
 
 }  // namespace
 
-PathDataResult parse_path_data(std::string_view data) { return PathDataReader(data).read(); }
+PathDataResult parse_path_data(std::string_view data) {
+  FlatteningSink sink;
+  PathDataResult result;
+  if (const char* fault = PathCommandReader(data, sink).read()) {
+    result.error = fault;
+    return result;
+  }
+  result.contours = sink.done();
+  return result;
+}
+
+PathCurvesResult parse_path_curves(std::string_view data) {
+  CurveSink sink;
+  PathCurvesResult result;
+  result.complete = PathCommandReader(data, sink).read() == nullptr;
+  result.subpaths = sink.done();
+  return result;
+}
+
 
 void append_polygon_path_data(std::string& out, std::span<const Point> polygon, Point offset) {
   if (polygon.empty()) return;
