@@ -73,6 +73,9 @@ struct Field {
   bool shuffle = false;              // Randomise draws it over its whole range, also in the last draw
   std::string_view editor = {};      // text fields: "font" (the font picker) or "multiline"; empty: plain
   std::string_view placeholder = {};
+  bool (*offered)(const R&, std::string_view value) = nullptr;  // a choice's values this record allows; null: all
+  std::string (*note_for)(const R&) = nullptr;                   // a sentence under the field; empty: none
+  std::string_view sample = {};                                  // font fields: the text the picker previews
 };
 
 // The accessor of a member, or of a member of a member: `ref<Box, &Box::width>`,

@@ -47,6 +47,7 @@ struct SchemaField {
   std::string placeholder;
   int max_length = 0;
   bool multiline = false;
+  std::string sample;  // font fields: the text the font picker previews
 };
 
 struct SchemaSection {
@@ -110,6 +111,8 @@ struct Definition {
   Help help;
   std::function<Json(const Json& record, double factor)> scale;  // optional: without it never resized
   std::function<Json(const model::DesignParams&, const model::BuildResult&)> assembly_plan;  // optional
+  // Switches a reload turns off (besides "sheet.labels", which every generator's reload turns off).
+  std::vector<std::string> off_on_load;
 };
 
 // A record for the definition from anything stored: migrated when it carries an older version, deep

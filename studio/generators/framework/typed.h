@@ -161,6 +161,7 @@ SchemaField schema_field(const fields::Field<R>& f) {
   out.shuffle = f.shuffle;
   out.randomised = f.randomise == fields::RandomiseRule::drawn;
   out.placeholder = std::string(f.placeholder);
+  out.sample = std::string(f.sample);
   for (const fields::Choice& c : f.choices) out.options.push_back({std::string(c.value), std::string(c.label), std::string(c.title)});
   if (!f.choices.empty()) {
     out.kind = "choice";
@@ -207,9 +208,18 @@ void use_field_table(Definition& definition, std::span<const fields::Field<R>> t
     ViewState view;
     for (const fields::Field<R>& f : table) {
       if (f.section.empty()) continue;
-      if (f.shown == nullptr || f.shown(r)) view.visible.emplace_back(f.key);
-      if (f.label_for == nullptr) continue;
-      if (const std::string_view label = f.label_for(r); !label.empty()) view.labels[std::string(f.key)] = label;
+      const std::string key(f.key);
+      if (f.shown == nullptr || f.shown(r)) view.visible.push_back(key);
+      if (f.label_for != nullptr)
+        if (const std::string_view label = f.label_for(r); !label.empty()) view.labels[key] = label;
+      if (f.note_for != nullptr)
+        if (std::string note = f.note_for(r); !note.empty()) view.notes[key] = std::move(note);
+      if (f.offered != nullptr) {
+        Json offered = Json::array();
+        for (const fields::Choice& c : f.choices)
+          if (f.offered(r, c.value)) offered.push_back(c.value);
+        view.options[key] = std::move(offered);
+      }
     }
     return view;
   };

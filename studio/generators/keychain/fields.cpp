@@ -37,12 +37,13 @@ const auto kOwn = std::to_array<F>({
      .label = "Name", .help = "The name on the keychain; a batch sets one per name on the list.",
      .placeholder = "Type a name"},
     {.key = "font", .type = FieldType::text, .access = {.text = &fields::ref<K, &K::font>}, .hi = 80, .section = "name",
-     .label = "Font", .shown = &has_text, .shuffle = true, .editor = "font"},
+     .label = "Font", .shown = &has_text, .shuffle = true, .editor = "font", .sample = "Emma"},
     {.key = "textSize", .access = {.number = &fields::ref<K, &K::textSize>}, .lo = 3, .hi = 60, .section = "name",
      .label = "Letter height", .unit = "mm", .step = 0.5,
      .help = "The tallest the letters are set; a long name is made smaller to fit.", .shown = &has_text},
     {.key = "mark", .type = FieldType::choice, .access = {.text = &fields::ref<K, &K::mark>}, .choices = kMarks,
-     .section = "name", .label = "Lettering", .shown = &has_text},
+     .section = "name", .label = "Lettering", .shown = &has_text,
+     .note_for = [](const K& p) { return cut_letters_note(p.mark, p.font); }},
     {.key = "ringD", .access = {.number = &fields::ref<K, &K::ringD>}, .lo = 2, .hi = 15, .section = "ring",
      .label = "Ring hole", .unit = "mm", .step = 0.5, .help = "The hole for the split ring or the chain."},
     {.key = "tab", .type = FieldType::flag, .access = {.flag = &fields::ref<K, &K::tab>}, .section = "ring",
@@ -57,5 +58,10 @@ const auto kFields = generators::join_fields(kOwn, generators::common_fields<K>(
 }  // namespace
 
 std::span<const fields::Field<KeychainParams>> keychain_fields() { return kFields; }
+
+std::string cut_letters_note(std::string_view mark, std::string_view font) {
+  if (mark != "cut" || font.find("stencil") != std::string_view::npos) return {};
+  return "Cut-out letters lose the middles of letters such as o, a and e; a stencil font keeps them.";
+}
 
 }  // namespace corvane::keychain

@@ -4,6 +4,7 @@
 // its own to glue on.
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "studio/generators/fields/field_table.h"
 #include "studio/generators/framework/definition.h"
@@ -24,6 +25,10 @@ struct KeychainParams : generators::CommonParams {
 };
 
 std::span<const fields::Field<KeychainParams>> keychain_fields();
+
+// The note under a lettering choice: letters cut out of the piece lose their closed middles unless the
+// font is a stencil.
+std::string cut_letters_note(std::string_view mark, std::string_view font);
 
 // The build: the body, and for raised lettering the welded letters as a second part.
 model::BuildResult build_keychain(const KeychainParams& p, const generators::BuildContext& context);

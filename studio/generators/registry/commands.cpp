@@ -1,6 +1,7 @@
 #include "studio/generators/registry/commands.h"
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -77,6 +78,7 @@ Json field_json(const SchemaField& f) {
   if (!f.placeholder.empty()) out["placeholder"] = f.placeholder;
   if (f.max_length > 0) out["maxLength"] = f.max_length;
   if (f.multiline) out["multiline"] = true;
+  if (!f.sample.empty()) out["sample"] = f.sample;
   return out;
 }
 
@@ -149,7 +151,9 @@ std::string sheet_status(const Arranged& a) {
 
 // One answer per change: what the panels, the checks and the canvas show for the record.
 Json editor_json(const Definition& d, const Arranged& a) {
-  const ViewState view = d.view(a.params);
+  ViewState view = d.view(a.params);
+  // A design is resized to fit sheets only by a generator that knows how to scale it.
+  if (!d.scale && find_field(d, "fit.mode") != nullptr) view.options["fit.mode"] = Json::array({"off", "auto"});
   Json stats = Json::array();
   for (const model::StatLine& s : a.result.stats) stats.push_back(Json{{"label", s.label}, {"value", s.value}});
   Json out{{"view", Json{{"visible", view.visible}, {"labels", view.labels}, {"options", view.options}, {"notes", view.notes}}},
@@ -198,6 +202,13 @@ std::vector<std::string> strings_arg(const Args& args, std::string_view key, std
   return out;
 }
 
+// A record opened again in the editor, with the switches that never survive a reload turned off.
+model::DesignParams reloaded(const Definition& d, const model::DesignParams& p) {
+  Json record = with_value_at(p.json(), "sheet.labels", false);
+  for (const std::string& key : d.off_on_load) record = with_value_at(std::move(record), key, false);
+  return merge(d, record);
+}
+
 // An editor numbers its requests on a channel of its own (`job: {channel, id}`). A record sent only to be
 // arranged again is dropped once a newer request of its channel has arrived, before its build and
 // after it; a change always runs, as it makes the record the next change builds on.
@@ -226,6 +237,7 @@ void add_editor_commands(commands::CommandTable& table, const ContextSource& con
     const auto stale = [&] { return droppable && !newest->is_newest(job->channel, job->id); };
     if (job && !newest->arrive(job->channel, job->id) && droppable) return superseded();
     model::DesignParams p = params_arg(d, args);
+    if (args.has("load") && args.boolean("load")) p = reloaded(d, p);
     bool answer_params = !args.has("params") || p.json() != args.value("params");
     std::string toast;
     if (args.has("change")) {
@@ -235,8 +247,13 @@ void add_editor_commands(commands::CommandTable& table, const ContextSource& con
       answer_params = true;
     }
     if (stale()) return superseded();
-    Json out = editor_json(d, arrange_generator(d, p, context()));
+    const auto started = std::chrono::steady_clock::now();
+    const Arranged arranged = arrange_generator(d, p, context());
+    // The build's own time, which the editor's pace goes by.
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (stale()) return superseded();
+    Json out = editor_json(d, arranged);
+    out["ms"] = round_to_micron(ms);
     if (answer_params) out["params"] = p.json();
     if (!toast.empty()) out["toast"] = toast;
     return out;

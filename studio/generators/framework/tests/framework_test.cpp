@@ -32,9 +32,11 @@ const auto kOwn = std::to_array<F>({
     {.key = "count", .type = fields::FieldType::integer, .access = {.integer = &fields::ref<Squares, &Squares::count>},
      .lo = 1, .hi = kMaxCount, .section = "main", .label = "Count"},
     {.key = "style", .type = fields::FieldType::choice, .access = {.text = &fields::ref<Squares, &Squares::style>},
-     .choices = kStyles, .section = "main", .label = "Style", .shuffle = true},
+     .choices = kStyles, .section = "main", .label = "Style", .shuffle = true,
+     .offered = [](const Squares& q, std::string_view v) { return v != "thick" || q.size >= 10; }},
     {.key = "dots", .type = fields::FieldType::flag, .access = {.flag = &fields::ref<Squares, &Squares::dots>},
-     .section = "main", .label = "Dots", .advanced = true},
+     .section = "main", .label = "Dots", .advanced = true,
+     .note_for = [](const Squares& q) { return q.dots ? "Dots are engraved." : std::string(); }},
 });
 const auto kFields = join_fields(kOwn, common_fields<Squares>());
 constexpr std::array<SectionLayout, 2> kSections{{{"main", "Main", "dimensions"}, {"material", "Material", "material"}}};
@@ -176,6 +178,16 @@ TEST(Schema, AdvancedFieldsSitInTheFold) {
   EXPECT_TRUE(find_field(d, "dots")->advanced);       // says so
   EXPECT_TRUE(find_field(d, "clearance")->advanced);  // a fine adjustment by its name
   EXPECT_FALSE(find_field(d, "size")->advanced);
+}
+
+TEST(Schema, TheViewListsTheOfferedChoicesAndTheNotesOfTheRecord) {
+  const Definition d = squares();
+  const ViewState plain = d.view(merge(d, Json::object()));
+  EXPECT_EQ(plain.options["style"], Json::array({"plain", "thick", "big"}));
+  EXPECT_FALSE(plain.notes.contains("dots"));
+  const ViewState small = d.view(merge(d, Json{{"size", 6}, {"dots", true}}));
+  EXPECT_EQ(small.options["style"], Json::array({"plain", "big"}));
+  EXPECT_EQ(small.notes["dots"], "Dots are engraved.");
 }
 
 TEST(AutoFix, StopsAfterEightRounds) {

@@ -58,13 +58,29 @@ TEST_F(GeneratorCommands, AnArrangementANewerRequestReplacedIsDroppedButAChangeA
     more["job"] = Json{{"channel", "editor-1"}, {"id", id}};
     return call("generator_update", more);
   };
-  EXPECT_TRUE(update(2, Json::object()).contains("layout"));
+  EXPECT_TRUE(update(2, Json::object())["ms"].is_number());  // the build's own time
   EXPECT_EQ(update(1, Json::object())["error"], "A newer change replaced this one.");
   EXPECT_EQ(update(1, Json{{"change", Json{{"W", 50}}}})["params"]["W"], 50);
   EXPECT_TRUE(update(3, Json::object()).contains("layout"));
   // Another editor's numbers are its own, and a request without a number is always answered.
   EXPECT_TRUE(call("generator_update", Json{{"id", "keychain"}, {"job", Json{{"channel", "editor-2"}, {"id", 1}}}}).contains("layout"));
   EXPECT_TRUE(call("generator_update", Json{{"id", "keychain"}}).contains("layout"));
+}
+
+TEST_F(GeneratorCommands, TheViewCarriesNotesAndAReloadTurnsOffTheLabels) {
+  const auto note = [&](const Json& change) {
+    const Json view = call("generator_update", Json{{"id", "keychain"}, {"change", change}})["view"];
+    return view["notes"].value("mark", std::string());
+  };
+  EXPECT_EQ(note(Json{{"mark", "engrave"}}), "");
+  EXPECT_NE(note(Json{{"mark", "cut"}}).find("stencil font"), std::string::npos);
+  EXPECT_EQ(note(Json{{"mark", "cut"}, {"font", "allerta-stencil"}}), "");
+  const Json schema = call("generator_schema", Json{{"id", "charm"}});
+  EXPECT_EQ(schema["sections"][1]["fields"][1]["sample"], "Ava");
+  const Json labelled = call("generator_update", Json{{"id", "charm"}, {"change", Json{{"sheet.labels", true}}}})["params"];
+  ASSERT_EQ(labelled["sheet"]["labels"], true);
+  EXPECT_FALSE(call("generator_update", Json{{"id", "charm"}, {"params", labelled}}).contains("params"));
+  EXPECT_EQ(call("generator_update", Json{{"id", "charm"}, {"params", labelled}, {"load", true}})["params"]["sheet"]["labels"], false);
 }
 
 TEST_F(GeneratorCommands, ExportAndBatch) {

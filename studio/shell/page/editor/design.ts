@@ -68,7 +68,7 @@ export function useDesign(bridge: Bridge, engine: SectionEngine, toaster: Toaste
         engine.presets().then((gallery) => offer({ gallery }), () => {});
         // A project file handed over from another section opens instead of the autosaved record.
         const opened = engine.takeOpened ? await engine.takeOpened().catch(() => null) : null;
-        const start = opened?.params ?? (stored ? await engine.merge(stored.params).catch(() => base) : base);
+        const start = opened?.params ?? (stored ? await (engine.restore ? engine.restore(stored.params) : engine.merge(stored.params)).catch(() => base) : base);
         if (opened) toaster.show(`Opened ${opened.name}`, 'ok');
         history.current = new History(start);
         setCatalogue((c) => ({ ...c, defaults: base, panels }));
@@ -104,7 +104,7 @@ export function useDesign(bridge: Bridge, engine: SectionEngine, toaster: Toaste
     try {
       const started = performance.now();
       const answer = await engine.update(h.params, queued.change, queued.material);
-      layout.buildMs.current = performance.now() - started;
+      layout.buildMs.current = answer.buildMs ?? performance.now() - started;
       if (!answer.params) return;
       // Both in one render: the record and its layout reach the screen together.
       layout.prepare(answer.params, answer.arranged);

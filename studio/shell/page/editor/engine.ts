@@ -160,6 +160,8 @@ export interface Updated {
   arranged: Arranged;
   // What a choice's change told the maker (several fields changed with it).
   toast?: string;
+  // How long the engine took to build and arrange it, when it says; the editor's pace goes by it.
+  buildMs?: number;
 }
 
 export interface StandardSize {
@@ -263,6 +265,8 @@ export interface SectionEngine {
   baseName(params: Params): string;
   // A stored or partial record made whole (defaults under it, older shapes migrated).
   merge(stored: Params): Promise<Params>;
+  // The autosaved record opened again: made whole, with the switches that never survive a reload off.
+  restore?(stored: Params): Promise<Params>;
   fix(params: Params, code: string, fixId: string): Promise<Params>;
   autofix(params: Params): Promise<{ params: Params; applied: unknown[] }>;
   // A new idea that keeps the locked fields.

@@ -37,8 +37,8 @@ export function useLayout(engine: SectionEngine, params: Params | null): Layout 
     const run = () => {
       const started = performance.now();
       engine.update(params).then(
-        ({ arranged: answer }) => {
-          buildMs.current = performance.now() - started;
+        ({ arranged: answer, buildMs: engineMs }) => {
+          buildMs.current = engineMs ?? performance.now() - started;
           if (builds.current.isNewest(id)) setArranged(answer);
         },
         // A request the engine dropped for a newer one has nothing to show.

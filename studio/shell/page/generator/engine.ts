@@ -12,6 +12,7 @@ interface GeneratorUpdate extends EngineUpdate {
   view?: GeneratorView;
   toast?: string;
   notice?: string;
+  ms?: number;
 }
 
 interface StoredPreset {
@@ -63,7 +64,10 @@ export function generatorEngine(bridge: Bridge, schema: SchemaWithChoices): Sect
   const keys = schemaKeys(schema);
   const toUpdated = (answer: GeneratorUpdate) => {
     const form = viewForm(answer.view, keys);
-    return { params: answer.params ?? null, arranged: { ...toArranged(answer), ...(form ? { form } : {}) }, ...(answer.toast ? { toast: answer.toast } : {}) };
+    return {
+      params: answer.params ?? null, arranged: { ...toArranged(answer), ...(form ? { form } : {}) },
+      ...(answer.toast ? { toast: answer.toast } : {}), ...(typeof answer.ms === 'number' ? { buildMs: answer.ms } : {}),
+    };
   };
   const merge = async (stored: Params) => (await call<GeneratorUpdate>('generator_update', { params: stored, v: schema.version })).params ?? stored;
   const drawings = new Map<string, Promise<string>>();
@@ -89,6 +93,7 @@ export function generatorEngine(bridge: Bridge, schema: SchemaWithChoices): Sect
     panels: async () => schemaPanels(schema),
     choices: async () => generatorChoices(schema),
     merge,
+    restore: async (stored) => (await call<GeneratorUpdate>('generator_update', { params: stored, v: schema.version, load: true })).params ?? stored,
     pace: GENERATOR_PACE,
     update: async (params, change, material) => toUpdated(await call<GeneratorUpdate>('generator_update', {
       params, job: { channel, id: (job += 1) }, ...(change ? { change: dottedChange(change) } : {}), ...(material ? { material } : {}),
