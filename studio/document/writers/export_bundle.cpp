@@ -502,7 +502,7 @@ ExportBundle export_drawing(const Drawing& source, const ExportSettings& setting
         skipped += dxf.skipped;
         pages.push_back(std::move(dxf.dxf));
       } else {
-        Lbrn2Result project = write_lbrn2(page);
+        Lbrn2Result project = write_lbrn2(page, settings.laser);
         skipped += project.skipped;
         pages.push_back(std::move(project.xml));
       }

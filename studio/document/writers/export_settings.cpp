@@ -147,4 +147,21 @@ std::vector<HistoryEntry> add_history_entry(std::vector<HistoryEntry> history, H
   return history;
 }
 
+LaserSettings laser_settings_from_json(const Json& stored) {
+  LaserSettings laser;
+  if (!stored.is_object()) return laser;
+  auto row = [&](std::string_view key) -> std::optional<LaserSetting> {
+    const Json* values = member(stored, key);
+    if (values == nullptr || !values->is_object()) return std::nullopt;
+    auto number = [&](std::string_view name) { return model::finite_number(member(*values, name)).value_or(0.0); };
+    if (!(number("speed") > 0)) return std::nullopt;
+    return LaserSetting{number("speed"), std::clamp(number("power"), 0.0, 100.0),
+                        std::clamp(round_half_up(number("passes")), 1.0, 100.0)};
+  };
+  laser.cut = row("cut");
+  laser.score = row("score");
+  laser.engrave = row("engrave");
+  return laser;
+}
+
 }  // namespace corvane::writers

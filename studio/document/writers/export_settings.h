@@ -48,6 +48,20 @@ bool is_vector_format(std::string_view key);
 inline constexpr double kHairlineWidth = 0.0254;  // mm, 0.001 in
 inline constexpr std::array<int, 4> kRasterResolutions{72, 150, 300, 600};
 
+// What the laser does for one operation, from the material's saved settings.
+struct LaserSetting {
+  double speed = 0;  // mm/s
+  double power = 0;  // percent
+  double passes = 1;
+};
+struct LaserSettings {
+  std::optional<LaserSetting> cut, score, engrave;
+};
+
+// {"cut"|"score"|"engrave": {"speed", "power", "passes"}} as a material's record gives them; a row
+// without a positive finite speed is left out, power is held to 0..100 and passes to 1..100.
+LaserSettings laser_settings_from_json(const Json& stored);
+
 struct ExportSettings {
   std::string machine;  // a machine profile id or "custom"
   double bedW = 0, bedH = 0;
@@ -59,6 +73,7 @@ struct ExportSettings {
   bool merge = true;
   std::optional<int> dpi;  // 72, 150, 300 or 600; 300 is used when absent
   double stlT = 3;
+  LaserSettings laser;  // the design's material, for LightBurn's cut settings; never stored
 };
 
 // The settings of a stored record ("corvane-export"), normalised: an unknown machine falls back to the

@@ -6,18 +6,9 @@
 #include <string_view>
 
 #include "studio/document/writers/drawing.h"
+#include "studio/document/writers/export_settings.h"
 
 namespace corvane::writers {
-
-// What the laser does for one operation, from the material's saved settings.
-struct LaserSetting {
-  double speed = 0;  // mm/s
-  double power = 0;  // percent
-  double passes = 1;
-};
-struct LaserSettings {
-  std::optional<LaserSetting> cut, score, engrave;
-};
 
 struct Lbrn2Result {
   std::string xml;

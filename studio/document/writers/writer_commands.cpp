@@ -136,8 +136,9 @@ void register_writer_commands(commands::CommandTable& table, store::StudioStore&
   });
   table.add("export_bundle", [](const Args& args) -> CommandOutcome {
     const std::string base = args.has("base") && args.value("base").is_string() ? args.text("base") : "design";
-    ExportBundle bundle = export_svg_file(args.text("svg"), sheets_of(args),
-                                          export_settings_from_json(args.object("settings"), preferred_machine(args)), base);
+    ExportSettings settings = export_settings_from_json(args.object("settings"), preferred_machine(args));
+    if (args.has("laser")) settings.laser = laser_settings_from_json(args.value("laser"));
+    ExportBundle bundle = export_svg_file(args.text("svg"), sheets_of(args), settings, base);
     if (bundle.error) return CommandError{"export", *bundle.error, {}, {}, {}};
     return Json{{"file", {{"name", bundle.file.name}, {"data", model::base64_encode(bundle.file.data)}, {"mime", bundle.file.mime}}},
                 {"count", bundle.count},

@@ -41,6 +41,7 @@ std::optional<ExportRequest> export_request_arg(const commands::Args& args) {
   if (args.has("hairline")) request.hairline = args.boolean("hairline");
   if (args.has("merge")) request.merge = args.boolean("merge");
   if (args.has("inches")) request.inches = args.boolean("inches");
+  if (args.has("laser")) request.laser = writers::laser_settings_from_json(args.value("laser"));
   if (args.has("dpi")) {
     const std::int64_t dpi = args.integer("dpi");
     if (dpi != 72 && dpi != 150 && dpi != 300 && dpi != 600) return std::nullopt;
@@ -58,6 +59,7 @@ writers::ExportSettings export_settings(const ExportRequest& request) {
   settings.hairline = request.hairline;
   settings.merge = request.merge;
   settings.inches = request.inches;
+  settings.laser = request.laser;
   return settings;
 }
 

@@ -22,6 +22,7 @@ struct ExportRequest {
   bool hairline = false;       // 0.001 in strokes on cut layers
   bool merge = true;           // a cut line that touching parts share is cut once
   bool inches = false;         // DXF numbers in inches
+  writers::LaserSettings laser;  // the material's, for LightBurn's cut settings
 };
 
 // A command's export options; an unknown format or resolution is refused, not replaced.

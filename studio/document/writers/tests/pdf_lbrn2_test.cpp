@@ -243,5 +243,41 @@ TEST(Lbrn2Writer, CutSettingsAndShapes) {
   EXPECT_EQ(lbrn2_operation(read_svg(svg).drawing.layers[2]), Operation::engrave);
 }
 
+// The material's laser settings, as its record gives them, reach the LightBurn file the bundle writes.
+TEST(Lbrn2Writer, MaterialSettingsReachTheBundle) {
+  const std::string svg = std::string(kHead) +
+                          R"svg(<g inkscape:groupmode="layer" inkscape:label="01 Score lines" fill="none" stroke="#0000FF">)svg"
+                          R"svg(<path d="M 0 0 L 5 5"/></g>)svg"
+                          R"svg(<g inkscape:groupmode="layer" inkscape:label="02 Outline cut" fill="none" stroke="#FF0000">)svg"
+                          R"svg(<path d="M 10 10 L 20 10 L 20 20 Z"/></g></svg>)svg";
+  struct Case {
+    Json laser;
+    int set;
+    std::string wanted;  // in the file when a row is taken
+  };
+  const Case cases[] = {
+      {Json::parse(R"({"cut": {"speed": 12, "power": 65, "passes": 2}, "score": {"speed": 150, "power": 20, "passes": 1}})"), 2,
+       "<name Value=\"02 Outline cut\"/>\n        <priority Value=\"1\"/>\n        <speed Value=\"12\"/>\n"
+       "        <maxPower Value=\"65\"/>\n        <minPower Value=\"65\"/>\n        <numPasses Value=\"2\"/>"},
+      {Json::parse(R"({"cut": {"speed": 8, "power": 140, "passes": 0.2}})"), 1,
+       "<speed Value=\"8\"/>\n        <maxPower Value=\"100\"/>\n        <minPower Value=\"100\"/>\n        <numPasses Value=\"1\"/>"},
+      {Json::parse(R"({"cut": {"speed": 0, "power": 50}, "score": "fast", "engrave": {"speed": 300, "power": 10}})"), 0, ""},
+      {Json::parse(R"([1, 2])"), 0, ""},
+  };
+  int ran = 0;
+  for (const Case& c : cases) {
+    ExportSettings settings;
+    settings.format = "lbrn2";
+    settings.laser = laser_settings_from_json(c.laser);
+    const ExportBundle bundle = export_svg_file(svg, {}, settings, "box");
+    ASSERT_FALSE(bundle.error) << c.laser.dump();
+    EXPECT_EQ(write_lbrn2(read_svg(svg).drawing, settings.laser).set, c.set) << c.laser.dump();
+    const bool found = bundle.file.data.find(c.set == 0 ? "<speed" : c.wanted) != std::string::npos;
+    EXPECT_EQ(found, c.set > 0) << c.laser.dump();
+    ++ran;
+  }
+  EXPECT_EQ(ran, 4);
+}
+
 }  // namespace
 }  // namespace corvane::writers
