@@ -1,6 +1,6 @@
 // Build, checks, arrangement and the cut file's SVG of the default box (also with text under it), and
 // of every preset: what the editor does after each change and on export; the box as DXF, PDF and
-// LightBurn files.
+// LightBurn files, and its merged SVG as the command line exports it.
 #include <benchmark/benchmark.h>
 
 #include "studio/document/text/font_file.h"
@@ -51,6 +51,15 @@ void DefaultBoxFile(benchmark::State& state, const char* format) {
 BENCHMARK_CAPTURE(DefaultBoxFile, dxf, "dxf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DefaultBoxFile, pdf, "pdf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DefaultBoxFile, lbrn2, "lbrn2")->Unit(benchmark::kMillisecond);
+
+// The default box's SVG as `corvane-cli export hinge --format svg` writes it: with the merge.
+void DefaultBoxMergedSvg(benchmark::State& state) {
+  const Arranged a = arrange_hinge(defaults());
+  ExportRequest request;
+  request.format = "svg";
+  for (auto _ : state) benchmark::DoNotOptimize(export_box(a, request));
+}
+BENCHMARK(DefaultBoxMergedSvg)->Unit(benchmark::kMicrosecond);
 
 void Preset(benchmark::State& state) {
   const HingePreset& preset = hinge_presets()[static_cast<std::size_t>(state.range(0))];

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <limits>
 #include <map>
+#include <span>
 #include <unordered_map>
 
 #include "studio/document/archive/zip.h"
@@ -34,7 +35,8 @@ struct Segment {
   Point a, b;
 };
 
-// Straight segments seen so far, bucketed in a grid of the cells each segment passes through.
+// Straight segments seen so far, bucketed in a grid of the cells each segment passes through. A cell
+// keeps its segments as a chain through one flat list, so adding costs no allocation per cell.
 class SegmentIndex {
  public:
   // Segments beyond any bed (a coordinate past 10 m, or longer than that) are left out: they are not
@@ -44,36 +46,14 @@ class SegmentIndex {
     return inside(s.a) && inside(s.b) && geometry::distance(s.a, s.b) <= kMaxSpan;
   }
 
-  void add(const Segment& s) {
+  // Appends the cells that the segment, widened by the line tolerance, passes through (each once;
+  // none when it is not indexable). A segment's cells are found once and serve both its look-up and
+  // its adding.
+  static void append_cells(const Segment& s, std::vector<long long>& keys) {
     if (!indexable(s)) return;
-    const auto id = static_cast<std::uint32_t>(segments_.size());
-    segments_.push_back(s);
-    stamps_.push_back(0);
-    for_cells(s, [&](long long key) { cells_[key].push_back(id); });
-  }
-
-  template <class Visit>
-  void near(const Segment& s, Visit visit) {
-    if (!indexable(s)) return;
-    ++stamp_;
-    for_cells(s, [&](long long key) {
-      auto found = cells_.find(key);
-      if (found == cells_.end()) return;
-      for (std::uint32_t id : found->second) {
-        if (stamps_[id] == stamp_) continue;
-        stamps_[id] = stamp_;
-        visit(segments_[id]);
-      }
-    });
-  }
-
- private:
-  // The cells that the segment, widened by the line tolerance, passes through (each once).
-  template <class Each>
-  static void for_cells(const Segment& s, Each each) {
+    const std::size_t from = keys.size();
     const double length = geometry::distance(s.a, s.b);
     const int steps = std::max(1, static_cast<int>(std::ceil(length / (kCell / 4))));
-    std::vector<long long> keys;
     for (int k = 0; k <= steps; ++k) {
       const double t = static_cast<double>(k) / steps;
       const Point p{s.a.x + (s.b.x - s.a.x) * t, s.a.y + (s.b.y - s.a.y) * t};
@@ -86,15 +66,48 @@ class SegmentIndex {
     }
     // Sorted and made unique at the end: neighbouring steps share most cells, and a linear search
     // per cell made long segments quadratic.
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (long long key : keys) each(key);
+    std::sort(keys.begin() + static_cast<std::ptrdiff_t>(from), keys.end());
+    keys.erase(std::unique(keys.begin() + static_cast<std::ptrdiff_t>(from), keys.end()), keys.end());
   }
+
+  void add(const Segment& s, std::span<const long long> cells) {
+    const auto id = static_cast<std::uint32_t>(segments_.size());
+    segments_.push_back(s);
+    stamps_.push_back(0);
+    for (long long key : cells) {
+      std::uint32_t& head = heads_[key];
+      links_.push_back({id, head});
+      head = static_cast<std::uint32_t>(links_.size());
+    }
+  }
+
+  // Visits each segment that shares one of the cells, once.
+  template <class Visit>
+  void near(std::span<const long long> cells, Visit visit) {
+    ++stamp_;
+    for (long long key : cells) {
+      auto found = heads_.find(key);
+      if (found == heads_.end()) continue;
+      for (std::uint32_t link = found->second; link != 0; link = links_[link - 1].next) {
+        const std::uint32_t id = links_[link - 1].segment;
+        if (stamps_[id] == stamp_) continue;
+        stamps_[id] = stamp_;
+        visit(segments_[id]);
+      }
+    }
+  }
+
+ private:
+  struct Link {
+    std::uint32_t segment;
+    std::uint32_t next;  // the cell's previous link + 1; 0 ends the chain
+  };
 
   std::vector<Segment> segments_;
   std::vector<std::uint32_t> stamps_;
   std::uint32_t stamp_ = 0;
-  std::unordered_map<long long, std::vector<std::uint32_t>> cells_;
+  std::unordered_map<long long, std::uint32_t> heads_;  // a cell's last link + 1
+  std::vector<Link> links_;
 };
 
 // The parameter interval [t0, t1] of `s` that lies on `seen`, when they share a line.
@@ -169,6 +182,7 @@ std::string merge_note(double removed_mm) {
 MergeResult merge_shared_cuts(Drawing& drawing) {
   MergeResult result;
   SegmentIndex index;
+  std::vector<long long> cells;  // the current item's segments' cells, one after another
   for (DrawingLayer& layer : drawing.layers) {
     if (!is_cut_layer(layer)) continue;
     for (DrawingItem& item : layer.items) {
@@ -176,6 +190,8 @@ MergeResult merge_shared_cuts(Drawing& drawing) {
       std::vector<geometry::Contour> kept;
       bool changed = false;
       std::vector<Segment> item_segments;
+      std::vector<std::size_t> cell_ends;  // where each item segment's cells end in `cells`
+      cells.clear();
       for (const geometry::Contour& line : item.lines) {
         const std::size_t n = line.points.size();
         const std::size_t count = line.closed && n > 2 ? n : n - 1;
@@ -188,9 +204,12 @@ MergeResult merge_shared_cuts(Drawing& drawing) {
         for (std::size_t k = 0; k < count; ++k) {
           const Segment s{line.points[k], line.points[(k + 1) % n]};
           item_segments.push_back(s);
+          const std::size_t cells_from = cells.size();
+          SegmentIndex::append_cells(s, cells);
+          cell_ends.push_back(cells.size());
           if (register_only) continue;
           std::vector<std::pair<double, double>> gone;
-          index.near(s, [&](const Segment& seen) {
+          index.near(std::span(cells).subspan(cells_from), [&](const Segment& seen) {
             if (auto span = covered(s, seen)) gone.push_back(*span);
           });
           const double length = geometry::distance(s.a, s.b);
@@ -231,7 +250,11 @@ MergeResult merge_shared_cuts(Drawing& drawing) {
         changed = true;
         flush();
       }
-      for (const Segment& s : item_segments) index.add(s);
+      for (std::size_t k = 0; k < item_segments.size(); ++k) {
+        const std::size_t from = k == 0 ? 0 : cell_ends[k - 1];
+        if (from == cell_ends[k]) continue;  // not indexable
+        index.add(item_segments[k], std::span(cells).subspan(from, cell_ends[k] - from));
+      }
       if (!changed) continue;
       ++result.changed_items;
       rewrite_merged(item, kept, layer.transform);
