@@ -262,7 +262,7 @@ Json field_descriptions(std::span<const Field<R>> table) {
       if (!f.unit.empty() && f.unit != "mm") described["unit"] = f.unit;
       if (f.type == FieldType::automatic) described["automatic"] = true;
     } else {
-      described["kind"] = f.type == FieldType::flag ? "flag" : "text";
+      described["kind"] = f.type == FieldType::flag ? "flag" : f.editor == "font" ? "font" : "text";
     }
     if (!f.help.empty()) described["help"] = f.help;
     out.push_back(std::move(described));

@@ -291,7 +291,7 @@ const auto kFields = std::to_array<F>({
     {.key = "baseText", .type = FieldType::text, .access = text<&BoxParams::baseText>(), .hi = 300, .section = "text",
      .label = "Text under the box", .randomise = kKept},
     {.key = "baseTextFont", .type = FieldType::text, .access = text<&BoxParams::baseTextFont>(), .hi = 80,
-     .section = "text", .label = "Font", .shown = &has_base_text, .randomise = kKept},
+     .section = "text", .label = "Font", .shown = &has_base_text, .randomise = kKept, .editor = "font"},
     {.key = "baseTextSize", .access = number<&BoxParams::baseTextSize>(), .lo = 1.5, .hi = 40, .section = "text",
      .label = "Letter height", .unit = "mm", .step = 0.5, .shown = &has_base_text},
     {.key = "baseTextMark", .type = FieldType::choice, .access = text<&BoxParams::baseTextMark>(), .choices = kTextMarks,

@@ -4,9 +4,10 @@ import type { ComponentChildren } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { displayValue, fieldStep, toMillimetres, type Units } from '../format';
 import type { FieldSpec, FormState, PanelSpec, Params } from './engine';
+import { FontPicker } from './font_picker';
+import { previewText, type FontTools } from './fonts';
 import { lockTitle } from './locks';
 import { partialAt, valueAt } from './record';
-import { groupBy } from './section';
 
 // A change of some settings, as a partial record ({fit: {mode: "auto"}} for "fit.mode"). A pending
 // change (a drag in progress) is committed to the history later.
@@ -22,6 +23,11 @@ export interface FontChoice {
   id: string;
   name: string;
   category?: string;
+  note?: string;
+  // Fine strokes: best engraved.
+  thin?: boolean;
+  // Added by the maker on this device.
+  uploaded?: boolean;
 }
 
 interface FieldProps {
@@ -32,6 +38,10 @@ interface FieldProps {
   // For a choice, the values that can be picked now (all of them when absent).
   enabled?: readonly string[];
   fonts?: readonly FontChoice[];
+  // For a font field: the picker's previews and uploads, the text it previews and the default font.
+  fontTools?: FontTools;
+  sample?: string;
+  fallback?: string;
   onChange(change: FieldChange): void;
 }
 
@@ -156,19 +166,10 @@ function ChoiceField({ field, label, value, enabled, onChange }: FieldProps) {
 }
 
 // The font picker: the built-in fonts by category, then the maker's own.
-function FontField({ field, label, value, fonts, onChange }: FieldProps) {
-  const current = String(value ?? '');
-  const list = fonts ?? [];
+function FontField({ field, label, value, fonts, fontTools, sample, fallback, onChange }: FieldProps) {
   return (
-    <div class="field field-wide">
-      <label class="field-label" for={`f-${field.key}`} title={field.help}>{label}</label>
-      <select id={`f-${field.key}`} data-field={field.key} value={current} onChange={(e) => onChange(changeOf(field, (e.target as HTMLSelectElement).value, true))}>
-        {list.some((f) => f.id === current) ? null : <option value={current}>{current}</option>}
-        {groupBy(list, (f) => f.category ?? '').map(([category, group]) => (
-          <optgroup key={category} label={category || 'Fonts'}>{group.map((f) => <option key={f.id} value={f.id}>{f.name}</option>)}</optgroup>
-        ))}
-      </select>
-    </div>
+    <FontPicker id={`f-${field.key}`} label={label} value={String(value ?? '')} fonts={fonts ?? []} sample={sample ?? 'Aa'} tools={fontTools}
+      fallback={fallback ?? ''} onPick={(font) => onChange(changeOf(field, font, true))} />
   );
 }
 
@@ -265,9 +266,18 @@ interface DockProps {
   // Section pieces shown at the top of a panel, by panel id.
   top?: Record<string, ComponentChildren>;
   fonts?: readonly FontChoice[];
+  fontTools?: FontTools;
+  // The section's defaults, for a font field whose font is removed.
+  defaults?: Params;
 }
 
-export function Dock({ panels, params, units, form, onChange, onResetPanel, locks, top, fonts }: DockProps) {
+// The text a font field previews: the first text field of its panel.
+const sampleFor = (panels: readonly PanelSpec[], field: FieldSpec, params: Params): string => {
+  const text = panels.find((panel) => panel.fields.includes(field))?.fields.find((f) => f.kind === 'text');
+  return previewText(text ? valueAt(params, text.key) : '');
+};
+
+export function Dock({ panels, params, units, form, onChange, onResetPanel, locks, top, fonts, fontTools, defaults }: DockProps) {
   const [closed, setClosed] = useState<Record<string, boolean>>({});
   const isClosed = (panel: PanelSpec) => closed[panel.id] ?? panel.open === false;
   const hidden = new Set(form?.hidden ?? []);
@@ -276,7 +286,8 @@ export function Dock({ panels, params, units, form, onChange, onResetPanel, lock
     const note = form?.notes?.[field.key];
     const shown = (
       <Field key={field.key} field={field} label={label} value={valueAt(params, field.key)} units={units} enabled={form?.options?.[field.key]}
-        fonts={fonts} onChange={onChange} />
+        fonts={fonts} fontTools={fontTools} onChange={onChange}
+        {...(field.kind === 'font' ? { sample: sampleFor(panels, field, params), fallback: String(valueAt(defaults ?? {}, field.key) ?? '') } : {})} />
     );
     const noted = note ? <div class="field-noted" key={field.key}>{shown}<p class="field-note">{note}</p></div> : shown;
     if (!locks?.lockable.includes(field.key)) return noted;

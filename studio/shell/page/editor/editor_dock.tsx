@@ -2,7 +2,7 @@
 // fields with the section's own pieces at their tops, the estimate, and the handle that resizes it.
 import { useMemo } from 'preact/hooks';
 import { Dock } from './dock';
-import { useFontChoices } from './fonts';
+import { useFonts } from './fonts';
 import type { KitProps, SectionKit } from './kit';
 import { randomiseLabel } from './locks';
 import type { EditorPrefs } from './prefs';
@@ -28,7 +28,7 @@ export function EditorDock(props: Props) {
   const { panels, choices } = design.catalogue;
   const onError = (text: string) => toaster.show(text, 'err');
   const dockStyle = useMemo(() => (prefs.dockW ? { width: `${prefs.dockW}px` } : {}), [prefs.dockW]);
-  const fonts = useFontChoices(bridge, panels);
+  const { fonts, tools: fontTools } = useFonts(bridge, panels);
   return (
     <aside class="dock" style={dockStyle} aria-label="Settings">
       <div class="dock-head">
@@ -50,7 +50,7 @@ export function EditorDock(props: Props) {
           data-testid="randomise">{randomiseLabel(locks.locked.length, engine.noun)}</button>
       </div>
       <Dock panels={panels} params={params} units={units} form={arranged?.form} onChange={design.onField} onResetPanel={steps.resetPanel} locks={locks}
-        fonts={fonts} top={kit.tops(kitProps)} />
+        fonts={fonts} fontTools={fontTools} defaults={design.catalogue.defaults} top={kit.tops(kitProps)} />
       {kit.after(kitProps)}
       <EstimatePanel bridge={bridge} engine={engine} params={params} arranged={arranged} machines={choices?.machines ?? []} units={units} onError={onError} />
       <DockResize width={prefs.dockW} onWidth={(dockW) => savePrefs({ dockW })} />
