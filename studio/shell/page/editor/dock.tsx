@@ -271,10 +271,11 @@ interface DockProps {
   defaults?: Params;
 }
 
-// The text a font field previews: the first text field of its panel.
+// The text a font field previews: the first text field of its panel, else the field's own sample.
 const sampleFor = (panels: readonly PanelSpec[], field: FieldSpec, params: Params): string => {
   const text = panels.find((panel) => panel.fields.includes(field))?.fields.find((f) => f.kind === 'text');
-  return previewText(text ? valueAt(params, text.key) : '');
+  const written = text ? valueAt(params, text.key) : '';
+  return previewText(typeof written === 'string' && written.trim() ? written : field.sample ?? '');
 };
 
 export function Dock({ panels, params, units, form, onChange, onResetPanel, locks, top, fonts, fontTools, defaults }: DockProps) {

@@ -30,6 +30,8 @@ export interface FieldSpec {
   multiline?: boolean;
   // A picture's file types, for an image field.
   accept?: string;
+  // A font field's preview text when the design has none.
+  sample?: string;
 }
 
 export interface PanelSpec {

@@ -28,6 +28,8 @@ export interface SchemaField {
   maxLength?: number;
   multiline?: boolean;
   accept?: string;
+  // A font field's preview text when the design has none.
+  sample?: string;
 }
 
 export interface SchemaSection {
@@ -103,7 +105,7 @@ export function fieldSpec(field: SchemaField): FieldSpec {
     case 'toggle':
       return { ...common, kind: 'flag' };
     case 'font':
-      return { ...common, kind: 'font' };
+      return { ...common, kind: 'font', ...(field.sample ? { sample: field.sample } : {}) };
     case 'image':
       return { ...common, kind: 'image', ...(field.accept ? { accept: field.accept } : {}) };
     default:
