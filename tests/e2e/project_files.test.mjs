@@ -1,11 +1,12 @@
 // Project files in the editor: Save writes the open file again while Save as asks where, a saved file
 // opens again, Import takes a file's settings as one undoable step, and files dropped on the page open
-// (project files), hand over to their own section, or are refused with one sentence.
+// (project files), hand over to their own section, or are refused with one sentence; a save the view
+// cannot hand over shows the file to copy.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { screenshot, startStudio } from './harness.mjs';
+import { answerCommand, screenshot, startStudio } from './harness.mjs';
 
 let studio;
 let saved;
@@ -117,5 +118,20 @@ test('a file dropped on the page opens, hands over, or is refused in one sentenc
   await page.waitForFunction(() => window.location.hash === '#/', null, { timeout: 10000 });
   await toast(page, 'Opened box2.crvp');
   await page.waitForFunction(() => document.querySelector('.section-host:not([hidden]) input[data-field="W"]')?.value === '133');
+  await page.close();
+});
+
+test('a save the view cannot hand to the host shows the project text to copy', async () => {
+  const page = await studio.openEditor();
+  await answerCommand(page, 'save_file', { failure: 'The connection was lost.' });
+  await shown(page).getByRole('button', { name: 'Save as…' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Copy your file' });
+  await dialog.waitFor({ timeout: 10000 });
+  assert.match(await dialog.textContent(), /This view can't start a download\. Copy the code below, paste it into a text editor and save it as .+\.crvp\./);
+  const text = JSON.parse(await dialog.getByTestId('copy-file-text').inputValue());
+  assert.equal(text.app, 'Corvane');
+  assert.equal(text.product, 'hinge-box');
+  await dialog.getByRole('button', { name: 'Done' }).click();
+  assert.equal(await dialog.count(), 0);
   await page.close();
 });

@@ -18,6 +18,7 @@ import { useExporting } from './exporting';
 import type { KitProps, SectionKit } from './kit';
 import { useFavourites, useFieldLocks, useMyPresets } from './local_records';
 import { previewSvg } from './preview';
+import { CopyYourFile } from './copy_file';
 import { useProjectFile } from './project';
 import { useEditorSettings } from './settings';
 import { useShortcuts } from './shortcuts';
@@ -105,6 +106,7 @@ export function Editor({ bridge, engine, kit, toaster, active = true, onTitle, h
         <EditorDialog dialog={dialog} show={setDialog} bridge={bridge} engine={engine} toaster={toaster} design={design} params={params}
           settings={settings} presets={presets} favourites={favourites} exporting={exporting} onResetAll={resetAll} />
       ) : null}
+      {file.toCopy ? <CopyYourFile file={file.toCopy} onClose={file.copied} /> : null}
     </div>
   );
 }

@@ -6,6 +6,7 @@ import { failureMessage } from '../bridge';
 import { fileName } from '../format';
 import { platform } from '../platform';
 import type { Toaster } from '../toasts';
+import type { FileToCopy } from './copy_file';
 import type { Design } from './design';
 import type { Params, SectionEngine } from './engine';
 
@@ -41,6 +42,9 @@ export interface ProjectFile {
   // The settings of a project file, taken as one undoable step; the open file stays the same.
   importPick(): Promise<void>;
   importBytes(name: string, bytes: Uint8Array): Promise<void>;
+  // A save the view could not hand over at all, to be copied by hand.
+  toCopy: FileToCopy | null;
+  copied(): void;
 }
 
 interface OpenFile { name: string; path: string | null; savedText: string }
@@ -49,6 +53,7 @@ export function useProjectFile(engine: SectionEngine, toaster: Toaster, design: 
   onTitle: (title: string) => void, active: boolean): ProjectFile {
   const [file, setFile] = useState<OpenFile | null>(null);
   const saving = useRef(false);
+  const [toCopy, setToCopy] = useState<FileToCopy | null>(null);
   const currentText = design.params ? JSON.stringify(design.params) : '';
   const dirty = file ? file.savedText !== currentText : false;
   useEffect(() => {
@@ -61,10 +66,11 @@ export function useProjectFile(engine: SectionEngine, toaster: Toaster, design: 
   const save = async (asNew: boolean) => {
     if (saving.current) return;
     saving.current = true;
+    let project: { text: string; name: string } | null = null;
     try {
       const params = await design.settled();
       if (!params) return;
-      const project = await engine.projectFile(params, baseName());
+      project = await engine.projectFile(params, baseName());
       const again = asNew ? null : file?.path ?? null;
       const result = await platform().saveFile({ name: file?.name ?? project.name, data: project.text, mime: 'application/json', intent: 'save', path: again });
       if (!result.saved) {
@@ -74,6 +80,11 @@ export function useProjectFile(engine: SectionEngine, toaster: Toaster, design: 
       setFile({ name: fileName(result.path), path: result.path, savedText: JSON.stringify(params) });
       toaster.show(result.message, 'ok', result.path);
     } catch (failure) {
+      // The host never took the file (its own refusals have their kinds): the text is shown to copy.
+      if (project && (failure as { kind?: string })?.kind === 'server') {
+        setToCopy({ name: file?.name ?? project.name, text: project.text });
+        return;
+      }
       toaster.show(`Could not save: ${failureMessage(failure, 'the file could not be written').replace(/\.$/, '')}. Try File › Save as…`, 'err');
     } finally {
       saving.current = false;
@@ -133,7 +144,7 @@ export function useProjectFile(engine: SectionEngine, toaster: Toaster, design: 
   });
 
   const status = file ? (dirty ? `${file.name} • unsaved changes` : `Saved to ${file.name}`) : '';
-  return { name: file?.name ?? null, dirty, status, save, open, openBytes, importPick, importBytes };
+  return { name: file?.name ?? null, dirty, status, save, open, openBytes, importPick, importBytes, toCopy, copied: () => setToCopy(null) };
 }
 
 // The first file dropped anywhere on the page, unless another element took the drop. On the desktop
