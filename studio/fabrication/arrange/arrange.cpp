@@ -242,7 +242,7 @@ Arrangement arrange_design(const DesignSource& design, nesting::NestCache& cache
   };
 
   std::vector<double> turns = nest_turns(sheet);
-  Packer packer = sheet.nest == model::NestMode::outline ? outline_packer(cache, turns, box_packer(turns))
+  Packer packer = sheet.nest == model::NestMode::outline ? outline_packer(cache, turns, box_packer(turns), design.tighter)
                                                         : box_packer(turns);
   ArrangeOptions options{bed_w, bed_h, gap, fit, by_material(packer), sheet.calibration ? kCalibrationReserve : 0};
   Arrangement arrangement;

@@ -96,6 +96,7 @@ struct DesignSource {
   std::optional<std::string> main_label;
   std::optional<std::string> second_label;
   std::optional<double> second_kerf;
+  nesting::NestCache* tighter = nullptr;  // layouts packed tighter on request, used for the same request
 };
 
 // Never throws: invalid settings, invalid geometry and failed builds come back as `error`.

@@ -352,14 +352,16 @@ Packer box_packer(std::vector<double> turns) {
   };
 }
 
-Packer outline_packer(nesting::NestCache& cache, std::vector<double> turns, Packer fallback) {
-  return [&cache, turns = std::move(turns), fallback = std::move(fallback)](const std::vector<model::CutPart>& parts,
-                                                                           const PackSheet& sheet) {
+Packer outline_packer(nesting::NestCache& cache, std::vector<double> turns, Packer fallback, nesting::NestCache* tighter) {
+  return [&cache, turns = std::move(turns), fallback = std::move(fallback), tighter](
+             const std::vector<model::CutPart>& parts, const PackSheet& sheet) {
     std::vector<nesting::NestPart> nest;
     for (std::size_t i = 0; i < parts.size(); ++i)
       nest.push_back({index_id(i), parts[i].outline, parts[i].inner,
                       keeps_upright(parts[i]) ? std::vector<double>{0} : turns});
-    auto answer = cache.nest(nest, {sheet.w, sheet.h, sheet.margin, sheet.gap, {}});
+    const nesting::NestSpec spec{sheet.w, sheet.h, sheet.margin, sheet.gap, {}};
+    std::optional<NestResult> answer = tighter ? tighter->lookup(nest, spec) : std::nullopt;
+    if (!answer) answer = cache.nest(nest, spec);
     if (!answer) return fallback ? fallback(parts, sheet) : Packing{};
     Packing packing{std::move(*answer), {}};
     for (NestSheet& nest_sheet : packing.result.sheets)

@@ -81,8 +81,10 @@ Packer box_packer(std::vector<double> turns);
 
 // Nesting by outline through the cache, the parts' holes passed on so small parts may land in them;
 // while a request is still queued (or failed), the fallback's packing of the same parts, without one
-// an empty result. Parts with pictures or marked upright keep 0 degrees.
-Packer outline_packer(nesting::NestCache& cache, std::vector<double> turns, Packer fallback);
+// an empty result. Parts with pictures or marked upright keep 0 degrees. A layout the maker had packed
+// tighter for the same request, when `tighter` holds one, comes first.
+Packer outline_packer(nesting::NestCache& cache, std::vector<double> turns, Packer fallback,
+                      nesting::NestCache* tighter = nullptr);
 
 // Packs each stock group by itself ("second" material, else the stock name, else the main group),
 // the main group first; every sheet carries its group's first part's tag.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -109,21 +110,31 @@ Turn make_turn(const NestPart& part, double angle) {
 // half the gap, at the cost of one offset instead of round corners in every sum). The sums of
 // boundaries cover every overlap whose outlines cross; the two shifted copies cover one part lying
 // wholly inside the other. A hole of the fixed part wide enough for the moving one stays a hole, so
-// small parts land in big parts' holes.
+// small parts land in big parts' holes. A hole narrower or lower than the moving part is left out with
+// the sums around it, so it counts as solid: those sums would only have covered it again (this spares
+// the many small holes of cut lettering).
 Paths no_fit_polygon(const Turn& fixed, const Turn& moving, double gap) {
+  Paths fixed_rings;
+  for (const Path& ring : fixed.solid) {
+    if (!ClipperLib::Orientation(ring)) {
+      const Bounds hole = bounds_of({ring});
+      if (hole.x1 - hole.x0 < moving.box.x1 - moving.box.x0 || hole.y1 - hole.y0 < moving.box.y1 - moving.box.y0) continue;
+    }
+    fixed_rings.push_back(ring);
+  }
   Paths pieces;
   for (const Path& ring : moving.filled) {
     Path mirrored;
     mirrored.reserve(ring.size());
     for (const IntPoint& p : ring) mirrored.push_back({-p.X, -p.Y});
     if (!ClipperLib::Orientation(mirrored)) ClipperLib::ReversePath(mirrored);
-    for (const Path& fixed_ring : fixed.solid) {
+    for (const Path& fixed_ring : fixed_rings) {
       Paths sum;
       ClipperLib::MinkowskiSum(mirrored, fixed_ring, sum, true);
       pieces.insert(pieces.end(), sum.begin(), sum.end());
       if (ClipperLib::Orientation(fixed_ring)) pieces.push_back(translated(mirrored, fixed_ring.front()));
     }
-    for (const Path& fixed_ring : fixed.solid) pieces.push_back(translated(fixed_ring, mirrored.front()));
+    for (const Path& fixed_ring : fixed_rings) pieces.push_back(translated(fixed_ring, mirrored.front()));
   }
   Paths out;
   ClipperLib::Clipper clipper;
@@ -224,7 +235,8 @@ Cost cost_of(const Placer& placer, std::span<const Placed> placed, Cost cost = {
 }
 
 // Slides every part, lowest first, to the lowest (then leftmost) corner of the free area it stands in.
-void compact(Placer& placer, std::vector<Placed>& placed) {
+// Ends early once `go_on` says no; the parts not reached keep their places, which stay clear.
+void compact(Placer& placer, std::vector<Placed>& placed, const std::function<bool()>& go_on) {
   std::vector<std::size_t> order(placed.size());
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -232,6 +244,7 @@ void compact(Placer& placer, std::vector<Placed>& placed) {
     return lower_left(placed[a].at, placed[b].at);
   });
   for (std::size_t k : order) {
+    if (!go_on()) return;
     Placed& part = placed[k];
     Paths free = placer.free_area(part.piece, part.turn, placed, part.sheet, k);
     const Path* around = nullptr;
@@ -482,8 +495,16 @@ NestOutcome tighten(const std::vector<NestPart>& parts, const NestSpec& settings
                 units::to_units(settings.w - settings.margin), units::to_units(settings.h - settings.margin)};
   Placer placer(prepared->shapes, prepared->pieces, usable, settings.gap);
   std::vector<Placed> compacted = prepared->grid;
-  compact(placer, compacted);
-  std::optional<Genome> best = search(placer, *prepared, options, start, progress, stop, outcome.stopped);
+  // Large detailed outlines make each slide slow: progress goes on by the time spent, and a stop or
+  // the end of the budget ends the compaction too.
+  compact(placer, compacted, [&] {
+    const double spent = thread_cpu_ms() - start;
+    if (progress) progress(std::min(kProgressSteps, int(kProgressSteps * spent / options.budget_ms)), kProgressSteps);
+    return !stop.stop_requested() && spent < options.budget_ms;
+  });
+  outcome.stopped = stop.stop_requested();
+  std::optional<Genome> best;
+  if (!outcome.stopped) best = search(placer, *prepared, options, start, progress, stop, outcome.stopped);
   std::span<const Placed> chosen = compacted;
   if (best && best->cost < cost_of(placer, compacted)) chosen = best->placed;
   NestResult tighter = result_of(parts, settings, *prepared, placer, chosen, grid);

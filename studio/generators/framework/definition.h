@@ -18,6 +18,9 @@
 namespace corvane::text {
 class FontLibrary;
 }
+namespace corvane::nesting {
+class NestCache;
+}
 
 namespace corvane::generators {
 
@@ -25,6 +28,7 @@ namespace corvane::generators {
 // library loads fonts on first use and keeps them.
 struct BuildContext {
   text::FontLibrary* fonts = nullptr;
+  nesting::NestCache* tighter = nullptr;  // layouts the maker had packed tighter, null: none
 };
 
 struct SchemaOption {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
 
 #include "studio/document/geometry/clipping.h"
+#include "studio/document/model/json_read.h"
 #include "studio/document/numbers.h"
 #include "studio/document/writers/cut_checks.h"
 #include "studio/document/writers/repair.h"
@@ -211,10 +213,9 @@ std::vector<model::Issue> cut_path_issues(const model::DesignParams& params, con
   return issues;
 }
 
-}  // namespace
-
-Arranged arrange_generator(const Definition& definition, const model::DesignParams& params,
-                           const BuildContext& context) {
+// The design as the arrangement sees it; definition and context must outlive it.
+arrange::DesignSource design_source(const Definition& definition, const model::DesignParams& params,
+                                    const BuildContext& context) {
   arrange::DesignSource source;
   source.params = params;
   source.can_scale = static_cast<bool>(definition.scale);
@@ -226,6 +227,15 @@ Arranged arrange_generator(const Definition& definition, const model::DesignPara
     source.second_label = std::string(second->name);
     source.second_kerf = second->K;
   }
+  source.tighter = context.tighter;
+  return source;
+}
+
+}  // namespace
+
+Arranged arrange_generator(const Definition& definition, const model::DesignParams& params,
+                           const BuildContext& context) {
+  const arrange::DesignSource source = design_source(definition, params, context);
   nesting::NestCache cache;  // one per build: commands run on several threads
   Arranged a;
   a.params = params;
@@ -242,6 +252,31 @@ Arranged arrange_generator(const Definition& definition, const model::DesignPara
   for (model::Issue& issue : cut_path_issues(params, a.arrangement.lay)) a.issues.push_back(std::move(issue));
   a.issues = model::sorted_by_level(std::move(a.issues));
   return a;
+}
+
+std::vector<nesting::NestJob> nest_requests(const Definition& definition, const model::DesignParams& params,
+                                            const BuildContext& context) {
+  std::vector<nesting::NestJob> jobs;
+  std::map<std::string, std::size_t> by_parts;  // the ids of a group's parts -> its job
+  nesting::NestCache recorder([&](const std::vector<nesting::NestPart>& parts, const nesting::NestSpec& settings) {
+    std::string ids;
+    for (const nesting::NestPart& part : parts) ids += part.id + "|";
+    nesting::NestJob job{nesting::nest_key(parts, settings), parts, settings};
+    if (auto found = by_parts.find(ids); found != by_parts.end())
+      jobs[found->second] = std::move(job);
+    else {
+      by_parts.emplace(ids, jobs.size());
+      jobs.push_back(std::move(job));
+    }
+    return nesting::nest_parts(parts, settings);
+  });
+  const Json* stored = model::member(params.json(), "sheet");
+  Json sheet = stored && stored->is_object() ? *stored : Json::object();
+  sheet["nest"] = "outline";
+  arrange::DesignSource source = design_source(definition, params.with("sheet", sheet), context);
+  source.tighter = nullptr;  // every request reaches the recorder
+  arrange::arrange_design(source, recorder);
+  return jobs;
 }
 
 model::Checker checker_of(const Definition& definition, const BuildContext& context) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "studio/fabrication/arrange/arrange.h"
+#include "studio/fabrication/nesting/nest_cache.h"
 #include "studio/generators/framework/definition.h"
 
 namespace corvane::generators {
@@ -45,6 +46,11 @@ struct Arranged {
 // generator's checks followed by the sheet checks.
 Arranged arrange_generator(const Definition& definition, const model::DesignParams& params,
                            const BuildContext& context);
+
+// The nesting requests the arrangement makes when it nests by outline (what "Nest tighter" packs), one
+// per group of parts: the last asked for each (the size a fit to sheets settled on).
+std::vector<nesting::NestJob> nest_requests(const Definition& definition, const model::DesignParams& params,
+                                            const BuildContext& context);
 
 // Every part inside the bed less 10 mm each way, in either orientation.
 bool parts_fit_bed(const model::BuildResult& result, const model::DesignParams& params);

@@ -12,6 +12,7 @@
 #include "studio/document/commands/system_sources.h"
 #include "studio/document/numbers.h"
 #include "studio/document/writers/batch.h"
+#include "studio/fabrication/nesting/nest_queue.h"
 #include "studio/generators/framework/lean_layout.h"
 #include "studio/generators/framework/names.h"
 #include "studio/generators/framework/output.h"
@@ -424,14 +425,39 @@ void add_drawing_commands(commands::CommandTable& table, const ContextSource& co
             }));
 }
 
+Json queue_json(const nesting::NestQueueState& state) {
+  Json out{{"run", state.run}, {"working", state.working}, {"progress", state.progress}, {"stopped", state.stopped}};
+  if (!state.error.empty()) out["error"] = state.error;
+  return out;
+}
+
+// "Nest tighter": the design's nesting requests go to the queue, which works them one at a time while
+// the page asks how far it got; the arrangement shows each layout once it is in the shared cache.
+void add_nesting_commands(commands::CommandTable& table, const ContextSource& context,
+                          std::shared_ptr<nesting::NestQueue> queue) {
+  table.add("generator_nest_tighter", for_generator([context, queue](const Definition& d, const Args& args) -> CommandOutcome {
+    std::vector<nesting::NestJob> jobs = nest_requests(d, params_arg(d, args), context());
+    if (jobs.empty()) return invalid("There are no parts to nest.");
+    queue->start(std::move(jobs));
+    return queue_json(queue->state());
+  }));
+  table.add("nest_tighter_state", [queue](const Args&) -> CommandOutcome { return queue_json(queue->state()); });
+  table.add("nest_tighter_stop", [queue](const Args& args) -> CommandOutcome {
+    queue->stop(static_cast<std::uint64_t>(std::max<std::int64_t>(0, args.integer("run"))));
+    return queue_json(queue->state());
+  });
+}
+
 }  // namespace
 
 void register_generator_commands(commands::CommandTable& table, std::shared_ptr<text::FontLibrary> fonts) {
-  const ContextSource context = [fonts] { return BuildContext{fonts.get()}; };
+  auto tighter = std::make_shared<nesting::NestCache>();  // filled by the queue only
+  const ContextSource context = [fonts, tighter] { return BuildContext{fonts.get(), tighter.get()}; };
   add_editor_commands(table, context);
   add_design_commands(table, context);
   add_drawing_commands(table, context);
   add_batch_commands(table, context);
+  add_nesting_commands(table, context, std::make_shared<nesting::NestQueue>(tighter));
 }
 
 }  // namespace corvane::generators

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "studio/document/model/base64.h"
 #include "studio/document/text/font_file.h"
 #include "studio/generators/framework/output.h"
@@ -81,6 +84,26 @@ TEST_F(GeneratorCommands, TheViewCarriesNotesAndAReloadTurnsOffTheLabels) {
   ASSERT_EQ(labelled["sheet"]["labels"], true);
   EXPECT_FALSE(call("generator_update", Json{{"id", "charm"}, {"params", labelled}}).contains("params"));
   EXPECT_EQ(call("generator_update", Json{{"id", "charm"}, {"params", labelled}, {"load", true}})["params"]["sheet"]["labels"], false);
+}
+
+TEST_F(GeneratorCommands, NestTighterPacksTheLayoutTheEditorThenShows) {
+  const Json sheet{{"copies", 9}, {"nest", "outline"}};
+  const Json before = call("generator_update", Json{{"id", "keychain"}, {"params", Json{{"sheet", sheet}}}});
+  const Json started = call("generator_nest_tighter", Json{{"id", "keychain"}, {"params", Json{{"sheet", sheet}}}});
+  ASSERT_GT(started["run"].get<int>(), 0) << started.dump();
+  Json state = started;
+  for (int i = 0; i < 3000 && state["working"].get<bool>(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    state = call("nest_tighter_state", Json::object());
+  }
+  ASSERT_FALSE(state["working"].get<bool>());
+  EXPECT_FALSE(state["stopped"].get<bool>());
+  EXPECT_EQ(state["progress"], 1);
+  EXPECT_FALSE(state.contains("error"));
+  const Json after = call("generator_update", Json{{"id", "keychain"}, {"params", Json{{"sheet", sheet}}}});
+  EXPECT_EQ(after["layout"]["parts"].size(), before["layout"]["parts"].size());
+  EXPECT_NE(after["layout"], before["layout"]);  // the tighter layout, from the shared cache
+  EXPECT_EQ(call("nest_tighter_stop", Json{{"run", state["run"]}})["stopped"], false);  // nothing left to stop
 }
 
 TEST_F(GeneratorCommands, ExportAndBatch) {

@@ -4,13 +4,17 @@ import type { KitProps, SectionKit } from '../editor/kit';
 import { RailBar, type RailRow } from '../editor/rails';
 import { partialAt, valueAt } from '../editor/record';
 import { searchLabel } from '../editor/library';
+import { NestTighter } from '../editor/nest_tighter';
 import { railFields, type GeneratorSchema } from './schema';
 
 export function generatorKit(schema: GeneratorSchema): SectionKit {
   const rails = railFields(schema);
   return {
-    // The sheet, fit and material settings are fields of the generator's own schema.
-    tops: () => ({}),
+    // The sheet, fit and material settings are fields of the generator's own schema; the sheet panel
+    // starts with Nest tighter.
+    tops: ({ bridge, engine, params, design, toaster }: KitProps) => ({
+      sheet: <NestTighter bridge={bridge} engine={engine} params={params} design={design} toaster={toaster} />,
+    }),
     after: ({ checks }: KitProps) => <div class="dock-checks">{checks}</div>,
     rails({ engine, params, design, locks }: KitProps) {
       const form = design.layout.arranged?.form;
