@@ -8,7 +8,7 @@ import { BatchDialog } from './batch_dialog';
 import { ExportOptions } from './export';
 import type { Exporting } from './exporting';
 import type { Favourites, MyPresets } from './local_records';
-import { MyMaterials } from './materials';
+import { materialChange, MyMaterials } from './materials';
 import { LibraryDialog } from './library_dialog';
 import { Modal } from './modal';
 import { makePreset, renamePreset, savedMessage, withoutPreset, withPreset, type Preset } from './presets';
@@ -76,7 +76,8 @@ export function EditorDialog(props: Props) {
       </Modal>
     );
   if (dialog === 'materials')
-    return <MyMaterials bridge={bridge} toaster={toaster} params={props.params} units={settings.units} choices={design.catalogue.choices} onClose={close} />;
+    return <MyMaterials bridge={bridge} toaster={toaster} params={props.params} units={settings.units} choices={design.catalogue.choices}
+      onUse={async (id) => design.onField(await materialChange(bridge, id))} onClose={close} />;
   if (dialog === 'hinge-guide') return <HingeGuide close={close} />;
   if (dialog === 'settings') return <SettingsDialog bridge={bridge} toaster={toaster} settings={settings} machines={design.catalogue.choices?.machines ?? []} onClose={close} />;
   return (

@@ -4,6 +4,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { failureMessage, type Bridge } from '../bridge';
 import { platform } from '../platform';
 import type { Toaster } from '../toasts';
+import type { FieldChange } from './dock';
 import type { Choices, Params } from './engine';
 import { Modal } from './modal';
 
@@ -19,10 +20,42 @@ export interface UserMaterial {
   rotate?: 'any' | 'half' | 'none';
   spacing?: number;
   calibration?: { date?: string; kx?: number; ky?: number; clearance?: number; hingeRadius?: number };
+  laser?: Partial<Record<LaserOperation, LaserSetting>>;
   [key: string]: unknown;
 }
 
+export type LaserOperation = 'cut' | 'score' | 'engrave';
+
+// As typed in the table; the engine keeps a row only with both a speed and a power in range.
+export interface LaserSetting {
+  speed?: number;
+  power?: number;
+  passes?: number;
+}
+
+const LASER_ROWS: [LaserOperation, string][] = [['cut', 'Cut'], ['score', 'Score'], ['engrave', 'Engrave']];
+const LASER_CELLS: [keyof LaserSetting, string][] = [['speed', 'Speed mm/s'], ['power', 'Power %'], ['passes', 'Passes']];
+
+// One cell of the laser table typed in: a number sets it, anything else empties it; a row left with
+// no number goes.
+export function withLaserCell(laser: UserMaterial['laser'], op: LaserOperation, cell: keyof LaserSetting, text: string): UserMaterial['laser'] {
+  const value = text.trim() === '' ? NaN : Number(text);
+  const row: LaserSetting = { ...(laser?.[op] ?? {}) };
+  if (Number.isFinite(value)) row[cell] = value;
+  else delete row[cell];
+  const next = { ...(laser ?? {}) };
+  if (Object.keys(row).length > 0) next[op] = row;
+  else delete next[op];
+  return next;
+}
+
 export const MATERIALS_EVENT = 'corvane-materials';
+
+// The change that puts material `id` in the design, with the material as the engine resolves it.
+export async function materialChange(bridge: Bridge, id: string): Promise<FieldChange> {
+  const material = await bridge.invoke<unknown>('material_resolve', { id });
+  return { change: { material: id }, commit: true, ...(material ? { material } : {}) };
+}
 
 // "<v> in" with three decimals, else millimetres to 0.001.
 export function materialLength(mm: number, units: 'mm' | 'in'): string {
@@ -48,12 +81,44 @@ export function calibrationLine(m: UserMaterial, units: 'mm' | 'in'): string {
 }
 
 
-export function MyMaterials({ bridge, toaster, params, units, choices, onClose }: {
-  bridge: Bridge; toaster: Toaster; params: Params; units: 'mm' | 'in'; choices: Choices | null; onClose(): void;
+// The table of the material's own laser settings, written into LightBurn files for its layers.
+function LaserTable({ laser, onCell }: { laser: UserMaterial['laser']; onCell(op: LaserOperation, cell: keyof LaserSetting, text: string): void }) {
+  return (
+    <div class="laser-settings">
+      <table data-testid="laser-settings">
+        <caption>Your laser settings (LightBurn file)</caption>
+        <thead><tr><th scope="col">Layer</th>{LASER_CELLS.map(([key, label]) => <th key={key} scope="col">{label}</th>)}</tr></thead>
+        <tbody>
+          {LASER_ROWS.map(([op, name]) => (
+            <tr key={op}>
+              <th scope="row">{name}</th>
+              {LASER_CELLS.map(([cell, label]) => (
+                <td key={cell}>
+                  <input type="text" inputMode="decimal" aria-label={`${name} ${label}`} data-laser={`${op}.${cell}`}
+                    value={laser?.[op]?.[cell] === undefined ? '' : String(laser[op]?.[cell])}
+                    onChange={(e) => onCell(op, cell, (e.target as HTMLInputElement).value)} />
+                </td>
+              ))}
+            </tr>
+          ))}
+        </tbody>
+      </table>
+      <p class="hint">Leave a row empty to keep LightBurn's own setting. Use only values you have tested on your machine: Corvane never suggests power or speed.</p>
+    </div>
+  );
+}
+
+export function MyMaterials({ bridge, toaster, params, units, choices, onUse, onClose }: {
+  bridge: Bridge; toaster: Toaster; params: Params; units: 'mm' | 'in'; choices: Choices | null;
+  // Applies a saved material of the list to the design, as picking it would.
+  onUse(id: string): Promise<void>;
+  onClose(): void;
 }) {
   const [list, setList] = useState<UserMaterial[]>([]);
   const [draft, setDraft] = useState<UserMaterial | null>(null);
   const [copying, setCopying] = useState(false);
+  const [confirming, setConfirming] = useState(false);
+  useEffect(() => setConfirming(false), [draft?.id]);
   const take = (answer: { materials: UserMaterial[] }) => {
     setList(answer.materials ?? []);
     window.dispatchEvent(new CustomEvent(MATERIALS_EVENT));
@@ -71,17 +136,21 @@ export function MyMaterials({ bridge, toaster, params, units, choices, onClose }
       toaster.show(failureMessage(failure, 'That material could not be started.'), 'err');
     }
   };
+  // The list as the engine kept it, or null when it could not be saved.
   const save = async (next: UserMaterial[]) => {
     try {
-      take(await bridge.invoke<{ materials: UserMaterial[] }>('materials_save', { materials: next }));
-      return true;
+      const answer = await bridge.invoke<{ materials: UserMaterial[] }>('materials_save', { materials: next });
+      take(answer);
+      return answer.materials ?? [];
     } catch (failure) {
       toaster.show(failureMessage(failure, 'Your materials could not be saved.'), 'err');
-      return false;
+      return null;
     }
   };
   const num = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
-  const edit = (change: Partial<UserMaterial>) => draft && setDraft({ ...draft, ...change });
+  // From the latest draft: a field's change event and the next field's may come before a redraw.
+  const edit = (change: Partial<UserMaterial> | ((d: UserMaterial) => Partial<UserMaterial>)) =>
+    setDraft((d) => d && { ...d, ...(typeof change === 'function' ? change(d) : change) });
   const numberField = (key: 'T' | 'kx' | 'ky' | 'minFeature' | 'spacing', label: string, step: number, help: string) => (
     <label class="field" title={help}>
       <span class="field-label">{label}</span>
@@ -148,8 +217,21 @@ export function MyMaterials({ bridge, toaster, params, units, choices, onClose }
         {draft ? (
           <form class="material-editor" onSubmit={async (e) => {
             e.preventDefault();
+            const use = (e as SubmitEvent).submitter?.dataset.use === 'true' || draft.id === params.material;
             const next = list.some((m) => m.id === draft.id) ? list.map((m) => (m.id === draft.id ? draft : m)) : [...list, draft];
-            if (await save(next)) toaster.show(`Saved “${draft.name}”`, 'ok');
+            const kept = await save(next);
+            if (!kept) return;
+            setDraft(kept.find((m) => m.id === draft.id) ?? draft);
+            if (!use) {
+              toaster.show(`Saved “${draft.name}”.`, 'ok');
+              return;
+            }
+            try {
+              await onUse(draft.id);
+              toaster.show(`Saved and used “${draft.name}” in this design.`, 'ok');
+            } catch (failure) {
+              toaster.show(failureMessage(failure, 'That material could not be used in this design.'), 'err');
+            }
           }}>
             <label class="field"><span class="field-label">Name</span>
               <input maxLength={80} value={draft.name} data-material="name" onInput={(e) => edit({ name: (e.target as HTMLInputElement).value })} /></label>
@@ -177,13 +259,27 @@ export function MyMaterials({ bridge, toaster, params, units, choices, onClose }
               <span>Own part spacing (otherwise each design's)</span></label>
             {draft.spacing !== undefined ? numberField('spacing', 'Spacing', 0.5, 'Space between parts on the sheet when this material is used.') : null}
             <p class="hint">{calibrationLine(draft, units)}</p>
+            <label class="field"><span class="field-label">Bends like (Hinge Box stiffness)</span>
+              <select value={draft.like ?? 'custom'} data-material="like" onChange={(e) => edit({ like: (e.target as HTMLSelectElement).value })}>
+                <option value="custom">Not set (a generic sheet)</option>
+                {(choices?.materials ?? []).filter((m) => m.id !== 'custom').map((m) => <option key={m.id} value={m.id}>{m.name}</option>)}
+              </select></label>
+            <LaserTable laser={draft.laser} onCell={(op, cell, text) => edit((d) => ({ laser: withLaserCell(d.laser, op, cell, text) }))} />
             <div class="dialog-actions">
               {list.some((m) => m.id === draft.id) ? (
                 <button type="button" class="link danger" onClick={async () => {
-                  if (await save(list.filter((m) => m.id !== draft.id))) setDraft(null);
-                }}>Delete</button>
+                  if (!confirming) {
+                    setConfirming(true);
+                    return;
+                  }
+                  if (await save(list.filter((m) => m.id !== draft.id))) {
+                    toaster.show(`Deleted “${draft.name}”.`, 'ok');
+                    setDraft(null);
+                  }
+                }}>{confirming ? 'Delete for good?' : 'Delete'}</button>
               ) : null}
-              <button type="submit" class="primary">Save</button>
+              <button type="submit" data-use="false">Save</button>
+              <button type="submit" class="primary" data-use="true">Save and use</button>
             </div>
           </form>
         ) : <p class="hint material-editor">Choose a material on the left, or start a new one.</p>}

@@ -6,7 +6,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import type { Bridge } from '../bridge';
 import type { FieldChange, FieldLocks } from '../editor/dock';
 import type { Arranged, BendFigures, Choices, Params, SectionEngine } from '../editor/engine';
-import { useUserMaterials, type UserMaterial } from '../editor/materials';
+import { materialChange, useUserMaterials, type UserMaterial } from '../editor/materials';
 import { EngineDrawing, RailBar, type RailChoice, type RailRow } from '../editor/rails';
 import { Latest } from '../editor/schedule';
 import { formatLength, type Units } from '../format';
@@ -42,8 +42,7 @@ export function MaterialPicker({ bridge, params, choices, onChange, onError, onM
   const known = (choices?.materials ?? []).some((m) => m.id === current) || mine.some((m) => m.id === current);
   const pick = async (id: string) => {
     try {
-      const material = await bridge.invoke<unknown>('material_resolve', { id });
-      onChange({ change: { material: id }, commit: true, ...(material ? { material } : {}) });
+      onChange(await materialChange(bridge, id));
     } catch (failure) {
       onError((failure as { message?: string })?.message ?? 'That material could not be read.');
     }
