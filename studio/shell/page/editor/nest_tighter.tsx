@@ -23,6 +23,7 @@ export function NestTighter({ bridge, engine, params, design, toaster }: {
 }) {
   const [state, setState] = useState<TighterState | null>(null);
   const run = useRef(0);
+  const ended = useRef(0);  // the run whose end was taken: polls still on their way are ignored
 
   const finish = async (ended: TighterState) => {
     if (ended.error) {
@@ -50,9 +51,10 @@ export function NestTighter({ bridge, engine, params, design, toaster }: {
     if (!state?.working) return undefined;
     const timer = window.setInterval(() => {
       bridge.invoke<TighterState>('nest_tighter_state', {}).then((next) => {
-        if (next.run !== run.current) return;
+        if (next.run !== run.current || ended.current === next.run) return;
         setState(next);
         if (!next.working) {
+          ended.current = next.run;
           window.clearInterval(timer);
           finish(next).catch((failure) => toaster.show(failureMessage(failure, 'The tighter layout could not be shown.'), 'err'));
         }
