@@ -6,6 +6,7 @@
 
 #include "studio/hinges/bend.h"
 #include "studio/hinges/cut_paths.h"
+#include "studio/hinges/fretwork.h"
 #include "studio/hinges/wall.h"
 
 namespace corvane::hinges {
@@ -70,6 +71,27 @@ void BM_AutoFitDefaultCorners(benchmark::State& state) {
   state.SetLabel(std::string(pattern_id(s.pattern)));
 }
 BENCHMARK(BM_AutoFitDefaultCorners)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// A 300 x 200 mm face filled with each cut-out kind at the defaults (cell 16, bar 3): every cell's
+// points tested against the bounds, then kept whole. Arg 8 is the heart window (70 % of 200 mm), which
+// clips the cells crossing its edge.
+void BM_FretworkFill(benchmark::State& state) {
+  static constexpr const char* kKinds[] = {"lattice", "floral", "quatrefoil", "honeycomb", "circles", "stars", "leaves"};
+  const bool windowed = state.range(0) == 7;
+  FretPattern pattern;
+  pattern.kind = fret_kind(windowed ? "quatrefoil" : kKinds[state.range(0)]);
+  FretRegion region{0, 0, 300, 200, {}, {}, {}};
+  if (windowed) region.window = {*window_shape("heart", 150, 100, 140)};
+  std::size_t holes = 0;
+  for (auto _ : state) {
+    const std::vector<geometry::Polygon> out = fretwork(pattern, region);
+    holes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["holes"] = static_cast<double>(holes);
+  state.SetLabel(windowed ? "quatrefoil in a heart" : kKinds[state.range(0)]);
+}
+BENCHMARK(BM_FretworkFill)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane::hinges

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "studio/document/geometry/clipping.h"
+#include "studio/hinges/motifs.h"
+#include "studio/hinges/outline_shapes.h"
 
 namespace corvane::hinges {
 namespace {
@@ -17,58 +19,26 @@ using geometry::Region;
 
 constexpr double kPi = std::numbers::pi;
 
-// n points on the curve radius(θ) about c, the first at angle `start` (radians, y down).
-template <typename Radius>
-Polygon polar(Point c, int n, double start, Radius radius) {
-  Polygon out;
-  out.reserve(n);
-  for (int k = 0; k < n; ++k) {
-    const double t = start + 2 * kPi * k / n;
-    const double r = radius(k, t);
-    out.push_back({c.x + r * std::cos(t), c.y + r * std::sin(t)});
-  }
-  return out;
-}
-
-Polygon ellipse(Point c, double along, double across, double angle, int n) {
-  Polygon out;
-  out.reserve(n);
-  const double ca = std::cos(angle), sa = std::sin(angle);
-  for (int k = 0; k < n; ++k) {
-    const double t = 2 * kPi * k / n;
-    const double u = along * std::cos(t), v = across * std::sin(t);
-    out.push_back({c.x + u * ca - v * sa, c.y + u * sa + v * ca});
-  }
-  return out;
-}
-
-// A lens of length `length` and thickness `thick`: two circular arcs of 17 points each, tip to tip.
-Polygon lens(Point c, double length, double thick, bool across) {
-  const double half = length / 2, sag = thick / 2;
-  const double r = (half * half + sag * sag) / (2 * sag);
-  const double sweep = std::asin(std::min(1.0, half / r));
-  Polygon out;
-  for (int side : {1, -1})
-    for (int k = 0; k < 17; ++k) {
-      const double t = -sweep + 2 * sweep * k / 16;
-      const double x = side * r * std::sin(t), y = side * (r * std::cos(t) - (r - sag));
-      out.push_back(across ? Point{c.x - y, c.y + x} : Point{c.x + x, c.y + y});
-    }
-  return out;
-}
-
-std::vector<Polygon> motif_cell(const FretPattern& pattern, Point c, double pitch, double bar) {
+// The motif turned and scaled into its cell: on the offset rows it fits the cell's width and row
+// height, on a square grid its larger side is the cell less a bar. A mirrored copy keeps its
+// contours' turning sense by reversing their points.
+std::vector<Polygon> motif_cell(const FretPattern& pattern, Point c, double pitch, double bar, bool flip_x, bool flip_y) {
   const double turn = pattern.turn * kPi / 180, ct = std::cos(turn), st = std::sin(turn);
-  std::vector<Polygon> turned = pattern.unit;
+  std::vector<Polygon> turned = pattern.unit.empty() ? motif("heart", 100, 0, 0) : pattern.unit;
   for (Polygon& contour : turned)
     for (Point& q : contour) q = {q.x * ct - q.y * st, q.x * st + q.y * ct};
   const Box box = geometry::box_of(std::span<const Polygon>(turned));
   if (!(box.width() > 0) || !(box.height() > 0)) return {};
-  const double scale = std::min((pitch - bar) / box.width(), (pitch * std::sqrt(3.0) / 2 - bar) / box.height());
+  const double scale = pattern.grid == MotifGrid::Auto
+                           ? std::min((pitch - bar) / box.width(), (pitch * std::sqrt(3.0) / 2 - bar) / box.height())
+                           : (pitch - bar) / std::max(box.width(), box.height());
   if (!(std::max(box.width(), box.height()) * scale > 1.5)) return {};
   const Point mid{(box.min_x + box.max_x) / 2, (box.min_y + box.max_y) / 2};
-  for (Polygon& contour : turned)
-    for (Point& q : contour) q = {c.x + (q.x - mid.x) * scale, c.y + (q.y - mid.y) * scale};
+  const double sx = flip_x ? -scale : scale, sy = flip_y ? -scale : scale;
+  for (Polygon& contour : turned) {
+    for (Point& q : contour) q = {c.x + (q.x - mid.x) * sx, c.y + (q.y - mid.y) * sy};
+    if (flip_x != flip_y) std::reverse(contour.begin(), contour.end());
+  }
   return turned;
 }
 
@@ -96,10 +66,30 @@ bool passes_bounds(const std::vector<Polygon>& shapes, const FretRegion& region,
 struct Cell {
   Point centre;
   bool turned;
+  bool flip_x = false, flip_y = false;
 };
 
+// A motif on a square grid of one cell, shifted or mirrored by its grid.
+std::vector<Cell> motif_grid_centres(MotifGrid grid, const FretRegion& r, double pitch) {
+  const Point mid{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+  const int cols = static_cast<int>(std::ceil((r.x1 - r.x0) / 2 / pitch)) + 1;
+  const int rows = static_cast<int>(std::ceil((r.y1 - r.y0) / 2 / pitch)) + 1;
+  std::vector<Cell> cells;
+  for (int j = -rows; j <= rows; ++j)
+    for (int i = -cols; i <= cols; ++i) {
+      const bool odd_col = i % 2 != 0, odd_row = j % 2 != 0;
+      const double dx = grid == MotifGrid::Brick && odd_row ? pitch / 2 : 0;
+      const double dy = grid == MotifGrid::Half && odd_col ? pitch / 2 : 0;
+      const bool mirror = grid == MotifGrid::Mirror;
+      cells.push_back({{mid.x + i * pitch + dx, mid.y + j * pitch + dy}, false, mirror && odd_col, mirror && odd_row});
+    }
+  return cells;
+}
+
 // Cell centres on the kind's grid, centred on the bounds and one cell beyond them on every side.
-std::vector<Cell> cell_centres(FretKind kind, const FretRegion& r, double pitch) {
+std::vector<Cell> cell_centres(const FretPattern& pattern, const FretRegion& r, double pitch) {
+  const FretKind kind = pattern.kind;
+  if (kind == FretKind::Motif && pattern.grid != MotifGrid::Auto) return motif_grid_centres(pattern.grid, r, pitch);
   const bool hex = hex_grid(kind);
   const double row = hex ? pitch * std::sqrt(3.0) / 2 : pitch;
   const Point mid{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
@@ -145,6 +135,14 @@ FretKind fret_kind(std::string_view id) {
   return FretKind::None;
 }
 
+MotifGrid motif_grid(std::string_view id) {
+  static constexpr std::pair<std::string_view, MotifGrid> kGrids[] = {
+      {"square", MotifGrid::Square}, {"brick", MotifGrid::Brick}, {"half", MotifGrid::Half}, {"mirror", MotifGrid::Mirror}};
+  for (const auto& [name, grid] : kGrids)
+    if (name == id) return grid;
+  return MotifGrid::Auto;
+}
+
 std::optional<PetalSize> floral_petal(double room, double bar) {
   const PetalSize petal{std::min(0.38 * room, 0.6 * room - 1.6 * bar),
                         std::min(0.16 * room, 0.8 * std::max(0.0, (0.6 * room - bar) / 2))};
@@ -162,16 +160,16 @@ std::vector<Polygon> cell_shapes(const FretPattern& pattern, Point c, double pit
     }
     case FretKind::Circles:
       if (!(a > 0.6)) return {};
-      return {polar(c, 48, 0, [&](int, double) { return a; })};
+      return {polar_shape(c, 48, 0, [&](int, double) { return a; })};
     case FretKind::Honeycomb:
       if (!(a > 0.6)) return {};
-      return {polar(c, 6, -kPi / 2, [&](int, double) { return a / std::cos(kPi / 6); })};
+      return {polar_shape(c, 6, -kPi / 2, [&](int, double) { return a / std::cos(kPi / 6); })};
     case FretKind::Stars:
       if (!(a > 1)) return {};
-      return {polar(c, 12, -kPi / 2, [&](int k, double) { return k % 2 == 0 ? a : 0.48 * a; })};
+      return {polar_shape(c, 12, -kPi / 2, [&](int k, double) { return k % 2 == 0 ? a : 0.48 * a; })};
     case FretKind::Quatrefoil:
       if (!(a > 1)) return {};
-      return {polar(c, 64, 0, [&](int, double t) { return a * (0.8 + 0.2 * std::cos(4 * t)); })};
+      return {polar_shape(c, 64, 0, [&](int, double t) { return a * (0.8 + 0.2 * std::cos(4 * t)); })};
     case FretKind::Floral: {
       const std::optional<PetalSize> petal = floral_petal(a, bar);
       if (!petal) return {};
@@ -179,16 +177,16 @@ std::vector<Polygon> cell_shapes(const FretPattern& pattern, Point c, double pit
       for (int k = 0; k < 6; ++k) {
         const double t = k * kPi / 3;
         const Point at{c.x + 0.6 * a * std::cos(t), c.y + 0.6 * a * std::sin(t)};
-        petals.push_back(ellipse(at, petal->half_length, petal->half_width, t, 28));
+        petals.push_back(ellipse_shape(at, petal->half_length, petal->half_width, t, 28));
       }
       return petals;
     }
     case FretKind::Leaves: {
       const double length = (pitch - bar) / 0.69;
       if (0.38 * length < 1) return {};
-      return {lens(c, length, 0.38 * length, turned)};
+      return {lens_shape(c, length, 0.38 * length, turned)};
     }
-    case FretKind::Motif: return motif_cell(pattern, c, pitch, bar);
+    case FretKind::Motif: return motif_cell(pattern, c, pitch, bar, false, false);
     case FretKind::None: return {};
   }
   return {};
@@ -210,8 +208,11 @@ std::vector<Polygon> fretwork(const FretPattern& pattern, const FretRegion& regi
     if (window.empty()) return {};
   }
   std::vector<Polygon> holes;
-  for (const Cell& cell_at : cell_centres(pattern.kind, region, pitch)) {
-    const std::vector<Polygon> shapes = cell_shapes(pattern, cell_at.centre, pitch, bar, cell_at.turned);
+  for (const Cell& cell_at : cell_centres(pattern, region, pitch)) {
+    const std::vector<Polygon> shapes =
+        pattern.kind == FretKind::Motif
+            ? motif_cell(pattern, cell_at.centre, pitch, bar, cell_at.flip_x, cell_at.flip_y)
+            : cell_shapes(pattern, cell_at.centre, pitch, bar, cell_at.turned);
     if (shapes.empty()) continue;
     if (region.window.empty() || pattern.whole) {
       if (!passes_bounds(shapes, region, region.window.empty() ? bar : 0)) continue;
@@ -231,8 +232,8 @@ std::vector<Polygon> fretwork(const FretPattern& pattern, const FretRegion& regi
 std::optional<Polygon> window_shape(std::string_view kind, double cx, double cy, double size) {
   const double t = size / 2;
   const Point c{cx, cy};
-  if (kind == "circle") return polar(c, 72, 0, [&](int, double) { return t; });
-  if (kind == "hexagon") return polar(c, 6, kPi / 6, [&](int, double) { return t; });
+  if (kind == "circle") return polar_shape(c, 72, 0, [&](int, double) { return t; });
+  if (kind == "hexagon") return polar_shape(c, 6, kPi / 6, [&](int, double) { return t; });
   if (kind == "diamond") return Polygon{{cx, cy - t}, {cx + 0.75 * t, cy}, {cx, cy + t}, {cx - 0.75 * t, cy}};
   if (kind == "star") {
     Polygon star;

@@ -16,11 +16,20 @@ enum class FretKind { None, Lattice, Floral, Quatrefoil, Honeycomb, Circles, Sta
 // The kind of an id ("lattice", "floral", ...); unknown ids are None.
 FretKind fret_kind(std::string_view id);
 
+// How a motif repeats: "auto" on the offset rows of the other cell kinds, the others on a square grid
+// of one cell ("brick" shifts odd rows half a cell, "half" drops odd columns half a cell, "mirror"
+// mirrors odd columns and odd rows).
+enum class MotifGrid { Auto, Square, Brick, Half, Mirror };
+
+// The grid of an id; unknown ids are Auto.
+MotifGrid motif_grid(std::string_view id);
+
 struct FretPattern {
   FretKind kind = FretKind::None;
   double cell = 16;                         // repeat distance, mm
   double bar = 3;                           // narrowest material left between holes, mm
-  std::vector<geometry::Polygon> unit;      // motif contours, normalised to a 100-unit box
+  std::vector<geometry::Polygon> unit;      // motif contours, normalised to a 100-unit box; empty: the heart
+  MotifGrid grid = MotifGrid::Auto;
   double turn = 0;                          // motif rotation, degrees
   bool whole = false;                       // in a window, keep only cells that fit whole
 };

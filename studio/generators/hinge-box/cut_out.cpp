@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "studio/hinges/hinge_settings.h"
+#include "studio/hinges/motifs.h"
 
 namespace corvane::hingebox {
 namespace {
@@ -49,6 +50,7 @@ hinges::FretPattern box_pattern(const BoxParams& p) {
   pattern.kind = hinges::fret_kind(p.fret);
   pattern.cell = std::max(6.0, p.fretCell);
   pattern.bar = std::max(1.0, p.fretBar);
+  if (pattern.kind == hinges::FretKind::Motif) pattern.unit = hinges::motif(p.fretMotif, 100, 0, 0);
   return pattern;
 }
 

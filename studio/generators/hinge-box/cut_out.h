@@ -13,8 +13,8 @@
 
 namespace corvane::hingebox {
 
-// The box's pattern as the filler takes it: cell at least 6, bar at least 1; kind None when the box
-// has none.
+// The box's pattern as the filler takes it: cell at least 6, bar at least 1, the library motif it
+// names (the heart for a name the library lacks); kind None when the box has none.
 hinges::FretPattern box_pattern(const BoxParams& p);
 
 // Whether the pattern goes on the lid ("both" or "lid") or on the walls ("both" or "walls").

@@ -1,6 +1,7 @@
 // Cut-out pattern fills: the cell kinds and their sizes, what a hole keeps clear of, windows and the
 // half-kerf shrink of cut holes.
 #include "studio/hinges/fretwork.h"
+#include "studio/hinges/motifs.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +76,58 @@ TEST(Fretwork, TooSmallOrNoneGivesNothing) {
   EXPECT_TRUE(fretwork(pattern_of(FretKind::Honeycomb, 1.5, 0.5), square(40)).empty());
   // The formula, not the rule of thumb 2·0.6 + bar: cell 3 with bar 1 leaves a room of 1, so it cuts.
   EXPECT_FALSE(fretwork(pattern_of(FretKind::Honeycomb, 3, 1), square(40)).empty());
-  // A motif without a unit has nothing to repeat.
-  EXPECT_TRUE(fretwork(pattern_of(FretKind::Motif, 12, 2), square(40)).empty());
+}
+
+// A motif without a unit repeats the library's heart.
+TEST(Fretwork, AMotifWithoutAUnitIsTheHeart) {
+  FretPattern heart = pattern_of(FretKind::Motif, 12, 2);
+  heart.unit = motif("heart", 100, 0, 0);
+  const std::vector<Polygon> holes = fretwork(pattern_of(FretKind::Motif, 12, 2), square(40));
+  EXPECT_FALSE(holes.empty());
+  EXPECT_EQ(holes, fretwork(heart, square(40)));
+}
+
+// On a square grid a 100 × 50 unit (a rectangle) is scaled by (cell − bar)/100: with cell 10 and bar 2,
+// 8 × 4. The grid is centred on a 32 × 32 square, so cells sit at 6, 16 and 26 each way, and a cell
+// needs its centre 2 + 4 from the sides and 2 + 2 from the top and bottom: all nine fit. "brick" moves
+// the odd rows (y 6 and 26) right by 5, to 11 and 21 (31 is out): 2 + 3 + 2. "half" drops the odd
+// columns (x 6 and 26) by 5, to 11 and 21: 2 + 3 + 2. The first hole is the top row's leftmost.
+TEST(Fretwork, MotifGridsPlaceTheUnitByHand) {
+  FretPattern pattern = pattern_of(FretKind::Motif, 10, 2);
+  pattern.unit = {{{-50, -25}, {50, -25}, {50, 25}, {-50, 25}}};
+  struct Case {
+    MotifGrid grid;
+    std::size_t holes;
+    Point first_centre;
+  };
+  const Case cases[] = {
+      {MotifGrid::Square, 9, {6, 6}},
+      {MotifGrid::Brick, 7, {11, 6}},
+      {MotifGrid::Half, 7, {6, 11}},
+      {MotifGrid::Mirror, 9, {6, 6}},
+  };
+  for (const Case& c : cases) {
+    pattern.grid = c.grid;
+    const std::vector<Polygon> holes = fretwork(pattern, square(32));
+    ASSERT_EQ(holes.size(), c.holes) << static_cast<int>(c.grid);
+    const geometry::Box first = geometry::box_of(std::span<const Point>(holes[0]));
+    EXPECT_NEAR(first.width(), 8, kTol);
+    EXPECT_NEAR(first.height(), 4, kTol);
+    EXPECT_NEAR(first.centre().x, c.first_centre.x, kTol) << static_cast<int>(c.grid);
+    EXPECT_NEAR(first.centre().y, c.first_centre.y, kTol) << static_cast<int>(c.grid);
+  }
+  // Mirrored neighbours: an odd column (x 6, index −1) is mirrored left to right and keeps its
+  // turning sense; the even column beside it (x 16) is not.
+  pattern.grid = MotifGrid::Mirror;
+  pattern.unit = {{{-50, -50}, {50, 0}, {-50, 50}}};  // a triangle pointing right, 8 × 8 in its cell
+  const std::vector<Polygon> holes = fretwork(pattern, square(32));
+  ASSERT_EQ(holes.size(), 9u);
+  EXPECT_NEAR(holes[0][1].x, 2, kTol);   // its point to the left: 6 − 4
+  EXPECT_NEAR(holes[1][1].x, 20, kTol);  // its point to the right: 16 + 4
+  EXPECT_GT(geometry::signed_area(holes[0]) * geometry::signed_area(holes[1]), 0);
+  EXPECT_EQ(motif_grid("brick"), MotifGrid::Brick);
+  EXPECT_EQ(motif_grid("auto"), MotifGrid::Auto);
+  EXPECT_EQ(motif_grid("zigzag"), MotifGrid::Auto);
 }
 
 TEST(Fretwork, FloralPetalSizes) {

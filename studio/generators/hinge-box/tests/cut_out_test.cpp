@@ -7,7 +7,9 @@
 
 #include "studio/generators/hinge-box/arrange.h"
 #include "studio/generators/hinge-box/export.h"
+#include "studio/generators/hinge-box/fields.h"
 #include "studio/generators/hinge-box/presets.h"
+#include "studio/hinges/motifs.h"
 
 namespace corvane::hingebox {
 namespace {
@@ -69,6 +71,22 @@ TEST(HingeBoxCutOut, AWallKeepsClearOfItsLabelAndHinges) {
     EXPECT_TRUE(box.max_x <= 45 - 3 + 1e-9 || box.min_x >= 56 + 3 - 1e-9) << box.min_x << " " << box.max_x;
   }
   EXPECT_TRUE(wall_pattern(p, [&] { auto t = plain_piece(); t.test = true; return t; }(), p.hinge).empty());
+}
+
+// A motif pattern repeats the library motif the box names, and the motif choices are the library's.
+TEST(HingeBoxCutOut, AMotifPatternRepeatsTheNamedMotif) {
+  const BoxParams p = with(R"({"fret":"motif","fretMotif":"anchor"})");
+  EXPECT_EQ(box_pattern(p).unit, hinges::motif("anchor", 100, 0, 0));
+  const Model m = compute_model(p);
+  ASSERT_TRUE(m.ok());
+  EXPECT_FALSE(m.walls.front().pattern.holes.empty());
+  const auto field = std::find_if(box_fields().begin(), box_fields().end(), [](const auto& f) { return f.key == "fretMotif"; });
+  ASSERT_NE(field, box_fields().end());
+  ASSERT_EQ(field->choices.size(), hinges::motif_library().size());
+  for (std::size_t i = 0; i < field->choices.size(); ++i) {
+    EXPECT_EQ(field->choices[i].value, hinges::motif_library()[i].id);
+    EXPECT_EQ(field->choices[i].label, hinges::motif_library()[i].label);
+  }
 }
 
 TEST(HingeBoxCutOut, TheTableLampHasQuatrefoilWalls) {
