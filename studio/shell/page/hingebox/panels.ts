@@ -38,7 +38,7 @@ const LAYOUT: Layout[] = [
     keys: ['divX', 'divY', 'divH'] },
   { id: 'fret', title: 'Cut-out pattern',
     help: 'A decorative pattern cut through the parts you choose (or engraved or scored), clear of their edges, holes and engraving.',
-    note: 'This build cannot draw cut-out patterns yet. The settings stay with your design, and the checks say the pattern was left out.',
+    note: 'On the walls the pattern fills the flat stretches between the hinges, clear of the part names. Cut patterns go through the lid and its lip; engraved and scored ones mark only the lid. A lid with a rim opening stays plain.',
     keys: ['fret', 'fretMotif', 'fretOn', 'fretShape', 'fretSize', 'fretMark', 'fretCell', 'fretBar'] },
   { id: 'text', title: 'Text under the box',
     note: 'Engraved (filled) or scored (outlines) in the middle of the base, as vectors, so any laser program reads it. Long text shrinks to fit inside the walls. Put the engraved side down when you assemble.',
