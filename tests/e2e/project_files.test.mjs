@@ -112,6 +112,9 @@ test('a file dropped on the page opens, hands over, or is refused in one sentenc
   await drop(page, 'tag.crvp', project('keychain', { W: 77 }));
   await page.waitForFunction(() => window.location.hash === '#/editor/keychain', null, { timeout: 10000 });
   await toast(page, 'Opened tag.crvp');
+  // The file stays open in the editor that took it.
+  await shown(page).getByTestId('file-name').filter({ hasText: /^tag\.crvp$/ }).waitFor({ timeout: 10000 });
+  await page.getByTestId('save-status').filter({ hasText: /^Saved to tag\.crvp$/ }).waitFor({ timeout: 10000 });
   await screenshot(page, 'project-dropped-handover.png');
   // And back: the hinge box's editor, kept open behind, takes its own file.
   await drop(page, 'box2.crvp', project('hinge-box', { W: 133 }));

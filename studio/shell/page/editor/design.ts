@@ -40,6 +40,8 @@ export interface Design {
   settled(): Promise<Params | null>;
   // A stored design (a preset, a favourite) made whole and opened as one step.
   startFrom(stored: Params, toast: string, failure: string): Promise<void>;
+  // The project file handed over from another section that the editor started from, with its record.
+  handedOver: { name: string; params: Params } | null;
 }
 
 type StudioPrefs = { editor?: Partial<EditorPrefs>; machineId?: string };
@@ -49,6 +51,7 @@ export function useDesign(bridge: Bridge, engine: SectionEngine, toaster: Toaste
   const [params, setParams] = useState<Params | null>(null);
   const [catalogue, setCatalogue] = useState<Catalogue>({ defaults: {}, panels: [], choices: null, sizes: [], gallery: [] });
   const changed = useRef(false);
+  const [handedOver, setHandedOver] = useState<Design['handedOver']>(null);
   const layout = useLayout(engine, params);
 
   useEffect(() => {
@@ -69,7 +72,10 @@ export function useDesign(bridge: Bridge, engine: SectionEngine, toaster: Toaste
         // A project file handed over from another section opens instead of the autosaved record.
         const opened = engine.takeOpened ? await engine.takeOpened().catch(() => null) : null;
         const start = opened?.params ?? (stored ? await (engine.restore ? engine.restore(stored.params) : engine.merge(stored.params)).catch(() => base) : base);
-        if (opened) toaster.show(`Opened ${opened.name}`, 'ok');
+        if (opened) {
+          toaster.show(`Opened ${opened.name}`, 'ok');
+          setHandedOver({ name: opened.name, params: opened.params });
+        }
         history.current = new History(start);
         setCatalogue((c) => ({ ...c, defaults: base, panels }));
         settings.restore(studioPrefs.editor ?? {}, stored?.units === 'in' || (!stored && initialUnits === 'in') ? 'in' : 'mm', studioPrefs.machineId);
@@ -148,6 +154,6 @@ export function useDesign(bridge: Bridge, engine: SectionEngine, toaster: Toaste
 
   return {
     params, catalogue, layout, canUndo: history.current?.canUndo ?? false, canRedo: history.current?.canRedo ?? false,
-    apply, step, onField, onDrawn, undo, redo, settled, startFrom,
+    apply, step, onField, onDrawn, undo, redo, settled, startFrom, handedOver,
   };
 }

@@ -136,6 +136,10 @@ export function useProjectFile(engine: SectionEngine, toaster: Toaster, design: 
     }
   };
 
+  // An editor that started from a handed-over file has that file open.
+  useEffect(() => {
+    if (design.handedOver) setFile({ name: design.handedOver.name, path: null, savedText: JSON.stringify(design.handedOver.params) });
+  }, [design.handedOver]);
   useDroppedFiles(active, (name, bytes) => (isProjectName(name) ? openBytes(name, null, bytes) : importBytes(name, bytes)));
   useHandoff(engine, (name, params) => {
     design.apply(params, true);
