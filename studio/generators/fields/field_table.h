@@ -76,6 +76,7 @@ struct Field {
   bool (*offered)(const R&, std::string_view value) = nullptr;  // a choice's values this record allows; null: all
   std::string (*note_for)(const R&) = nullptr;                   // a sentence under the field; empty: none
   std::string_view sample = {};                                  // font fields: the text the picker previews
+  bool random = false;  // a number that seeds a drawing: a "New <label>" button draws a fresh one
 };
 
 // The accessor of a member, or of a member of a member: `ref<Box, &Box::width>`,

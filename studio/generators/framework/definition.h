@@ -52,6 +52,7 @@ struct SchemaField {
   int max_length = 0;
   bool multiline = false;
   std::string sample;  // font fields: the text the font picker previews
+  bool random = false;  // a seed: the editor offers a "New <label>" button that draws a fresh value
 };
 
 struct SchemaSection {

@@ -62,6 +62,7 @@ Json field_json(const SchemaField& f) {
     out["step"] = f.step;
     if (!f.unit.empty()) out["unit"] = f.unit;
     if (f.integer) out["int"] = true;
+    if (f.random) out["random"] = true;
   }
   if (!f.options.empty()) {
     Json options = Json::array();

@@ -190,6 +190,13 @@ TEST(Schema, TheViewListsTheOfferedChoicesAndTheNotesOfTheRecord) {
   EXPECT_EQ(small.notes["dots"], "Dots are engraved.");
 }
 
+TEST(Schema, ASeedFieldAsksForItsNewButton) {
+  const F seed{.key = "seed", .type = fields::FieldType::integer, .access = {.integer = &fields::ref<Squares, &Squares::count>},
+               .lo = 1, .hi = 9999, .section = "main", .label = "Pattern", .random = true};
+  EXPECT_TRUE(typed_detail::schema_field(seed).random);
+  EXPECT_FALSE(find_field(squares(), "size")->random);
+}
+
 TEST(AutoFix, StopsAfterEightRounds) {
   Definition d = squares();
   // Every round finds a new issue whose safe fix adds a square.

@@ -7,7 +7,7 @@ import type { FieldSpec, FormState, PanelSpec, Params } from './engine';
 import { FontPicker } from './font_picker';
 import { previewText, type FontTools } from './fonts';
 import { lockTitle } from './locks';
-import { partialAt, valueAt } from './record';
+import { freshSeed, partialAt, valueAt } from './record';
 
 // A change of some settings, as a partial record ({fit: {mode: "auto"}} for "fit.mode"). A pending
 // change (a drag in progress) is committed to the history later.
@@ -125,6 +125,10 @@ function NumberField({ field, label, value, units, onChange }: FieldProps) {
           scrub(e);
         }}>{label}</label>
       {input}
+      {field.random && field.min !== undefined && field.max !== undefined ? (
+        <button type="button" class="field-random" data-random={field.key}
+          onClick={() => send(freshSeed(field.min!, field.max!, field.step ?? 1, mm), true)}>New {label.toLowerCase()}</button>
+      ) : null}
       {field.slider && field.min !== undefined && field.max !== undefined ? (
         // The slider moves in the record's own unit; the field above shows the chosen one.
         <input type="range" class="slider" aria-label={label} data-slider={field.key} min={field.min} max={field.max} step={field.step ?? 'any'}

@@ -25,6 +25,8 @@ export interface FieldSpec {
   slider?: boolean;
   // Kept in the panel's fold of advanced settings.
   advanced?: boolean;
+  // A seed: a "New <label>" button draws a fresh value.
+  random?: boolean;
   placeholder?: string;
   maxLength?: number;
   multiline?: boolean;

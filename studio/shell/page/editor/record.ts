@@ -11,6 +11,17 @@ export function valueAt(record: Params, path: string): unknown {
   return at;
 }
 
+// A fresh value for a seed field: any step of its range other than the current value.
+export function freshSeed(min: number, max: number, step: number, current: number, draw: () => number = Math.random): number {
+  const count = Math.floor((max - min) / step + 1e-9) + 1;
+  if (count <= 1) return min;
+  const now = Math.round((current - min) / step);
+  const onRange = Number.isFinite(now) && now >= 0 && now < count && Math.abs(min + now * step - current) < 1e-9;
+  let index = Math.min(Math.floor(draw() * (onRange ? count - 1 : count)), count - 1);
+  if (onRange && index >= now) index += 1;
+  return Math.round((min + index * step) * 1000) / 1000;
+}
+
 // The partial record that sets one path: "fit.mode", "auto" → {fit: {mode: "auto"}}.
 export function partialAt(path: string, value: unknown): Params {
   return path.split('.').reduceRight<unknown>((inner, key) => ({ [key]: inner }), value) as Params;

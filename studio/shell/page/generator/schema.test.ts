@@ -29,6 +29,7 @@ test('schema fields become the dock’s fields: lengths follow the unit, sliders
   assert.equal(sizes.numeric, true);
   assert.equal(fieldSpec({ kind: 'choice', key: 'c', label: 'C', options: [] }).control, 'dropdown');
   assert.equal(fieldSpec({ kind: 'toggle', key: 'b', label: 'B' }).kind, 'flag');
+  assert.equal(fieldSpec({ kind: 'number', key: 'seed', label: 'Pattern', min: 1, max: 9999, int: true, random: true }).random, true);
   assert.equal(fieldSpec({ kind: 'text', key: 't', label: 'T', multiline: true }).multiline, true);
 });
 

@@ -27,6 +27,8 @@ export interface SchemaField {
   placeholder?: string;
   maxLength?: number;
   multiline?: boolean;
+  // A seed: the field offers a "New <label>" button.
+  random?: boolean;
   accept?: string;
   // A font field's preview text when the design has none.
   sample?: string;
@@ -96,6 +98,7 @@ export function fieldSpec(field: SchemaField): FieldSpec {
         ...(field.unit && field.unit !== 'mm' ? { unit: field.unit } : {}),
         ...(field.min !== undefined ? { min: field.min } : {}), ...(field.max !== undefined ? { max: field.max } : {}),
         ...(field.step !== undefined ? { step: field.step } : field.int ? { step: 1 } : {}),
+        ...(field.random ? { random: true } : {}),
       };
     case 'choice':
       return {
