@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "studio/document/numbers.h"
+#include "studio/document/writers/layer_path.h"
 
 namespace corvane::summary {
 
@@ -120,6 +121,12 @@ FabricationSummary summarize(const SummaryRequest& request) {
       part.score = lengths(pt.score, false);
       part.engrave = lengths(pt.engrave, true);
       part.area = std::max(0.0, area_of(pt.outline) - area_of(pt.inner));
+      const std::pair<const char*, std::string> layers[] = {
+          {"outline", writers::layer_path(pt.outline, true)}, {"inner", writers::layer_path(pt.inner, true)},
+          {"cuts", writers::layer_path(pt.cuts, false)},      {"score", writers::layer_path(pt.score, false)},
+          {"engrave", writers::layer_path(pt.engrave, true)}};
+      for (const auto& [layer, d] : layers)
+        if (!d.empty()) part.ops[layer] = d;
     } else {
       part.area = part.w * part.h;
     }
@@ -171,6 +178,8 @@ Json to_json(const FabricationSummary& summary) {
     parts.push_back({{"id", p.id}, {"name", p.name}, {"w", p.w}, {"h", p.h}, {"sheet", p.sheet}, {"stock", p.stock},
                      {"cut", p.cut}, {"score", p.score}, {"engrave", p.engrave}, {"area", p.area}, {"ox", p.ox},
                      {"oy", p.oy}, {"box", {{"x0", p.box.x0}, {"y0", p.box.y0}, {"x1", p.box.x1}, {"y1", p.box.y1}}}});
+  for (std::size_t i = 0; i < summary.parts.size(); ++i)
+    if (!summary.parts[i].ops.empty()) parts[i]["ops"] = summary.parts[i].ops;
   Json sheets = Json::array();
   for (const SummarySheet& s : summary.sheets)
     sheets.push_back({{"index", s.index}, {"x", s.x}, {"y", s.y}, {"w", s.w}, {"h", s.h}, {"oversize", s.oversize},

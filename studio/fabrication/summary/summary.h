@@ -4,6 +4,7 @@
 // usage, the used-size text and the parts list (CSV).
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ struct SummaryPart {
   double area = 0;                          // mm²
   double ox = 0, oy = 0;
   model::BoundingBox box;
+  std::map<std::string, std::string> ops;  // path data of each layer the part has, when its paths are known
 };
 
 struct SummarySheet {

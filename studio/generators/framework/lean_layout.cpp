@@ -1,9 +1,7 @@
 #include "studio/generators/framework/lean_layout.h"
 
-#include <span>
-
 #include "studio/document/numbers.h"
-#include "studio/document/writers/svg_text.h"
+#include "studio/document/writers/layer_path.h"
 
 namespace corvane::generators {
 
@@ -11,27 +9,14 @@ using geometry::Point;
 
 Json micron(double value) { return Json(round_to_micron(value)); }
 
-std::string layer_path(const std::vector<model::Polygon>& rings, bool closed) {
-  std::string d;
-  for (const model::Polygon& ring : rings) {
-    if (ring.size() < 2) continue;
-    const bool ends_meet = ring.size() > 2 && ring.front().x == ring.back().x && ring.front().y == ring.back().y;
-    const std::span<const Point> points = ends_meet ? std::span<const Point>(ring).first(ring.size() - 1)
-                                                   : std::span<const Point>(ring);
-    if (!d.empty()) d += ' ';
-    writers::append_path_data(d, points, closed || ends_meet);
-  }
-  return d;
-}
-
 Json lean_part(const model::CutPart& part) {
   Json out{{"name", part.name},
            {"box", Json::array({micron(part.bbox.x0), micron(part.bbox.y0), micron(part.bbox.x1), micron(part.bbox.y1)})}};
-  const std::pair<const char*, std::string> layers[] = {{"outline", layer_path(part.outline, true)},
-                                                        {"inner", layer_path(part.inner, true)},
-                                                        {"cuts", layer_path(part.cuts, false)},
-                                                        {"score", layer_path(part.score, false)},
-                                                        {"engrave", layer_path(part.engrave, true)}};
+  const std::pair<const char*, std::string> layers[] = {{"outline", writers::layer_path(part.outline, true)},
+                                                        {"inner", writers::layer_path(part.inner, true)},
+                                                        {"cuts", writers::layer_path(part.cuts, false)},
+                                                        {"score", writers::layer_path(part.score, false)},
+                                                        {"engrave", writers::layer_path(part.engrave, true)}};
   for (const auto& [key, d] : layers)
     if (!d.empty()) out[key] = d;
   // Pictures shown only in 3D stay off the sheets.

@@ -13,10 +13,6 @@ namespace corvane::generators {
 // A length on the micron grid every written number uses.
 Json micron(double value);
 
-// Every ring of one layer as one path-data text. Outlines and holes are closed; a cut or score
-// polyline is closed when its ends meet.
-std::string layer_path(const std::vector<model::Polygon>& rings, bool closed);
-
 // {name, box, outline?, inner?, cuts?, score?, engrave?, images?}: a path per layer that has shapes and
 // the pictures drawn on the sheets.
 Json lean_part(const model::CutPart& part);

@@ -54,6 +54,13 @@ TEST(Summary, AssignsSheetsStocksAndUsedExtents) {
   EXPECT_DOUBLE_EQ(summary.parts[0].cut, 300 + 40);
   EXPECT_DOUBLE_EQ(summary.parts[0].score, 50);
   EXPECT_DOUBLE_EQ(summary.parts[0].area, 4900);
+  // The part's own paths by layer: the layers it has, in part millimetres.
+  const Json ops = to_json(summary)["parts"][0]["ops"];
+  EXPECT_EQ(ops.size(), 3u) << ops.dump();
+  EXPECT_EQ(ops.value("score", ""), "M 0,0 L 30,40");
+  EXPECT_EQ(ops["outline"].get<std::string>().front(), 'M');
+  EXPECT_TRUE(ops.contains("inner"));
+  EXPECT_EQ(to_json(summary)["parts"][1]["ops"].size(), 1u);
   EXPECT_EQ(summary.parts[1].sheet, 0);
   EXPECT_EQ(summary.parts[2].stock, "Walnut");
   EXPECT_EQ(summary.parts[3].stock, "Cherry");
