@@ -20,7 +20,14 @@ struct PathDataResult {
 
 // Flattens curves with 0.05 mm, arcs with the chord tolerance. Fails with "The path data must start
 // with M." or "The path data is not valid.".
-PathDataResult parse_path_data(std::string_view data);
+//
+// Flattening::cad is the CAD writer's 0.02 mm with fixed segment counts: a curve with a control polygon
+// of length L gets clamp(ceil(sqrt(L / 0.02) * 0.7), 4, 256) segments, an arc of the larger radius r
+// clamp(ceil(|sweep| / (2 acos(1 - 0.02 / r))), 4, 256).
+enum class Flattening { standard, cad };
+PathDataResult parse_path_data(std::string_view data, Flattening flattening = Flattening::standard);
+// The points of a whole ellipse flattened for CAD: clamp(ceil(pi / acos(1 - 0.02 / max(rx, ry, 0.02))), 12, 256).
+int cad_ellipse_points(double rx, double ry);
 
 // Path data with its curves kept: quadratics become cubics, arcs cubics of at most a quarter turn each.
 // Reading stops at the first fault and keeps what came before it.

@@ -463,6 +463,19 @@ ExportBundle bundle_of_pages(ExportBundle bundle, std::vector<std::string> pages
   return bundle;
 }
 
+// Items written as path data with curves, read again with the CAD writer's curve counts.
+Drawing cad_flattened(Drawing drawing) {
+  for (DrawingLayer& layer : drawing.layers)
+    for (DrawingItem& item : layer.items)
+      if (const auto* path = std::get_if<PathShape>(&item.shape);
+          path != nullptr && path->data.find_first_of("CcSsQqTtAa") != std::string::npos) {
+        item.lines.clear();
+        item.box = {};
+        add_contours(item, geometry::parse_path_data(path->data, geometry::Flattening::cad).contours, {});
+      }
+  return drawing;
+}
+
 }  // namespace
 
 ExportBundle export_drawing(const Drawing& source, const ExportSettings& settings, std::string_view base) {
@@ -476,14 +489,18 @@ ExportBundle export_drawing(const Drawing& source, const ExportSettings& setting
   bool unsafe = false;
   for (const auto& layer : source.layers)
     for (const auto& item : layer.items) unsafe = unsafe || has_unsafe_picture(item);
+  // A DXF flattens the curves of the studio's own paths with its own counts.
+  std::optional<Drawing> cad_copy;
+  if (settings.format == "dxf") cad_copy = cad_flattened(source);
+  const Drawing& flattened = cad_copy ? *cad_copy : source;
   std::optional<Drawing> merged_copy;
   MergeResult merged;
   if (settings.merge) {
-    merged_copy = source;
+    merged_copy = flattened;
     merged = merge_shared_cuts(*merged_copy);
     if (merged.removed_mm > 0) bundle.notes.push_back(merge_note(merged.removed_mm));
   }
-  const Drawing& drawing = merged.changed_items > 0 ? *merged_copy : source;
+  const Drawing& drawing = merged.changed_items > 0 ? *merged_copy : flattened;
   const std::size_t sheet_count = std::max<std::size_t>(1, drawing.sheets.size());
   const bool split = settings.split && sheet_count >= 2 && !raster;
   const bool rewrite = split || settings.mirror || settings.hairline || merged.changed_items > 0 || unsafe;
@@ -540,7 +557,7 @@ ExportBundle export_drawing(const Drawing& source, const ExportSettings& setting
 
 ExportBundle export_svg_file(std::string_view svg, std::vector<model::SheetRect> sheets, const ExportSettings& settings,
                              std::string_view base) {
-  SvgReadResult read = read_svg(svg);
+  SvgReadResult read = read_svg(svg, settings.format == "dxf" ? geometry::Flattening::cad : geometry::Flattening::standard);
   if (!read.ok()) {
     ExportBundle bundle;
     bundle.error = read.error;

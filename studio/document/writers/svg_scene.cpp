@@ -87,8 +87,21 @@ std::string circle_path(double cx, double cy, double rx, double ry) {
          " A " + n(rx) + " " + n(ry) + " 0 1 0 " + n(cx + rx) + " " + n(cy) + " Z";
 }
 
+// A whole ellipse as the CAD writer flattens it, turning the way the arcs of circle_path do.
+geometry::Contour cad_ellipse(double cx, double cy, double rx, double ry) {
+  geometry::Contour contour;
+  contour.closed = true;
+  const int n = geometry::cad_ellipse_points(rx, ry);
+  for (int k = 0; k < n; ++k) {
+    const double angle = -2 * std::numbers::pi * k / n;
+    contour.points.push_back({cx + rx * std::cos(angle), cy + ry * std::sin(angle)});
+  }
+  return contour;
+}
+
 struct Collector {
   const std::map<std::string, std::vector<Polygon>, std::less<>>* clips = nullptr;
+  geometry::Flattening flattening = geometry::Flattening::standard;
 
   std::vector<Polygon> clip_of(const Node& node, const Affine& m) const {
     std::string_view ref = node.attribute("clip-path");
@@ -109,7 +122,7 @@ struct Collector {
     auto number = [&](std::string_view key) { return leading_number(node.attribute(key)); };
     const std::string& name = node.name;
     if (name == "path") {
-      add_contours(item, geometry::parse_path_data(node.attribute("d")).contours, m);
+      add_contours(item, geometry::parse_path_data(node.attribute("d"), flattening).contours, m);
     } else if (name == "polygon" || name == "polyline") {
       std::vector<double> v = svg_number_list(node.attribute("points"));
       geometry::Contour contour;
@@ -124,7 +137,9 @@ struct Collector {
     } else if (name == "circle" || name == "ellipse") {
       const double rx = name == "circle" ? number("r") : number("rx");
       const double ry = name == "circle" ? number("r") : number("ry");
-      if (rx > 0 && ry > 0)
+      if (rx > 0 && ry > 0 && flattening == geometry::Flattening::cad)
+        add_contours(item, {cad_ellipse(number("cx"), number("cy"), rx, ry)}, m);
+      else if (rx > 0 && ry > 0)
         add_contours(item, geometry::parse_path_data(circle_path(number("cx"), number("cy"), rx, ry)).contours, m);
     } else if (name == "text") {
       DrawnText text;
@@ -236,7 +251,7 @@ DrawingLayer layer_of(std::string_view svg, const Node& group) {
 
 }  // namespace
 
-SvgReadResult read_svg(std::string_view svg) {
+SvgReadResult read_svg(std::string_view svg, geometry::Flattening flattening) {
   SvgReadResult result;
   if (svg.size() > kMaxText) {
     result.error = "This drawing is too large to read.";
@@ -272,7 +287,7 @@ SvgReadResult read_svg(std::string_view svg) {
 
   std::map<std::string, std::vector<Polygon>, std::less<>> clips;
   collect_clips(*root, origin, clips, 0);
-  Collector collector{&clips};
+  Collector collector{&clips, flattening};
   DrawingLayer other;
   other.id = "other";
   other.label = "Other";

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "studio/document/geometry/path_data.h"
 #include "studio/document/writers/drawing.h"
 
 namespace corvane::writers {
@@ -18,8 +19,9 @@ struct SvgReadResult {
   bool ok() const { return error.empty(); }
 };
 
-// Reads at most 64 MiB of text and 256 levels of nesting; unparsable numbers count as 0.
-SvgReadResult read_svg(std::string_view svg);
+// Reads at most 64 MiB of text and 256 levels of nesting; unparsable numbers count as 0. Curves,
+// circles and ellipses become lines as `flattening` says (the CAD writer's counts for a DXF).
+SvgReadResult read_svg(std::string_view svg, geometry::Flattening flattening = geometry::Flattening::standard);
 
 // A length attribute in millimetres ("mm", "cm", "in", "pt", or px at 96 per inch; no unit is px);
 // nothing when it does not start with a positive number.

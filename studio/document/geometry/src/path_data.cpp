@@ -42,6 +42,18 @@ int curve_pieces(double length) {
   return static_cast<int>(std::clamp(std::isfinite(pieces) ? pieces : 2.0, 2.0, 200.0));
 }
 
+constexpr double kCadTolerance = 0.02;  // mm
+
+int clamped_count(double wanted, double low, double high) {
+  return static_cast<int>(std::clamp(std::isfinite(wanted) ? wanted : low, low, high));
+}
+
+// CAD segments of a curve of control-polygon length `length`, and of an arc of `sweep` radians on radius r.
+int cad_curve_pieces(double length) { return clamped_count(std::ceil(std::sqrt(length / kCadTolerance) * 0.7), 4, 256); }
+int cad_arc_pieces(double r, double sweep) {
+  return clamped_count(std::ceil(std::abs(sweep) / (2 * std::acos(std::max(-1.0, 1 - kCadTolerance / r)))), 4, 256);
+}
+
 // Pieces of a glyph curve; the cap only matters for absurd outlines.
 int glyph_pieces(double wanted) {
   return static_cast<int>(std::clamp(std::isfinite(wanted) ? std::ceil(wanted) : 1.0, 1.0, 1000.0));
@@ -221,6 +233,8 @@ class PathCommandReader {
 // Flattens what the reader hands over into contours.
 class FlatteningSink {
  public:
+  explicit FlatteningSink(Flattening flattening) : cad_(flattening == Flattening::cad) {}
+
   void move(Point p) {
     finish_contour();
     current_.points.push_back(p);
@@ -233,7 +247,8 @@ class FlatteningSink {
 
   void cubic(Point p0, Point c1, Point c2, Point p) {
     begin_drawing(p0);
-    int n = curve_pieces(distance(p0, c1) + distance(c1, c2) + distance(c2, p));
+    const double length = distance(p0, c1) + distance(c1, c2) + distance(c2, p);
+    int n = cad_ ? cad_curve_pieces(length) : curve_pieces(length);
     // Forward differences of a t³ + b t² + c t + p0 at steps of h: three additions per point.
     double h = 1.0 / n;
     Point a{-p0.x + 3 * c1.x - 3 * c2.x + p.x, -p0.y + 3 * c1.y - 3 * c2.y + p.y};
@@ -255,7 +270,8 @@ class FlatteningSink {
 
   void quadratic(Point p0, Point c1, Point p) {
     begin_drawing(p0);
-    int n = curve_pieces(distance(p0, c1) + distance(c1, p));
+    const double length = distance(p0, c1) + distance(c1, p);
+    int n = cad_ ? cad_curve_pieces(length) : curve_pieces(length);
     // Forward differences of a t² + b t + p0.
     double h = 1.0 / n;
     Point a{p0.x - 2 * c1.x + p.x, p0.y - 2 * c1.y + p.y};
@@ -276,7 +292,8 @@ class FlatteningSink {
     std::optional<ArcCentre> arc = arc_centre(p0, rx, ry, rotation_deg, large, sweep, p);
     if (!arc) return add(p);
     // Steps as for a circle of the larger radius over the same sweep.
-    int steps = arc_steps(std::max(arc->rx, arc->ry), arc->delta, kChordTolerance);
+    const double r = std::max(arc->rx, arc->ry);
+    int steps = cad_ ? cad_arc_pieces(r, arc->delta) : arc_steps(r, arc->delta, kChordTolerance);
     // The unit vector at each step turns by the step angle: one sine and cosine for the whole arc.
     double turn_cos = std::cos(arc->delta / steps), turn_sin = std::sin(arc->delta / steps);
     double ux = std::cos(arc->theta1), uy = std::sin(arc->theta1);
@@ -315,6 +332,7 @@ class FlatteningSink {
     current_ = {};
   }
 
+  bool cad_;
   std::vector<Contour> contours_;
   Contour current_;
 };
@@ -356,8 +374,8 @@ class CurveSink {
 
 }  // namespace
 
-PathDataResult parse_path_data(std::string_view data) {
-  FlatteningSink sink;
+PathDataResult parse_path_data(std::string_view data, Flattening flattening) {
+  FlatteningSink sink(flattening);
   PathDataResult result;
   if (const char* fault = PathCommandReader(data, sink).read()) {
     result.error = fault;
@@ -365,6 +383,11 @@ PathDataResult parse_path_data(std::string_view data) {
   }
   result.contours = sink.done();
   return result;
+}
+
+int cad_ellipse_points(double rx, double ry) {
+  const double r = std::max({rx, ry, kCadTolerance});
+  return clamped_count(std::ceil(std::numbers::pi / std::acos(1 - kCadTolerance / r)), 12, 256);
 }
 
 PathCurvesResult parse_path_curves(std::string_view data) {

@@ -133,5 +133,60 @@ TEST(DxfWriter, EzdxfReadsTheGeneratorFileWithItsLayers) {
             "layer 02_Outline_cut 1\nentities 5 0 0\nunits 4\n");
 }
 
+// The vertices of each POLYLINE, in order.
+std::vector<int> vertex_counts(const std::string& dxf) {
+  std::vector<int> counts;
+  std::istringstream in(dxf);
+  std::string previous;
+  for (std::string line; std::getline(in, line); previous = line) {
+    if (previous != "0") continue;
+    if (line == "POLYLINE") counts.push_back(0);
+    if (line == "VERTEX") ++counts.back();
+  }
+  return counts;
+}
+
+// Curves, arcs and ellipses go into a DXF in the writer's own 0.02 mm segment counts, from an SVG from
+// outside and from the studio's own path data alike.
+TEST(DxfWriter, CurvesTakeTheirSegmentCounts) {
+  struct Case {
+    std::string element;
+    int vertices;
+  };
+  const Case cases[] = {
+      {R"(<circle cx="50" cy="50" r="10"/>)", 50},                   // ceil(pi / acos(1 - 0.02 / 10))
+      {R"(<ellipse cx="50" cy="50" rx="40" ry="0.001"/>)", 100},     // the larger radius
+      {R"(<circle cx="50" cy="50" r="0.001"/>)", 12},                // at least 12
+      {R"(<circle cx="50" cy="50" r="90000"/>)", 256},               // at most 256
+      {R"(<path d="M 0 0 C 0 10 10 10 10 0"/>)", 29},                // ceil(sqrt(30 / 0.02) * 0.7) = 28 segments
+      {R"(<path d="M 0 0 Q 5 10 10 0"/>)", 25},                      // 24 segments
+      {R"(<path d="M 0 0 C 0 0.01 0.01 0.01 0.01 0"/>)", 5},         // at least 4 segments
+      {R"(<path d="M 0 0 A 5 5 0 0 1 10 0"/>)", 19},                 // half a turn on r = 5: 18 segments
+      {R"(<path d="M 0 0 A 1 1 0 0 1 10 0"/>)", 19},                 // radius scaled up to 5
+      {R"(<path d="M 0 0 L 10 0 L 10 10"/>)", 3},
+  };
+  ExportSettings settings;
+  settings.format = "dxf";
+  settings.merge = false;
+  int ran = 0;
+  for (const Case& c : cases) {
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape" )"
+                            R"(width="100mm" height="100mm" viewBox="0 0 100 100"><g inkscape:groupmode="layer" )"
+                            R"(inkscape:label="02 Outline cut" fill="none" stroke="#FF0000">)" + c.element + "</g></svg>";
+    const ExportBundle bundle = export_svg_file(svg, {}, settings, "curves");
+    ASSERT_FALSE(bundle.error) << c.element;
+    EXPECT_EQ(vertex_counts(bundle.file.data), std::vector<int>{c.vertices}) << c.element;
+    ++ran;
+  }
+  EXPECT_EQ(ran, 10);
+  // The studio's own path data, as the hinge box writes its slots and rounded corners.
+  Drawing own;
+  own.width = own.height = 100;
+  DrawingLayer& layer = own.layers.emplace_back(writer_layer("outline", "02 Outline cut", LayerPaint::stroked, "#FF0000"));
+  layer.items.push_back(path_data_item("M 0 0 A 5 5 0 0 1 10 0"));
+  layer.items.push_back(path_data_item("M 0 0 L 10 0 L 10 10 Z"));
+  EXPECT_EQ(vertex_counts(export_drawing(own, settings, "own").file.data), (std::vector<int>{19, 3}));
+}
+
 }  // namespace
 }  // namespace corvane::writers

@@ -337,7 +337,8 @@ TEST(HingeBoxExport, EveryPresetDxfReadsBackAsItsOutlines) {
     ASSERT_TRUE(read.ok()) << preset.id << ": " << read.error;
     std::vector<geometry::Contour> expected;
     geometry::Box box;
-    for (const writers::DrawingLayer& layer : writers::read_svg(*export_svg(a)).drawing.layers)
+    // The SVG's curves flattened as the DXF writer flattens them.
+    for (const writers::DrawingLayer& layer : writers::read_svg(*export_svg(a), geometry::Flattening::cad).drawing.layers)
       for (const writers::DrawingItem& item : layer.items)
         for (const geometry::Contour& line : item.lines)
           if (auto polyline = writers::closed_polyline(line)) {
