@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "studio/document/geometry/mulberry32.h"
+#include "studio/document/model/json_read.h"
 #include "studio/document/numbers.h"
 #include "studio/document/text/fonts.h"
 #include "studio/generators/framework/pipeline.h"
@@ -54,6 +55,19 @@ std::string drawn_font(geometry::Mulberry32& random) {
   return std::string(fonts[static_cast<std::size_t>(random.next() * static_cast<double>(fonts.size())) % fonts.size()]);
 }
 
+// The values a choice may take for the record: those its view offers, or every option when the view
+// names none for it.
+std::vector<std::string> offered_options(const SchemaField& field, const ViewState& view) {
+  std::vector<std::string> out;
+  const Json* offered = model::member(view.options, field.key);
+  for (const SchemaOption& option : field.options) {
+    const bool on = offered == nullptr || !offered->is_array() ||
+                    std::find(offered->begin(), offered->end(), Json(option.value)) != offered->end();
+    if (on) out.push_back(option.value);
+  }
+  return out;
+}
+
 // The fields a draw may change, in schema order.
 std::vector<const SchemaField*> eligible_fields(const Definition& definition, const std::vector<std::string>& locked,
                                                 bool shuffle_only) {
@@ -68,13 +82,15 @@ std::vector<const SchemaField*> eligible_fields(const Definition& definition, co
 model::DesignParams draw(const Definition& definition, const model::DesignParams& current,
                          const std::vector<const SchemaField*>& fields, const std::vector<std::string>& locked,
                          const Json& defaults, geometry::Mulberry32& random) {
-  const std::vector<std::string> visible = definition.view(current).visible;
+  const ViewState view = definition.view(current);
   model::DesignParams next = current;
   for (const SchemaField* f : fields) {
-    if (std::find(visible.begin(), visible.end(), f->key) == visible.end()) continue;
+    if (std::find(view.visible.begin(), view.visible.end(), f->key) == view.visible.end()) continue;
     Json record = next.json();
-    if (f->kind == "choice" && !f->options.empty()) {
-      const std::string& value = f->options[static_cast<std::size_t>(random.next() * static_cast<double>(f->options.size())) % f->options.size()].value;
+    if (f->kind == "choice") {
+      const std::vector<std::string> options = offered_options(*f, view);
+      if (options.empty()) continue;
+      const std::string& value = options[static_cast<std::size_t>(random.next() * static_cast<double>(options.size())) % options.size()];
       if (definition.apply) {
         if (std::optional<ChoiceApplied> applied = definition.apply(next, f->key, value)) {
           next = model::DesignParams(applied->params);

@@ -227,6 +227,32 @@ TEST(Randomise, NeverTouchesThicknessKerfMaterialOrLockedFields) {
   EXPECT_GT(changed, 150);
 }
 
+// A small square does not offer the thick style: no draw picks it. A view that names no offered
+// choices for a field leaves every option open.
+TEST(Randomise, DrawsOnlyTheChoicesTheRecordOffers) {
+  Definition named = squares();
+  Definition unnamed = squares();
+  unnamed.view = [view = named.view](const model::DesignParams& p) {
+    ViewState v = view(p);
+    v.options = Json::object();
+    return v;
+  };
+  struct Case {
+    const Definition* definition;
+    double size;
+    bool thick_drawn;
+  } cases[] = {{&named, 6, false}, {&named, 20, true}, {&unnamed, 6, true}};
+  int runs = 0;
+  for (const Case& c : cases) {
+    const model::DesignParams start = merge(*c.definition, Json{{"size", c.size}});
+    int thick = 0;
+    for (std::uint32_t seed = 1; seed <= 60; ++seed, ++runs)
+      thick += randomise(*c.definition, start, {"size"}, seed, {}).params.json()["style"] == "thick";
+    EXPECT_EQ(thick > 0, c.thick_drawn) << c.size;
+  }
+  EXPECT_EQ(runs, 180);
+}
+
 TEST(Randomise, KeepsTheRecordWhenNoDrawWorks) {
   Definition d = squares();
   d.build = [](const model::DesignParams&, const BuildContext&) -> model::BuildResult { throw std::runtime_error("no"); };
