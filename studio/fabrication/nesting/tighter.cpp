@@ -27,6 +27,9 @@ namespace units = geometry::detail;
 // Round joins cut inside the true offset by at most their arc tolerance; growing by that much more keeps
 // every pair of parts at least the gap apart and at most one tolerance over it where they touch.
 constexpr double kArcTolerance = 0.004;
+// No-fit polygons are built on outlines simplified to this (mm): detailed outlines (round corners,
+// lettering) make Minkowski sums slow, and the search builds one per pair of shapes and turns.
+constexpr double kSimplifyTolerance = 0.01;
 constexpr int kProgressSteps = 1000;
 // The search ends early after this many moves per part without a better layout (a few parts have few
 // orders to try).
@@ -63,12 +66,67 @@ Path translated(const Path& path, IntPoint by) {
   return out;
 }
 
-// One part at one turn, in micrometres about the part's own origin.
+double distance_to_segment(IntPoint p, IntPoint a, IntPoint b) {
+  const double dx = double(b.X - a.X), dy = double(b.Y - a.Y), px = double(p.X - a.X), py = double(p.Y - a.Y);
+  const double length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(px - t * dx, py - t * dy);
+}
+
+// Douglas-Peucker on a closed ring: keeps its first point and the point farthest from it, then splits
+// each chain between kept points at its point farthest from the chord while that lies beyond
+// `tolerance`. Returns how far the farthest dropped point lies from its chord (0 when none was).
+// A ring that would lose its area or turn over is kept whole.
+double simplify_ring(Path& ring, double tolerance) {
+  const std::size_t n = ring.size();
+  if (n < 4) return 0;
+  std::size_t far = 0;
+  double far_distance = -1;
+  for (std::size_t k = 1; k < n; ++k) {
+    double d = std::hypot(double(ring[k].X - ring[0].X), double(ring[k].Y - ring[0].Y));
+    if (d > far_distance) far = k, far_distance = d;
+  }
+  std::vector<bool> keep(n, false);
+  keep[0] = keep[far] = true;
+  double error = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> chains{{0, far}, {far, n}};  // index n is point 0 again
+  while (!chains.empty()) {
+    auto [from, to] = chains.back();
+    chains.pop_back();
+    std::size_t worst = from;
+    double worst_distance = 0;
+    for (std::size_t k = from + 1; k < to; ++k) {
+      double d = distance_to_segment(ring[k], ring[from], ring[to % n]);
+      if (d > worst_distance) worst = k, worst_distance = d;
+    }
+    if (worst == from) continue;
+    if (worst_distance > tolerance) {
+      keep[worst] = true;
+      chains.push_back({from, worst});
+      chains.push_back({worst, to});
+    } else {
+      error = std::max(error, worst_distance);
+    }
+  }
+  Path out;
+  for (std::size_t k = 0; k < n; ++k)
+    if (keep[k]) out.push_back(ring[k]);
+  if (out.size() < 3 || ClipperLib::Orientation(out) != ClipperLib::Orientation(ring)) return 0;
+  ring = std::move(out);
+  return error;
+}
+
+// One part at one turn, in micrometres about the part's own origin. The rings are simplified: every
+// dropped point lies within `error` of the chord that replaced it, and the points within a distance of
+// a segment form a convex capsule, so the dropped chain and all between it and its chord lie within
+// `error` of the simplified ring. The exact part thus lies inside the simplified one grown by `error`
+// (and the simplified one inside the exact one grown by `error`).
 struct Turn {
   double angle = 0;
-  Paths solid;   // outer rings positive, holes negative
-  Paths filled;  // the outer rings alone: a part is moved as a whole, never around a placed one
-  Bounds box;    // which the margin applies to
+  Paths solid;       // outer rings positive, holes negative
+  Paths filled;      // the outer rings alone: a part is moved as a whole, never around a placed one
+  Bounds box;        // of the exact outline, which the margin applies to
+  double error = 0;  // mm
 };
 
 struct Shape {
@@ -100,6 +158,8 @@ Turn make_turn(const NestPart& part, double angle) {
   turn.angle = angle;
   units::add_region_paths(turn.solid, turned_regions(part, angle));
   turn.box = bounds_of(turn.solid);
+  for (Path& ring : turn.solid)
+    turn.error = std::max(turn.error, simplify_ring(ring, kSimplifyTolerance * units::kScale) / units::kScale);
   for (const Path& ring : turn.solid)
     if (ClipperLib::Orientation(ring)) turn.filled.push_back(ring);
   return turn;
@@ -112,7 +172,9 @@ Turn make_turn(const NestPart& part, double angle) {
 // wholly inside the other. A hole of the fixed part wide enough for the moving one stays a hole, so
 // small parts land in big parts' holes. A hole narrower or lower than the moving part is left out with
 // the sums around it, so it counts as solid: those sums would only have covered it again (this spares
-// the many small holes of cut lettering).
+// the many small holes of cut lettering). Built on simplified rings, it grows by both turns' errors
+// besides: wherever the exact parts would come closer than the gap, the simplified ones come closer
+// than the gap plus those errors, so the exact parts never come closer than the gap.
 Paths no_fit_polygon(const Turn& fixed, const Turn& moving, double gap) {
   Paths fixed_rings;
   for (const Path& ring : fixed.solid) {
@@ -140,8 +202,9 @@ Paths no_fit_polygon(const Turn& fixed, const Turn& moving, double gap) {
   ClipperLib::Clipper clipper;
   clipper.AddPaths(pieces, ClipperLib::ptSubject, true);
   clipper.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  if (gap <= 0) return out;
-  const double growth = gap + kArcTolerance;
+  const double error = fixed.error + moving.error;
+  if (gap <= 0 && error <= 0) return out;
+  const double growth = gap + error + kArcTolerance;
   ClipperLib::ClipperOffset offset = units::offsetter(4, kArcTolerance, growth);
   offset.AddPaths(out, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
   Paths grown;
@@ -155,16 +218,20 @@ struct NoFit {
 };
 
 // Places parts on sheets by their no-fit polygons, which it builds once per pair of shapes and turns.
+// Before building one it asks `go_on`; once that says no it is halted: every free area is empty from
+// then on, so nothing is placed where it was not checked.
 class Placer {
  public:
-  Placer(const std::vector<Shape>& shapes, const std::vector<Piece>& pieces, Bounds usable, double gap)
-      : shapes_(shapes), pieces_(pieces), usable_(usable), gap_(gap) {
+  Placer(const std::vector<Shape>& shapes, const std::vector<Piece>& pieces, Bounds usable, double gap,
+         std::function<bool()> go_on)
+      : shapes_(shapes), pieces_(pieces), usable_(usable), gap_(gap), go_on_(std::move(go_on)) {
     for (const Shape& shape : shapes) turn_count_ = std::max(turn_count_, shape.turns.size());
   }
 
   const Turn& turn(std::size_t piece, int index) const { return shapes_[pieces_[piece].shape].turns[std::size_t(index)]; }
   std::size_t turns(std::size_t piece) const { return shapes_[pieces_[piece].shape].turns.size(); }
   bool same_shape(std::size_t a, std::size_t b) const { return pieces_[a].shape == pieces_[b].shape; }
+  bool halted() const { return halted_; }
 
   // The area where the origin of `piece` at `index` may go on `sheet`, clear of the placed parts there
   // (but `skip`), between the heights `floor` and `top`. Empty when it fits nowhere.
@@ -183,7 +250,9 @@ class Placer {
     for (std::size_t k = 0; k < placed.size(); ++k) {
       const Placed& other = placed[k];
       if (other.sheet != sheet || (skip && *skip == k)) continue;
-      const NoFit& nfp = no_fit(other.piece, other.turn, piece, index);
+      const NoFit* found = no_fit(other.piece, other.turn, piece, index);
+      if (!found) return {};
+      const NoFit& nfp = *found;
       if (nfp.box.x1 + other.at.X <= fit.x0 || nfp.box.x0 + other.at.X >= fit.x1 || nfp.box.y1 + other.at.Y <= fit.y0 ||
           nfp.box.y0 + other.at.Y >= fit.y1)
         continue;
@@ -195,15 +264,19 @@ class Placer {
   }
 
  private:
-  const NoFit& no_fit(std::size_t fixed, int fixed_turn, std::size_t moving, int moving_turn) {
+  const NoFit* no_fit(std::size_t fixed, int fixed_turn, std::size_t moving, int moving_turn) {
     std::uint64_t key = ((pieces_[fixed].shape * turn_count_ + std::size_t(fixed_turn)) * shapes_.size() +
                          pieces_[moving].shape) * turn_count_ + std::size_t(moving_turn);
     auto found = cache_.find(key);
-    if (found != cache_.end()) return found->second;
+    if (found != cache_.end()) return &found->second;
+    if (halted_ || !go_on_()) {
+      halted_ = true;
+      return nullptr;
+    }
     NoFit nfp;
     nfp.paths = no_fit_polygon(turn(fixed, fixed_turn), turn(moving, moving_turn), gap_);
     nfp.box = bounds_of(nfp.paths);
-    return cache_.emplace(key, std::move(nfp)).first->second;
+    return &cache_.emplace(key, std::move(nfp)).first->second;
   }
 
   const std::vector<Shape>& shapes_;
@@ -211,6 +284,8 @@ class Placer {
   Bounds usable_;
   double gap_ = 0;
   std::size_t turn_count_ = 1;
+  std::function<bool()> go_on_;
+  bool halted_ = false;
   std::unordered_map<std::uint64_t, NoFit> cache_;
 };
 
@@ -317,7 +392,7 @@ bool decode(Placer& placer, Genome& genome, std::size_t from, Cost limit, std::s
       genome.turn[k] = -1;  // the turn it was given fits no sheet: let it take any
       best = best_place(placer, genome.placed, genome.cost.sheets, piece, 0, last);
     }
-    if (!best) return false;
+    if (!best || placer.halted()) return false;
     genome.placed.push_back(*best);
     genome.cost = cost_of(placer, std::span<const Placed>(&genome.placed.back(), 1), genome.cost);
     if (genome.cost > limit) return false;
@@ -493,15 +568,16 @@ NestOutcome tighten(const std::vector<NestPart>& parts, const NestSpec& settings
   if (progress) progress(0, kProgressSteps);
   Bounds usable{units::to_units(settings.margin), units::to_units(settings.margin),
                 units::to_units(settings.w - settings.margin), units::to_units(settings.h - settings.margin)};
-  Placer placer(prepared->shapes, prepared->pieces, usable, settings.gap);
-  std::vector<Placed> compacted = prepared->grid;
-  // Large detailed outlines make each slide slow: progress goes on by the time spent, and a stop or
-  // the end of the budget ends the compaction too.
-  compact(placer, compacted, [&] {
+  // Large detailed outlines make each no-fit polygon and each slide slow: progress goes on by the time
+  // spent between them, and a stop or the end of the budget ends the compaction too.
+  auto go_on = [&] {
     const double spent = thread_cpu_ms() - start;
     if (progress) progress(std::min(kProgressSteps, int(kProgressSteps * spent / options.budget_ms)), kProgressSteps);
     return !stop.stop_requested() && spent < options.budget_ms;
-  });
+  };
+  Placer placer(prepared->shapes, prepared->pieces, usable, settings.gap, go_on);
+  std::vector<Placed> compacted = prepared->grid;
+  compact(placer, compacted, go_on);
   outcome.stopped = stop.stop_requested();
   std::optional<Genome> best;
   if (!outcome.stopped) best = search(placer, *prepared, options, start, progress, stop, outcome.stopped);

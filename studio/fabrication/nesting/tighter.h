@@ -1,7 +1,8 @@
 #pragma once
 // "Nest tighter": starts from the grid's layout, slides every part toward the sheet's first corner
-// (lowest y, then lowest x) on its exact outline grown by half the gap, then searches orders and turns
-// of the parts for a denser packing by bottom-left placement on no-fit polygons, within a budget of
+// (lowest y, then lowest x) on its outline grown by half the gap, then searches orders and turns
+// of the parts for a denser packing by bottom-left placement on no-fit polygons (built on outlines
+// simplified to a hundredth of a millimetre and grown by what that dropped), within a budget of
 // processor time. The gap between parts and the margin hold to a hundredth of a millimetre, and the
 // result is never worse than the grid's.
 #include <cstdint>
@@ -31,9 +32,9 @@ LayoutCost layout_cost(const std::vector<NestPart>& parts, const NestResult& res
 
 // Grid nesting followed by the tighter search, within the budget as a whole (when even the first
 // bottom-left fill does not finish within it, the grid's layout compacted is the answer). Progress
-// goes from 0 to 1000 over the budget. A stop request ends the search at the next placement: the
-// answer is the best layout found so far, with `stopped` set (or the grid's cancelled outcome when the
-// grid itself was stopped).
+// goes from 0 to 1000 over the budget. A stop request ends the search at the next placement or
+// no-fit polygon: the answer is the best layout found so far, with `stopped` set (or the grid's
+// cancelled outcome when the grid itself was stopped).
 NestOutcome nest_tighter(const std::vector<NestPart>& parts, const NestSpec& settings,
                          const TighterOptions& options = {}, const NestProgress& progress = {},
                          std::stop_token stop = {});
