@@ -101,9 +101,19 @@ std::vector<Polygon> mirrored(const std::vector<Polygon>& polygons) {
   return result;
 }
 
-constexpr std::array<std::string_view, 13> kPartFields{"id",     "name",  "outer",   "holes",  "cuts",
+constexpr std::array<std::string_view, 15> kPartFields{"id",     "name",  "outer",   "holes",  "cuts",
                                                        "score",  "engrave", "images", "material", "stock",
-                                                       "upright", "labelAvoidScore", "t"};
+                                                       "upright", "labelAvoidScore", "t", "scoreLabels",
+                                                       "engraveLabels"};
+
+// Mark labels read back only when there is one per mark, so none lands on another mark; an entry that
+// is not text is a mark of no item.
+std::vector<std::string> labels_from_json(const Json* stored, std::size_t marks) {
+  std::vector<std::string> labels;
+  if (stored == nullptr || !stored->is_array() || stored->size() != marks) return labels;
+  for (const Json& item : *stored) labels.push_back(item.is_string() ? item.get<std::string>() : std::string());
+  return labels;
+}
 
 bool is_part_field(std::string_view key) {
   return std::find(kPartFields.begin(), kPartFields.end(), key) != kPartFields.end();
@@ -197,6 +207,8 @@ Json to_json(const Part& part) {
   if (part.upright) json["upright"] = true;
   if (part.labelAvoidScore) json["labelAvoidScore"] = true;
   if (part.t) json["t"] = *part.t;
+  if (!part.score_labels.empty()) json["scoreLabels"] = part.score_labels;
+  if (!part.engrave_labels.empty()) json["engraveLabels"] = part.engrave_labels;
   for (const auto& [key, value] : part.preview.items())
     if (!is_part_field(key)) json[key] = value;
   return json;
@@ -211,6 +223,8 @@ Part part_from_json(const Json& stored) {
   part.cuts = polygons_from_json(member(stored, "cuts"), 2);
   part.score = polygons_from_json(member(stored, "score"), 2);
   part.engrave = polygons_from_json(member(stored, "engrave"), 3);
+  part.score_labels = labels_from_json(member(stored, "scoreLabels"), part.score.size());
+  part.engrave_labels = labels_from_json(member(stored, "engraveLabels"), part.engrave.size());
   part.images = pictures_from_json(member(stored, "images"));
   part.second_material = text_or(member(stored, "material"), "") == "second";
   part.stock = optional_text(member(stored, "stock"));

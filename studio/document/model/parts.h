@@ -42,6 +42,10 @@ struct Part {
   std::vector<Polyline> cuts;
   std::vector<Polyline> score;
   std::vector<Polygon> engrave;
+  // The name of the item each score line and engraved area draws, parallel to `score` and `engrave`
+  // ("" for a mark of no item); empty when the producer names none.
+  std::vector<std::string> score_labels;
+  std::vector<std::string> engrave_labels;
   std::vector<PartPicture> images;
   bool second_material = false;  // `material: "second"`
   std::optional<std::string> stock;

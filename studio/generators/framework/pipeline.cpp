@@ -78,6 +78,22 @@ std::vector<Polygon> clip_area(const Polygon& area, const Polygon& outline) {
   return out;
 }
 
+// Each mark replaced by its pieces, every piece keeping its mark's label. Labels that are not one per
+// mark name nothing reliably and are dropped.
+template <typename Clip>
+void clip_each(std::vector<Polygon>& marks, std::vector<std::string>& labels, const Clip& clip) {
+  const bool labelled = !labels.empty() && labels.size() == marks.size();
+  std::vector<Polygon> pieces;
+  std::vector<std::string> piece_labels;
+  for (std::size_t i = 0; i < marks.size(); ++i)
+    for (Polygon& piece : clip(marks[i])) {
+      pieces.push_back(std::move(piece));
+      if (labelled) piece_labels.push_back(labels[i]);
+    }
+  marks = std::move(pieces);
+  labels = std::move(piece_labels);
+}
+
 Json with_batch_name(const model::DesignParams& params, std::string_view key, const std::string& name) {
   return with_value_at(params.json(), key, Json(name));
 }
@@ -112,14 +128,8 @@ std::string batch_limit_text(std::size_t names, std::size_t parts) {
 
 void clip_marks(model::Part& part) {
   if (part.outer.size() < 3) return;
-  std::vector<model::Polyline> score;
-  for (const model::Polyline& line : part.score)
-    for (Polygon& run : clip_line(line, part.outer)) score.push_back(std::move(run));
-  part.score = std::move(score);
-  std::vector<Polygon> engrave;
-  for (const Polygon& area : part.engrave)
-    for (Polygon& piece : clip_area(area, part.outer)) engrave.push_back(std::move(piece));
-  part.engrave = std::move(engrave);
+  clip_each(part.score, part.score_labels, [&](const Polygon& line) { return clip_line(line, part.outer); });
+  clip_each(part.engrave, part.engrave_labels, [&](const Polygon& area) { return clip_area(area, part.outer); });
 }
 
 model::BuildResult place_ornaments(const model::DesignParams&, model::BuildResult result) { return result; }

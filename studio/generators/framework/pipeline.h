@@ -18,8 +18,9 @@ inline constexpr std::size_t kBatchPartLimit = 2000;
 // "A batch of <n> would cut <parts × n> parts; the limit is 2000. Use fewer names or a simpler design."
 std::string batch_limit_text(std::size_t names, std::size_t parts);
 
-// Every score line, cut line and engraved area that crosses its part's outline cut back to the inside
-// of it (lines split, areas intersected); marks wholly inside are kept as they are.
+// Every score line and engraved area that crosses its part's outline cut back to the inside of it
+// (lines split, areas intersected), each piece keeping its mark's label; marks wholly inside are kept
+// as they are.
 void clip_marks(model::Part& part);
 
 // The seam where the decorations of the record are placed on a result; without a decoration step the

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "studio/document/geometry/shapes.h"
+#include "studio/generators/framework/item_labels.h"
 #include "studio/generators/framework/names.h"
 #include "studio/generators/framework/pipeline.h"
 #include "studio/generators/framework/randomise.h"
@@ -171,6 +172,58 @@ TEST(Pipeline, MarksAreClippedToTheOutline) {
   EXPECT_EQ(part.score[1].size(), 2u);
   ASSERT_EQ(part.engrave.size(), 1u);
   EXPECT_NEAR(std::abs(geometry::signed_area(part.engrave[0])), 25, 1e-6);
+}
+
+TEST(ItemLabels, TheSmallestGrownItemBoxHoldingTheMarkNamesIt) {
+  // "Text" is 20 x 10 mm at the origin: grown by 1.5 + 6 % of 20 = 2.7 mm to -2.7..22.7 x -2.7..12.7.
+  const std::vector<MarkItem> items{{"Text", {geometry::rectangle(0, 0, 20, 10)}},
+                                    {"Motif", {geometry::rectangle(-10, -10, 60, 40)}},
+                                    {"Hidden", {}}};
+  const model::BoundingBox grown = grown_item_box(items[0]);
+  EXPECT_NEAR(grown.x0, -2.7, 1e-9);
+  EXPECT_NEAR(grown.y1, 12.7, 1e-9);
+  struct Case {
+    geometry::Polygon mark;
+    std::string label;
+  } cases[] = {
+      {geometry::rectangle(2, 2, 3, 3), "Text"},              // inside both: the smaller box wins
+      {geometry::rectangle(-2.6, -2.6, 25.2, 15.2), "Text"},  // just inside the grown box
+      {geometry::rectangle(-2.8, 0, 10, 5), "Motif"},         // just past it
+      {geometry::rectangle(30, 20, 10, 10), "Motif"},
+      {{{-20, 0}, {0, 0}}, ""},                               // a score line outside every box
+      {geometry::rectangle(100, 100, 10, 10), ""},
+  };
+  std::vector<geometry::Polygon> marks;
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    EXPECT_EQ(item_label(c.mark, items), c.label);
+    marks.push_back(c.mark);
+    expected.push_back(c.label);
+  }
+  EXPECT_EQ(mark_labels(marks, items), expected);
+}
+
+// A score line cut into two runs and an area cut back both keep their labels, one per piece; the
+// labels reach the part's JSON and only when there are any.
+TEST(ItemLabels, LabelsSurviveClippingAndReachThePartJsonOnlyWhenGiven) {
+  model::Part part;
+  part.outer = {{0, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 5}, {10, 5}, {10, 10}, {0, 10}};  // a notch on top
+  part.score = {{{2, 8}, {15, 8}, {28, 8}}, {{2, 2}, {28, 2}}};
+  part.score_labels = {"Name", ""};
+  part.engrave = {geometry::rectangle(25, 5, 10, 4)};
+  part.engrave_labels = {"Motif"};
+  const Json unlabelled = model::to_json(model::Part{});
+  EXPECT_FALSE(unlabelled.contains("scoreLabels") || unlabelled.contains("engraveLabels"));
+  clip_marks(part);
+  ASSERT_EQ(part.score.size(), 3u);
+  EXPECT_EQ(part.score_labels, (std::vector<std::string>{"Name", "Name", ""}));
+  EXPECT_EQ(part.score[0].back().x, 10);
+  EXPECT_EQ(part.score[1].front().x, 20);
+  ASSERT_EQ(part.engrave.size(), 1u);
+  EXPECT_EQ(part.engrave_labels, std::vector<std::string>{"Motif"});
+  const Json json = model::to_json(part);
+  EXPECT_EQ(json["scoreLabels"], Json::array({"Name", "Name", ""}));
+  EXPECT_EQ(model::part_from_json(json).engrave_labels, part.engrave_labels);
 }
 
 TEST(Schema, AdvancedFieldsSitInTheFold) {
