@@ -359,9 +359,9 @@ Packer outline_packer(nesting::NestCache& cache, std::vector<double> turns, Pack
     for (std::size_t i = 0; i < parts.size(); ++i)
       nest.push_back({index_id(i), parts[i].outline, parts[i].inner,
                       keeps_upright(parts[i]) ? std::vector<double>{0} : turns});
-    const nesting::NestSpec spec{sheet.w, sheet.h, sheet.margin, sheet.gap, {}};
-    std::optional<NestResult> answer = tighter ? tighter->lookup(nest, spec) : std::nullopt;
-    if (!answer) answer = cache.nest(nest, spec);
+    const nesting::NestSpec bed{sheet.w, sheet.h, sheet.margin, sheet.gap, {}};
+    std::optional<NestResult> answer = tighter ? tighter->lookup(nest, bed) : std::nullopt;
+    if (!answer) answer = cache.nest(nest, bed);
     if (!answer) return fallback ? fallback(parts, sheet) : Packing{};
     Packing packing{std::move(*answer), {}};
     for (NestSheet& nest_sheet : packing.result.sheets)

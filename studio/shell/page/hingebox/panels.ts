@@ -4,7 +4,7 @@
 // value implies for the rest of the record are decided by the engine (hingebox_update).
 import type { FieldSpec, PanelSpec } from '../editor/engine';
 
-// A field as the engine's table describes it: a field spec with the panel it belongs to.
+// A field as the engine's table describes it: the field the editor draws, with the panel it belongs to.
 export interface EngineField extends FieldSpec {
   section: string;
 }
@@ -55,6 +55,6 @@ export function hingePanels(fields: EngineField[]): PanelSpec[] {
   return LAYOUT.map(({ keys, ...panel }) => {
     const listed = keys.flatMap((key) => byKey.get(key) ?? []);
     const more = fields.filter((field) => field.section === panel.id && !keys.includes(field.key));
-    return { ...panel, fields: [...listed, ...more].map(({ section: _, ...spec }) => spec) };
+    return { ...panel, fields: [...listed, ...more].map(({ section: _, ...drawn }) => drawn) };
   });
 }
