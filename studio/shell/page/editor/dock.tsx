@@ -207,10 +207,25 @@ function ImageField({ field, label, value, onChange }: FieldProps) {
   );
 }
 
+// The typed text is kept here until it is committed, so a redraw meanwhile (a layout or an estimate
+// arriving) does not put the record's older text back under the maker's fingers.
 function TextField({ field, label, value, onChange }: FieldProps) {
+  const recorded = String(value ?? '');
+  const [text, setText] = useState(recorded);
+  const typing = useRef(false);
+  useEffect(() => {
+    if (!typing.current) setText(recorded);
+  }, [recorded]);
   const common = {
-    id: `f-${field.key}`, 'data-field': field.key, value: String(value ?? ''), placeholder: field.placeholder, maxLength: field.maxLength,
-    onChange: (e: Event) => onChange(changeOf(field, (e.target as HTMLInputElement).value, true)),
+    id: `f-${field.key}`, 'data-field': field.key, value: text, placeholder: field.placeholder, maxLength: field.maxLength,
+    onInput: (e: Event) => {
+      typing.current = true;
+      setText((e.target as HTMLInputElement).value);
+    },
+    onChange: (e: Event) => {
+      typing.current = false;
+      onChange(changeOf(field, (e.target as HTMLInputElement).value, true));
+    },
   };
   return (
     <div class="field field-wide">
