@@ -133,7 +133,7 @@ export function ExportOptions({ bridge, sheets, machines, units, preferredMachin
       onExport({ format, ...(chosen?.raster || !settings ? { dpi } : { split: zip, ...vectorSwitches(settings, format) }) });
     }}>
       <label class="inline"><span>Machine</span>
-        <select data-testid="export-machine" value={custom ? OTHER_MACHINE : settings?.machine}
+        <select data-testid="export-machine" value={custom ? OTHER_MACHINE : settings?.machine} disabled={!settings}
           onChange={(e) => settings && setSettings(withMachine(settings, (e.target as HTMLSelectElement).value, machines, WRITTEN))}>
           {machines.map((m) => <option key={m.id} value={m.id}>{m.name}</option>)}
           <option value={OTHER_MACHINE}>Other machine (enter the bed size)</option>

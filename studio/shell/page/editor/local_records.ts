@@ -1,6 +1,6 @@
 // The maker's own records kept on this device: presets, favourites (presets listed with the project
 // files) and the fields locked against "Randomise box". A write from another screen reloads them.
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { announceLocal, FAVOURITES_KEY, readFavourites, readRecord, toggleFavourite, writeRecord, type Favourite, type RecordStore } from '../storage';
 import type { Toaster } from '../toasts';
 import type { FieldLocks } from './dock';
@@ -21,6 +21,17 @@ function useLocalRecord(key: string, load: () => void, deps: unknown[]) {
   }, deps);
 }
 
+// Runs read-change-write steps one after another, so a second click while the first is still being
+// written reads what the first wrote instead of writing over it.
+function useInTurn(): (step: () => Promise<void>) => Promise<void> {
+  const last = useRef<Promise<void>>(Promise.resolve());
+  return (step) => {
+    const run = last.current.then(step);
+    last.current = run.catch(() => {});
+    return run;
+  };
+}
+
 export interface MyPresets {
   presets: Preset[];
   // Keeps this product's presets (the other products' stay as they are) and says `done`.
@@ -36,7 +47,8 @@ export function useMyPresets(store: RecordStore, engine: SectionEngine, toaster:
       alive = false;
     };
   }, [engine]);
-  const keep = async (next: Preset[], done: string) => {
+  const inTurn = useInTurn();
+  const keep = (next: Preset[], done: string) => inTurn(async () => {
     const all = await readRecord<unknown>(store, presetsKey(engine.product), []);
     const others = Array.isArray(all) ? all.filter((p) => (p as Preset)?.product !== engine.product) : [];
     const written = await writeRecord(store, presetsKey(engine.product), [...next, ...others], announceLocal);
@@ -46,7 +58,7 @@ export function useMyPresets(store: RecordStore, engine: SectionEngine, toaster:
     }
     setPresets(next);
     toaster.show(done, 'ok');
-  };
+  });
   return { presets, store: keep };
 }
 
@@ -57,13 +69,14 @@ export interface Favourites {
 
 export function useFavourites(store: RecordStore, toaster: Toaster): Favourites {
   const [favourites, setFavourites] = useState<Favourite[]>([]);
+  const inTurn = useInTurn();
   useLocalRecord(FAVOURITES_KEY, () => readRecord(store, FAVOURITES_KEY, []).then((stored) => setFavourites(readFavourites(stored))), []);
-  const toggle = async (preset: Preset) => {
+  const toggle = (preset: Preset) => inTurn(async () => {
     const next = toggleFavourite(readFavourites(await readRecord(store, FAVOURITES_KEY, [])),
       { id: preset.id, name: preset.name, product: preset.product, params: preset.params });
     const written = await writeRecord(store, FAVOURITES_KEY, next, announceLocal);
     if (!written.ok) toaster.show(written.message, 'err');
-  };
+  });
   return { isFavourite: (id) => favourites.some((f) => f.id === id), toggle };
 }
 
@@ -76,15 +89,16 @@ export interface KeyList {
 
 export function useKeyList(store: RecordStore, key: string, toaster: Toaster): KeyList {
   const [keys, setKeys] = useState<string[]>([]);
+  const inTurn = useInTurn();
   useLocalRecord(key, () => readRecord(store, key, []).then((stored) => setKeys(readKeyList(stored))), [key]);
   return {
     keys,
-    change: async (next) => {
+    change: (next) => inTurn(async () => {
       const list = next(readKeyList(await readRecord(store, key, [])));
       const written = await writeRecord(store, key, list, announceLocal);
       if (written.ok) setKeys(list);
       else toaster.show(written.message, 'err');
-    },
+    }),
   };
 }
 
