@@ -22,6 +22,11 @@ constexpr std::array<Choice, 3> kMarks{{{"engrave", "Engrave"}, {"cut", "Cut out
 constexpr std::array<Choice, 2> kHangers{{{"hole", "Hole", "A hole inside the shape"},
                                           {"tab", "Tab", "A round tab on top holds the hole"}}};
 
+bool raised(const C& c) { return c.mark == "raised"; }
+bool raised_from_second(const C& c) { return raised(c) && c.raisedFrom == "second"; }
+// A gift tag hangs on its ribbon through the hole in its pointed end; a tab there would stand off it.
+bool tab_fits(const C& c) { return c.kind != "tag"; }
+
 const auto kOwn = std::to_array<F>({
     {.key = "kind", .type = FieldType::choice, .access = {.text = &fields::ref<C, &C::kind>}, .choices = kKinds,
      .section = "charm", .label = "Charm", .shuffle = true},
@@ -33,15 +38,19 @@ const auto kOwn = std::to_array<F>({
      .label = "Font", .shuffle = true, .editor = "font", .sample = "Ava"},
     {.key = "mark", .type = FieldType::choice, .access = {.text = &fields::ref<C, &C::mark>}, .choices = kMarks,
      .section = "name", .label = "Lettering", .note_for = [](const C& c) { return keychain::cut_letters_note(c.mark, c.font); }},
+    {.key = "raisedFrom", .type = FieldType::choice, .access = {.text = &fields::ref<C, &C::raisedFrom>},
+     .choices = keychain::kRaisedFrom, .section = "name", .label = "Raised name from", .shown = &raised},
     {.key = "hanger", .type = FieldType::choice, .access = {.text = &fields::ref<C, &C::hanger>}, .choices = kHangers,
-     .section = "hole", .label = "Hanging"},
+     .section = "hole", .label = "Hanging",
+     .offered = [](const C& c, std::string_view value) { return value != "tab" || tab_fits(c); }},
     {.key = "holeD", .access = {.number = &fields::ref<C, &C::holeD>}, .lo = 1.5, .hi = 12, .section = "hole",
      .label = "Hole", .unit = "mm", .step = 0.5, .help = "For a ribbon, a jump ring or an ear wire."},
     {.key = "wall", .access = {.number = &fields::ref<C, &C::wall>}, .lo = 1, .hi = 8, .section = "hole",
      .label = "Wall round the hole", .unit = "mm", .step = 0.25, .help = "Material kept round the hole.", .advanced = true},
 });
 
-const auto kFields = generators::join_fields(kOwn, generators::common_fields<C>());
+const auto kFields = generators::join_fields(generators::join_fields(kOwn, generators::second_material_fields<C>("name", &raised_from_second)),
+                                            generators::common_fields<C>());
 
 constexpr std::array<generators::SectionLayout, 5> kSections{{
     {"charm", "Charm", "dimensions"},
@@ -66,9 +75,11 @@ keychain::KeychainParams body_of(const C& c) {
   k.font = c.font;
   k.textSize = c.size * 0.22;
   k.mark = c.mark;
+  k.raisedFrom = c.raisedFrom;
+  k.mat = c.mat;
   k.ringD = c.holeD;
   k.ringWall = c.wall;
-  k.tab = c.hanger == "tab";
+  k.tab = c.hanger == "tab" && tab_fits(c);
   k.material = c.material;
   return k;
 }

@@ -15,6 +15,8 @@ struct CharmParams : generators::CommonParams {
   double size = 60;
   std::string text = "Ava", font = "lobster";
   std::string mark = "engrave";  // engrave, cut, raised
+  std::string raisedFrom = "same";  // raised names cut from the same sheet or the second material
+  generators::SecondMaterialChoice mat;
   std::string hanger = "hole";   // hole, tab
   double holeD = 4, wall = 2.5;
 };

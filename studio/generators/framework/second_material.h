@@ -3,9 +3,13 @@
 // every generator, and the record's choice of one under `mat` ({mat2, T2}).
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "studio/document/model/design_params.h"
+#include "studio/document/model/parts.h"
+#include "studio/generators/fields/field_table.h"
+#include "studio/generators/framework/definition.h"
 
 namespace corvane::generators {
 
@@ -38,9 +42,45 @@ const SecondMaterial& second_material(std::string_view id);
 // The record's second material under `mat.mat2`, or nothing when the record names none.
 std::optional<SecondMaterial> second_material_of(const model::DesignParams& params);
 
+// The options of the "Second material" choice: every material by its name.
+inline constexpr std::array<fields::Choice, kSecondMaterials.size()> kSecondMaterialChoices = [] {
+  std::array<fields::Choice, kSecondMaterials.size()> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = {kSecondMaterials[i].id, kSecondMaterials[i].name};
+  return out;
+}();
+
+// A record's choice of second material, kept under `mat`.
+struct SecondMaterialChoice {
+  std::string mat2{kSecondMaterials[0].id};
+  double T2 = kSecondMaterials[0].T;
+};
+
+// Choosing a second material also sets its thickness; any other key is not this choice's.
+std::optional<ChoiceApplied> apply_second_material(const model::DesignParams& params, std::string_view key,
+                                                   std::string_view value);
+
+// A part cut from the record's second material: tagged for its own sheets, its colour and thickness
+// for the preview, and the result naming both materials with the second one's kerf.
+void cut_from_second_material(model::Part& part, model::BuildResult& result, const SecondMaterialChoice& choice);
+
 inline constexpr std::string_view kSecondMaterialHelp =
     "The material for the contrasting parts; they are laid out on their own sheets, named for it.";
 inline constexpr std::string_view kSecondThicknessHelp =
     "Thickness of the second material; slots that hold its parts follow it.";
+
+// The two shared fields "mat.mat2" and "mat.T2" for a record R with a `mat` member, on the panel
+// `section`, shown when `shown` says so. Randomise keeps them, as it keeps the first material.
+template <class R>
+constexpr std::array<fields::Field<R>, 2> second_material_fields(std::string_view section, bool (*shown)(const R&)) {
+  return {{
+      {.key = "mat.mat2", .type = fields::FieldType::choice,
+       .access = {.text = &fields::ref<R, &R::mat, &SecondMaterialChoice::mat2>}, .choices = kSecondMaterialChoices,
+       .section = section, .label = "Second material", .help = kSecondMaterialHelp, .shown = shown,
+       .randomise = fields::RandomiseRule::kept},
+      {.key = "mat.T2", .access = {.number = &fields::ref<R, &R::mat, &SecondMaterialChoice::T2>}, .lo = 1, .hi = 12,
+       .section = section, .label = "Second thickness", .unit = "mm", .step = 0.1, .help = kSecondThicknessHelp,
+       .shown = shown, .randomise = fields::RandomiseRule::kept},
+  }};
+}
 
 }  // namespace corvane::generators

@@ -17,6 +17,7 @@
 #include "studio/generators/fields/field_table.h"
 #include "studio/generators/framework/definition.h"
 #include "studio/generators/framework/record.h"
+#include "studio/generators/framework/second_material.h"
 
 namespace corvane::generators {
 
@@ -198,10 +199,13 @@ std::vector<SchemaSection> typed_sections(std::span<const fields::Field<R>> tabl
   return out;
 }
 
-// Fills the record functions of a definition from the table: defaults, repair and view.
+// Fills the record functions of a definition from the table: defaults, repair and view, and for a table
+// with the second material's fields the choice that also sets its thickness.
 template <class R>
 void use_field_table(Definition& definition, std::span<const fields::Field<R>> table, std::span<const SectionLayout> sections) {
   definition.defaults = [table] { return fields::write_record(table, R{}); };
+  if (std::any_of(table.begin(), table.end(), [](const fields::Field<R>& f) { return f.key == "mat.mat2"; }))
+    definition.apply = apply_second_material;
   definition.repair = [table](const Json& merged) { return fields::write_record(table, fields::read_record(table, R{}, merged)); };
   definition.sections = typed_sections(table, sections);
   definition.view = [table](const model::DesignParams& params) {

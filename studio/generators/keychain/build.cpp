@@ -8,6 +8,7 @@
 #include "studio/document/numbers.h"
 #include "studio/document/text/layout.h"
 #include "studio/document/text/marks.h"
+#include "studio/generators/framework/item_labels.h"
 #include "studio/generators/keychain/keychain.h"
 
 namespace corvane::keychain {
@@ -165,6 +166,7 @@ void mark_letters(const KeychainParams& p, const Lettering& letters, model::Part
     Polygon guide = welded.outer;
     guide.push_back(guide.front());
     body.score.push_back(std::move(guide));  // where to glue it
+    if (p.raisedFrom == "second") generators::cut_from_second_material(raised, result, p.mat);
     result.parts.push_back(std::move(raised));
   } else {
     for (const Region& region : letters.regions) {
@@ -172,6 +174,15 @@ void mark_letters(const KeychainParams& p, const Lettering& letters, model::Part
       body.engrave.insert(body.engrave.end(), region.holes.begin(), region.holes.end());
     }
   }
+}
+
+// Each score line and engraved area named for what it draws: the name (its letters, their outlines or
+// the raised letters' glue guide) or the border.
+void label_marks(const Lettering& letters, std::vector<Polygon> border, model::Part& body) {
+  std::vector<generators::MarkItem> items{{"Name", {}}, {"Border", std::move(border)}};
+  for (const Region& region : letters.regions) items[0].contours.push_back(region.outer);
+  body.score_labels = generators::mark_labels(body.score, items);
+  body.engrave_labels = generators::mark_labels(body.engrave, items);
 }
 
 }  // namespace
@@ -198,14 +209,16 @@ model::BuildResult build_keychain(const KeychainParams& p, const generators::Bui
       part.score.push_back(std::move(line));
     }
   }
+  const std::vector<Polygon> border = part.score;
   result.parts.push_back(std::move(part));
+  result.materials = model::MaterialNames{p.material, "", std::nullopt};
   mark_letters(p, letters, result.parts.front(), result);
+  label_marks(letters, border, result.parts.front());
   const geometry::Box box = geometry::box_of(result.parts.front().outer);
   result.stats = {{"Size", format_number(round_to_micron(box.width())) + " × " + format_number(round_to_micron(box.height())) + " mm"},
                   {"Parts", std::to_string(result.parts.size())}};
   if (!letters.notice.empty()) result.notice = letters.notice;
   result.missing = letters.missing;
-  result.materials = model::MaterialNames{p.material, "", std::nullopt};
   return result;
 }
 

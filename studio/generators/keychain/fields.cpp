@@ -20,6 +20,8 @@ constexpr std::array<Choice, 4> kMarks{{{"engrave", "Engrave"},
 
 bool not_round(const K& p) { return p.shape != "round"; }
 bool has_text(const K& p) { return !p.text.empty(); }
+bool raised(const K& p) { return has_text(p) && p.mark == "raised"; }
+bool raised_from_second(const K& p) { return raised(p) && p.raisedFrom == "second"; }
 
 const auto kOwn = std::to_array<F>({
     {.key = "shape", .type = FieldType::choice, .access = {.text = &fields::ref<K, &K::shape>}, .choices = kShapes,
@@ -44,6 +46,8 @@ const auto kOwn = std::to_array<F>({
     {.key = "mark", .type = FieldType::choice, .access = {.text = &fields::ref<K, &K::mark>}, .choices = kMarks,
      .section = "name", .label = "Lettering", .shown = &has_text,
      .note_for = [](const K& p) { return cut_letters_note(p.mark, p.font); }},
+    {.key = "raisedFrom", .type = FieldType::choice, .access = {.text = &fields::ref<K, &K::raisedFrom>},
+     .choices = kRaisedFrom, .section = "name", .label = "Raised letters from", .shown = &raised},
     {.key = "ringD", .access = {.number = &fields::ref<K, &K::ringD>}, .lo = 2, .hi = 15, .section = "ring",
      .label = "Ring hole", .unit = "mm", .step = 0.5, .help = "The hole for the split ring or the chain."},
     {.key = "tab", .type = FieldType::flag, .access = {.flag = &fields::ref<K, &K::tab>}, .section = "ring",
@@ -53,7 +57,8 @@ const auto kOwn = std::to_array<F>({
      .help = "Material left round the ring hole; thin walls snap.", .advanced = true},
 });
 
-const auto kFields = generators::join_fields(kOwn, generators::common_fields<K>());
+const auto kFields = generators::join_fields(generators::join_fields(kOwn, generators::second_material_fields<K>("name", &raised_from_second)),
+                                            generators::common_fields<K>());
 
 }  // namespace
 

@@ -55,6 +55,49 @@ TEST_F(GeneratorCommands, UpdateAnswersTheChangeItsChecksAndLayout) {
   EXPECT_EQ(fixed["message"], "Auto-fix: Wall of 2.5 mm round the hole. Ctrl+Z undoes it.");
 }
 
+TEST_F(GeneratorCommands, RaisedLettersFromASecondMaterialGoOnItsOwnSheetAtItsThickness) {
+  const Json raised{{"mark", "raised"}, {"raisedFrom", "second"}, {"mat", Json{{"T2", 5}}}};
+  const Json answer = call("generator_update", Json{{"id", "keychain"}, {"params", raised}, {"change", Json{{"mat.mat2", "acrylic-red"}}}});
+  EXPECT_EQ(answer["params"]["mat"], (Json{{"mat2", "acrylic-red"}, {"T2", 3.0}}));  // the material's own thickness
+  const Json& visible = answer["view"]["visible"];
+  EXPECT_NE(std::find(visible.begin(), visible.end(), "mat.T2"), visible.end());
+  ASSERT_EQ(answer["layout"]["sheets"].size(), 2u);
+  EXPECT_EQ(answer["layout"]["sheets"][1]["label"], "Sheet 2 of 2 · Red acrylic");
+  EXPECT_EQ(answer["layout"]["items"][1], (Json{{"part", 1}, {"sheet", 1}, {"x", 22.25}, {"y", 10.438}}));
+  // Cut from the same sheet, the fields of the second material are not shown.
+  const Json same = call("generator_update", Json{{"id", "keychain"}, {"params", answer["params"]}, {"change", Json{{"raisedFrom", "same"}}}});
+  EXPECT_EQ(std::find(same["view"]["visible"].begin(), same["view"]["visible"].end(), "mat.mat2"), same["view"]["visible"].end());
+  EXPECT_EQ(same["layout"]["sheets"].size(), 1u);
+}
+
+TEST_F(GeneratorCommands, AKeychainLabelsItsMarksWithTheNameOrTheBorder) {
+  const Definition& keychain = *find_definition("keychain");
+  text::FontLibrary fonts(text::font_folder_reader(CORVANE_SOURCE_FONTS_DIR), nullptr);
+  const struct {
+    const char* mark;
+    std::vector<std::string> score, engrave;
+  } cases[] = {
+      {"engrave", {"Border"}, std::vector<std::string>(5, "Name")},  // E, m, m, a and the counter of a
+      {"raised", {"Border", "Name"}, {}},                              // the glue guide of the raised name
+  };
+  int ran = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mark);
+    const model::BuildResult built = run_build(keychain, merge(keychain, Json{{"border", true}, {"mark", c.mark}}), BuildContext{&fonts});
+    ASSERT_FALSE(built.parts.empty());
+    EXPECT_EQ(built.parts[0].score_labels, c.score);
+    EXPECT_EQ(built.parts[0].engrave_labels, c.engrave);
+    ++ran;
+  }
+  EXPECT_EQ(ran, 2);
+}
+
+TEST_F(GeneratorCommands, AGiftTagCharmIsNotOfferedATab) {
+  EXPECT_EQ(call("generator_update", Json{{"id", "charm"}})["view"]["options"]["hanger"], Json::array({"hole", "tab"}));
+  EXPECT_EQ(call("generator_update", Json{{"id", "charm"}, {"change", Json{{"kind", "tag"}}}})["view"]["options"]["hanger"],
+            Json::array({"hole"}));
+}
+
 TEST_F(GeneratorCommands, AnArrangementANewerRequestReplacedIsDroppedButAChangeAlwaysRuns) {
   const auto update = [&](std::uint64_t id, Json more) {
     more["id"] = "keychain";
