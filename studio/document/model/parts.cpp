@@ -251,6 +251,7 @@ Json to_json(const BuildResult& result) {
     if (result.materials->secondK) materials["secondK"] = *result.materials->secondK;
     json["materials"] = std::move(materials);
   }
+  if (!result.decor.empty()) json["decor"] = result.decor;
   if (result.error) json["error"] = *result.error;
   return json;
 }
@@ -267,6 +268,7 @@ BuildResult build_result_from_json(const Json& stored) {
   result.missing = texts_from_json(member(stored, "missing"));
   if (const Json* hardware = member(stored, "hardware"); hardware != nullptr && hardware->is_array())
     result.hardware = *hardware;
+  if (const Json* decor = member(stored, "decor"); decor != nullptr && decor->is_array()) result.decor = *decor;
   if (const Json* materials = member(stored, "materials"); materials != nullptr && materials->is_object()) {
     MaterialNames names{text_or(member(*materials, "main"), ""), text_or(member(*materials, "second"), ""), {}};
     if (const auto kerf = finite_number(member(*materials, "secondK"))) names.secondK = std::clamp(*kerf, 0.0, 5.0);

@@ -74,6 +74,8 @@ struct BuildResult {
   Json hardware = Json::array();
   std::optional<MaterialNames> materials;
   std::optional<std::string> error;  // when set, parts is empty
+  Json decor = Json::array();        // a report per decoration placed on the parts
+  std::vector<Part> plain;           // the parts before decoration; empty when nothing was decorated
 };
 
 // A failed build: no parts, one message shown in place of the design.
