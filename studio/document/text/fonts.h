@@ -1,6 +1,7 @@
 #pragma once
 // The built-in font catalogue, the categories of the font picker and the ids of retired fonts.
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,13 @@ bool is_upload_id(std::string_view id);
 // Catalogue entries whose name, note or category contains every word of the query (case-insensitive),
 // optionally only of one category; an empty query matches all.
 std::vector<const FontEntry*> search_fonts(std::string_view query, std::string_view category = {});
+
+inline constexpr std::string_view kUploadForScript = "Upload a font for this script";
+inline constexpr std::string_view kNoLatin = "No Latin";
+
+// The tag of a font whose scripts do not cover the text: Arabic letters in the text and no "arabic"
+// among the scripts give kUploadForScript, Latin letters and no "latin" kNoLatin; otherwise empty.
+std::string_view script_tag(std::u32string_view text, std::span<const std::string_view> scripts);
 
 // The family name a font is registered under for on-screen previews: "crv-" and the id with every
 // character outside a-z, A-Z, 0-9 and "-" replaced by "-".

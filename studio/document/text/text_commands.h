@@ -1,6 +1,7 @@
 #pragma once
 // The font picker's engine commands (font_catalogue, font_categories, font_search, font_upload,
-// font_list, font_delete) and text_layout, which sets a text as outlines for the page. A failure
+// font_list, font_delete, font_coverage: what each font lacks of a text, fonts that set it all first)
+// and text_layout, which sets a text as outlines for the page. A failure
 // answers a CommandError with one sentence; nothing is stored half-way.
 #include <cstdint>
 #include <functional>

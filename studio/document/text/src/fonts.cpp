@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "studio/document/text/shaping.h"
+
 namespace corvane::text {
 namespace {
 
@@ -12,7 +14,29 @@ std::string lower(std::string_view text) {
   return out;
 }
 
+bool in(char32_t c, char32_t low, char32_t high) { return c >= low && c <= high; }
+
+bool is_arabic_script(char32_t c) {
+  return in(c, 0x0600, 0x06FF) || in(c, 0x0750, 0x077F) || in(c, 0x08A0, 0x08FF) || in(c, 0xFB50, 0xFDFF) ||
+         in(c, 0xFE70, 0xFEFF);
+}
+
+bool is_latin_script(char32_t c) {
+  return in(c, 'A', 'Z') || in(c, 'a', 'z') || in(c, 0x00C0, 0x024F) || in(c, 0x1E00, 0x1EFF) ||
+         in(c, 0x2C60, 0x2C7F) || in(c, 0xA720, 0xA7FF);
+}
+
 }  // namespace
+
+std::string_view script_tag(std::u32string_view text, std::span<const std::string_view> scripts) {
+  const auto has = [&](std::string_view script) { return std::find(scripts.begin(), scripts.end(), script) != scripts.end(); };
+  const auto any = [&](bool (*of)(char32_t)) {
+    return std::any_of(text.begin(), text.end(), [&](char32_t c) { return is_letter(c) && of(c); });
+  };
+  if (!has("arabic") && any(is_arabic_script)) return kUploadForScript;
+  if (!has("latin") && any(is_latin_script)) return kNoLatin;
+  return {};
+}
 
 std::string_view resolve_font_id(std::string_view id) {
   for (const auto& retired : kRetiredFonts)

@@ -9,6 +9,7 @@
 #include "studio/document/text/fonts.h"
 #include "studio/document/text/layout.h"
 #include "studio/document/text/marks.h"
+#include "studio/document/text/shaping.h"
 #include "studio/document/text/uploads.h"
 
 namespace corvane::text {
@@ -87,6 +88,52 @@ Json layout_json(const TextLayout& layout, std::string_view font, const FontSour
   return answer;
 }
 
+// The most fonts one coverage question may name: the catalogue and many uploads.
+constexpr std::size_t kMaxCoverageFonts = 400;
+
+// One font's answer to what it lacks of a text: the characters it has no glyph for, the tag of a
+// script it does not cover, or why it could not be loaded.
+struct Coverage {
+  Json json;
+  bool covers = false;
+};
+
+Coverage coverage_of(std::string_view id, std::string_view text, std::u32string_view characters, FontLibrary& fonts) {
+  Json json{{"id", id}, {"missing", Json::array()}};
+  const FontEntry* entry = find_font(id);
+  if (entry != nullptr) {
+    if (const auto tag = script_tag(characters, kCatalogueScripts); !tag.empty()) json["tag"] = tag;
+  }
+  const FontLoad load = fonts.get(id);
+  if (!load.font) {
+    json["error"] = load.error;
+    return {std::move(json), false};
+  }
+  json["missing"] = missing_chars(*load.font, text);
+  const bool covers = json["missing"].empty() && !json.contains("tag");
+  return {std::move(json), covers};
+}
+
+// {text, fonts: [id]} -> {fonts: [{id, missing, tag?, error?}]}: the fonts that set every character of
+// the text first, then the others, each group in the order given.
+CommandOutcome coverage_outcome(const Args& args, FontLibrary& fonts) {
+  const std::string text = args.text("text");
+  const std::u32string characters = decode_utf8_lenient(text);
+  if (characters.size() > kMaxTextCharacters) return invalid(std::string(kTextTooLong));
+  const Json& ids = args.value("fonts");
+  if (!ids.is_array() || ids.size() > kMaxCoverageFonts) return invalid("Name at most 400 fonts as a list.");
+  std::vector<Json> covering, lacking;
+  for (const Json& id : ids) {
+    if (!id.is_string()) return invalid("Name at most 400 fonts as a list.");
+    Coverage coverage = coverage_of(id.get_ref<const std::string&>(), text, characters, fonts);
+    (coverage.covers ? covering : lacking).push_back(std::move(coverage.json));
+  }
+  Json listed = Json::array();
+  for (Json& font : covering) listed.push_back(std::move(font));
+  for (Json& font : lacking) listed.push_back(std::move(font));
+  return Json{{"fonts", std::move(listed)}};
+}
+
 }  // namespace
 
 void register_text_commands(commands::CommandTable& table, store::StudioStore& store, TextCommandOptions options) {
@@ -112,6 +159,8 @@ void register_text_commands(commands::CommandTable& table, store::StudioStore& s
     if (!layout.error.empty()) return font_error(layout.error);
     return layout_json(layout, font, fonts);
   });
+
+  table.add("font_coverage", [options](const Args& args) -> CommandOutcome { return coverage_outcome(args, *options.fonts); });
 
   table.add("font_categories", [](const Args&) -> CommandOutcome { return categories_json(); });
 

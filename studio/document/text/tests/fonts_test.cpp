@@ -66,6 +66,24 @@ TEST(FontCatalogue, PreviewFamilyNamesKeepOnlySafeCharacters) {
   EXPECT_EQ(preview_family_name("upload:a_b c"), "crv-upload-a-b-c");
 }
 
+TEST(FontCatalogue, ScriptTagsNameTextTheFontsScriptsDoNotCover) {
+  const std::vector<std::string_view> latin{"latin"}, arabic{"arabic"}, both{"latin", "arabic"};
+  struct Case {
+    std::u32string_view text;
+    const std::vector<std::string_view>& scripts;
+    std::string_view tag;
+  };
+  const Case cases[] = {
+      {U"\u0141\u00f3d\u017a", latin, ""},
+      {U"\u0633\u0644\u0627\u0645 2026", latin, kUploadForScript},
+      {U"Anna \u0633\u0644\u0627\u0645", both, ""},
+      {U"G\u00fcl\u015fen", arabic, kNoLatin},
+      {U"12 \u00d7 3 \u2014 \u0661\u0662", arabic, ""},
+      {U"\u05e9\u05dc\u05d5\u05dd", latin, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(script_tag(c.text, c.scripts), c.tag) << encode_utf8(c.text);
+}
+
 
 // Names of twelve languages written in Latin letters beyond Latin-1.
 const std::vector<std::pair<std::string_view, std::string_view>> kNames{
@@ -106,8 +124,8 @@ TEST(BuiltInFonts, SetNamesOfEveryLatinScriptLanguage) {
 // TrueType ones as components and CFF ones as drawn outlines.
 TEST(BuiltInFonts, ComposeAccentedLettersFromTheirOwnParts) {
   FontLibrary library(font_folder_reader(CORVANE_SOURCE_FONTS_DIR), nullptr);
-  const std::string_view accents = "\u010c\u0159\u0151\u0170\u015f\u0219\u021b\u017c\u0117\u0130\u016f\u013e";  // ČřőŰşșțżėİůľ
-  const std::string_view macron = "\u0101";  // ā: only where the font has a spacing macron
+  const std::string_view accents = "\u010c\u0159\u0151\u0170\u015f\u0219\u021b\u017c\u0117\u0130\u016f\u013e";  // \u010c\u0159\u0151\u0170\u015f\u0219\u021b\u017c\u0117\u0130\u016f\u013e
+  const std::string_view macron = "\u0101";  // \u0101: only where the font has a spacing macron
   const struct {
     std::string_view id;
     bool has_macron;

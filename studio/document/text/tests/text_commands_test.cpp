@@ -50,6 +50,30 @@ TEST_F(TextCommands, CatalogueCategoriesAndSearch) {
   EXPECT_EQ(ok("font_search", Json{{"query", "brush"}})["ids"], (Json{"kaushan-script", "caveat-brush", "alex-brush"}));
 }
 
+TEST_F(TextCommands, CoverageListsFontsThatSetTheTextFirst) {
+  const std::string upload = upload_fixture("ascii-only.woff");
+  const Json fonts{upload, "fredoka", "nope", "amiri", "stardos-stencil"};
+  const auto order = [](const Json& answer) {
+    std::vector<std::string> ids;
+    for (const Json& font : answer["fonts"]) ids.push_back(font["id"]);
+    return ids;
+  };
+  // Stardos Stencil composes what it can but still lacks the Polish L with stroke.
+  const auto polish = ok("font_coverage", Json{{"text", "\u0141\u00f3d\u017a"}, {"fonts", fonts}});
+  EXPECT_EQ(order(polish), (std::vector<std::string>{"fredoka", "amiri", upload, "nope", "stardos-stencil"}));
+  EXPECT_EQ(polish["fonts"][2]["missing"], (Json{"\u0141", "\u00f3", "\u017a"}));
+  EXPECT_EQ(polish["fonts"][3]["error"], "Unknown font \u201cnope\u201d. Pick another font.");
+  // Arabic text: a built-in font is tagged; the maker's own is not, as its scripts are not known.
+  const auto arabic = ok("font_coverage", Json{{"text", "\u0633\u0644\u0627\u0645"}, {"fonts", Json{"fredoka", upload}}});
+  EXPECT_EQ(order(arabic), (std::vector<std::string>{"fredoka", upload}));
+  EXPECT_EQ(arabic["fonts"][0]["tag"], "Upload a font for this script");
+  EXPECT_FALSE(arabic["fonts"][1].contains("tag"));
+  EXPECT_EQ(refusal("font_coverage", Json{{"text", "a"}, {"fonts", Json(std::vector<std::string>(401, "fredoka"))}}),
+            "invalid: Name at most 400 fonts as a list.");
+  EXPECT_EQ(refusal("font_coverage", Json{{"text", std::string(5001, 'a')}, {"fonts", Json::array()}}),
+            "invalid: That text is too long: at most 5,000 characters can be set.");
+}
+
 TEST_F(TextCommands, UploadListAndDelete) {
   const std::string id = upload_fixture("ascii-only.woff");
   const auto listed = ok("font_list", Json::object());

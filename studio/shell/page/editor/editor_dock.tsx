@@ -28,7 +28,7 @@ export function EditorDock(props: Props) {
   const { panels, choices } = design.catalogue;
   const onError = (text: string) => toaster.show(text, 'err');
   const dockStyle = useMemo(() => (prefs.dockW ? { width: `${prefs.dockW}px` } : {}), [prefs.dockW]);
-  const { fonts, tools: fontTools } = useFonts(bridge, panels);
+  const { fonts, tools: fontTools } = useFonts(bridge, panels, toaster);
   return (
     <aside class="dock" style={dockStyle} aria-label="Settings">
       <div class="dock-head">

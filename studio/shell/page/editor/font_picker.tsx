@@ -1,9 +1,10 @@
 // The font picker of every font field: the current font's name, and when opened a search, filters by
 // category (and "Yours"), each font with a preview of the design's text in it and what it lacks, the
-// maker's own fonts with their remove prompt, and Upload font….
+// maker's own fonts with their remove prompt, and Upload font…. Fonts that cannot set the whole text
+// (a script they do not cover, letters they lack) come last; what the picker does is told in toasts.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { FontChoice } from './dock';
-import { searchFonts, type FontPreview, type FontTools } from './fonts';
+import { byCoverage, searchFonts, UPLOAD_FOR_SCRIPT, type FontCoverage, type FontPreview, type FontTools } from './fonts';
 
 const ALL = 'All';
 const YOURS = 'Yours';
@@ -28,7 +29,9 @@ export function pathBox(pathData: string): [number, number, number, number] | nu
 export const lacksText = (missing: readonly string[]): string => `Lacks ${missing.map((c) => `“${c}”`).join(' ')}`;
 
 // One font of the list: its name, and the preview once the row comes within 120 px of the view.
-function FontRow({ font, sample, tools, chosen, onPick }: { font: FontChoice; sample: string; tools?: FontTools; chosen: boolean; onPick(): void }) {
+function FontRow({ font, sample, tools, coverage, chosen, onPick }: {
+  font: FontChoice; sample: string; tools?: FontTools; coverage?: FontCoverage; chosen: boolean; onPick(): void;
+}) {
   const row = useRef<HTMLButtonElement>(null);
   const [preview, setPreview] = useState<FontPreview | null>(null);
   useEffect(() => {
@@ -47,9 +50,11 @@ function FontRow({ font, sample, tools, chosen, onPick }: { font: FontChoice; sa
     };
   }, [font.id, sample, tools]);
   const box = preview ? pathBox(preview.pathData) : null;
-  const lacks = preview && preview.missing.length > 0 ? lacksText(preview.missing) : '';
+  const missing = preview?.missing ?? coverage?.missing ?? [];
+  const lacks = missing.length > 0 ? lacksText(missing) : '';
+  const script = coverage?.tag ?? '';
   return (
-    <button type="button" ref={row} class={`font-option ${lacks ? 'lacks' : ''}`} role="option" aria-selected={chosen} data-font={font.id}
+    <button type="button" ref={row} class={`font-option ${lacks || script ? 'lacks' : ''}`} role="option" aria-selected={chosen} data-font={font.id}
       title={font.thin ? THIN_HINT : font.note} onClick={onPick}>
       <span class="font-name">{font.name}</span>
       {box ? (
@@ -57,7 +62,8 @@ function FontRow({ font, sample, tools, chosen, onPick }: { font: FontChoice; sa
           <path d={preview!.pathData} fill="currentColor" fill-rule="nonzero" />
         </svg>
       ) : <span class="font-preview" />}
-      {lacks ? <span class="font-tag" data-testid="font-lacks">{lacks}</span> : null}
+      {script ? <span class="font-tag" data-testid="font-script">{script}</span>
+        : lacks ? <span class="font-tag" data-testid="font-lacks">{lacks}</span> : null}
     </button>
   );
 }
@@ -71,22 +77,38 @@ export function FontPicker({ id, label, value, fonts, sample, tools, fallback, o
   const [open, setOpen] = useState(false);
   const [query, setQuery] = useState('');
   const [filter, setFilter] = useState(ALL);
-  const [message, setMessage] = useState('');
   const [removing, setRemoving] = useState<FontChoice | null>(null);
+  const [coverage, setCoverage] = useState<Map<string, FontCoverage> | null>(null);
   const current = fonts.find((f) => f.id === value);
   const yours = fonts.filter((f) => f.uploaded);
   const builtIn = fonts.filter((f) => !f.uploaded);
   const categories = [...new Set(builtIn.map((f) => f.category ?? ''))].filter(Boolean);
-  const shown = searchFonts(filter === YOURS ? yours : filter === ALL ? fonts : builtIn.filter((f) => f.category === filter), query);
+  const shown = byCoverage(searchFonts(filter === YOURS ? yours : filter === ALL ? fonts : builtIn.filter((f) => f.category === filter), query), coverage);
+  const ids = fonts.map((f) => f.id).join('\u0000');
+
+  // While open: what each font lacks of the text. Text in a script no built-in font covers opens on
+  // the maker's own fonts when there are any.
+  useEffect(() => {
+    if (!open || !tools) return undefined;
+    let alive = true;
+    tools.coverage(sample, fonts.map((f) => f.id)).then((answer) => {
+      if (!alive) return;
+      setCoverage(answer);
+      if (yours.length && [...(answer?.values() ?? [])].some((c) => c.tag === UPLOAD_FOR_SCRIPT)) setFilter(YOURS);
+    });
+    return () => {
+      alive = false;
+    };
+  }, [open, sample, ids, tools]);
 
   const upload = async (file: File) => {
     if (!tools) return;
     const added = await tools.upload(file);
     if ('error' in added) {
-      setMessage(added.error);
+      tools.notify(added.error, 'err');
       return;
     }
-    setMessage(added.message);
+    tools.notify(added.message, 'ok');
     onPick(added.id);
   };
   const remove = async (font: FontChoice) => {
@@ -94,9 +116,9 @@ export function FontPicker({ id, label, value, fonts, sample, tools, fallback, o
     try {
       await tools?.remove(font.id);
       if (value === font.id) onPick(fallback);
-      setMessage(`Removed ${font.name} from this device`);
+      tools?.notify(`Removed ${font.name} from this device`, 'ok');
     } catch {
-      setMessage(`${font.name} could not be removed.`);
+      tools?.notify(`${font.name} could not be removed.`, 'err');
     }
   };
 
@@ -117,7 +139,7 @@ export function FontPicker({ id, label, value, fonts, sample, tools, fallback, o
           </div>
           <div class="font-list" role="listbox" aria-label={label}>
             {shown.map((font) => (
-              <FontRow key={font.id} font={font} sample={sample} tools={tools} chosen={font.id === value} onPick={() => {
+              <FontRow key={font.id} font={font} sample={sample} tools={tools} coverage={coverage?.get(font.id)} chosen={font.id === value} onPick={() => {
                 onPick(font.id);
                 setOpen(false);
               }} />
@@ -152,7 +174,6 @@ export function FontPicker({ id, label, value, fonts, sample, tools, fallback, o
             }} />
           </label>
           <p class="field-note">{UPLOAD_NOTE}</p>
-          {message ? <p class="font-message" role="status">{message}</p> : null}
         </div>
       ) : null}
     </div>

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fontChoices, MY_FONTS, previewText, searchFonts } from './fonts';
+import { byCoverage, coverageById, fontChoices, MY_FONTS, previewText, searchFonts } from './fonts';
 
 test('the font picker lists the catalogue under its categories’ labels, then the maker’s own fonts', () => {
   const catalogue = {
@@ -25,4 +25,13 @@ test('the picker previews the text collapsed and cut to 28 characters, and searc
   assert.deepEqual(found('my fonts'), ['upload:a']);
   assert.deepEqual(found(''), ['lobster', 'anton', 'upload:a']);
   assert.deepEqual(found('nothing'), []);
+});
+
+test('fonts that cannot set the whole text follow the others, in the engine’s order, with their tags', () => {
+  const fonts = fontChoices({ fonts: [{ id: 'a', name: 'A', category: 'sans' }, { id: 'b', name: 'B', category: 'sans' }, { id: 'c', name: 'C', category: 'sans' }],
+    categories: [] }, [{ id: 'upload:x', name: 'Mine' }]);
+  const coverage = coverageById({ fonts: [{ id: 'upload:x', missing: [] }, { id: 'c', missing: [] }, { id: 'a', missing: ['Ł'], tag: 'No Latin' }] });
+  assert.deepEqual(coverage.get('a'), { missing: ['Ł'], tag: 'No Latin', rank: 2 });
+  assert.deepEqual(byCoverage(fonts, coverage).map((f) => f.id), ['upload:x', 'c', 'a', 'b']);
+  assert.deepEqual(byCoverage(fonts, null).map((f) => f.id), ['a', 'b', 'c', 'upload:x']);
 });

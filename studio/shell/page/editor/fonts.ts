@@ -5,6 +5,7 @@ import { useEffect, useMemo, useState } from 'preact/hooks';
 import { type Bridge, failureMessage } from '../bridge';
 import { base64FromBytes } from '../platform';
 import type { FontChoice } from './dock';
+import type { Toaster } from '../toasts';
 import type { PanelSpec } from './engine';
 
 interface Catalogue {
@@ -49,14 +50,42 @@ export interface FontPreview {
   missing: string[];
 }
 
+// What one font lacks of a text: its characters without a glyph and the tag of a script it does not
+// cover; `rank` is its place when the fonts that set the whole text come first.
+export interface FontCoverage {
+  missing: string[];
+  tag?: string;
+  rank: number;
+}
+
+// The tag that makes the picker offer the maker's own fonts first.
+export const UPLOAD_FOR_SCRIPT = 'Upload a font for this script';
+
+// The engine's answer by font id, each with its place in the engine's order.
+export function coverageById(answer: { fonts: { id: string; missing?: string[]; tag?: string }[] }): Map<string, FontCoverage> {
+  return new Map(answer.fonts.map((f, rank) => [f.id, { missing: f.missing ?? [], ...(f.tag ? { tag: f.tag } : {}), rank }]));
+}
+
+// The fonts in the engine's order (those that set the whole text first); fonts it did not answer keep
+// their place after them.
+export function byCoverage(fonts: readonly FontChoice[], coverage: ReadonlyMap<string, FontCoverage> | null): FontChoice[] {
+  if (!coverage) return [...fonts];
+  const rank = (f: FontChoice) => coverage.get(f.id)?.rank ?? Number.MAX_SAFE_INTEGER;
+  return fonts.map((f, at) => ({ f, at })).sort((a, b) => rank(a.f) - rank(b.f) || a.at - b.at).map(({ f }) => f);
+}
+
 export interface FontTools {
   preview(id: string, text: string): Promise<FontPreview | null>;
+  // What each of the fonts lacks of the text; null when the engine could not say.
+  coverage(text: string, ids: readonly string[]): Promise<Map<string, FontCoverage> | null>;
+  // A toast for what the picker did (added, removed, refused).
+  notify(text: string, kind?: 'ok' | 'err'): void;
   // The added font, or the sentence that says why not.
   upload(file: File): Promise<{ id: string; message: string } | { error: string }>;
   remove(id: string): Promise<void>;
 }
 
-export function useFonts(bridge: Bridge, panels: readonly PanelSpec[]): { fonts: FontChoice[]; tools: FontTools } {
+export function useFonts(bridge: Bridge, panels: readonly PanelSpec[], toaster: Toaster): { fonts: FontChoice[]; tools: FontTools } {
   const [fonts, setFonts] = useState<FontChoice[]>([]);
   const [version, setVersion] = useState(0);
   const needed = panels.some((panel) => panel.fields.some((field) => field.kind === 'font'));
@@ -80,6 +109,9 @@ export function useFonts(bridge: Bridge, panels: readonly PanelSpec[]): { fonts:
           previews.set(key, bridge.invoke<FontPreview>('text_layout', { text, font: id, size: 10 }).catch(() => null));
         return previews.get(key)!;
       },
+      coverage: (text, ids) => bridge.invoke<{ fonts: { id: string; missing: string[]; tag?: string }[] }>('font_coverage', { text, fonts: ids })
+        .then(coverageById, () => null),
+      notify: (text, kind) => void toaster.show(text, kind),
       async upload(file) {
         if (file.size > MAX_FONT_BYTES) return { error: 'That font file is larger than 20 MB' };
         try {
@@ -97,6 +129,6 @@ export function useFonts(bridge: Bridge, panels: readonly PanelSpec[]): { fonts:
         setVersion((v) => v + 1);
       },
     };
-  }, [bridge]);
+  }, [bridge, toaster]);
   return { fonts, tools };
 }
