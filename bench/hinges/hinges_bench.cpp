@@ -2,6 +2,7 @@
 // long and 64 mm high; its corners bend at a neutral radius of 22.5 mm.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "studio/hinges/bend.h"
@@ -92,6 +93,27 @@ void BM_FretworkFill(benchmark::State& state) {
   state.SetLabel(windowed ? "quatrefoil in a heart" : kKinds[state.range(0)]);
 }
 BENCHMARK(BM_FretworkFill)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+
+// The tile kind on the same face at its cap: a 10 × 10 tile of a 1,000-point ring at cell 4 would need
+// thousands of copies, so the tile is enlarged until its copies hold 120,000 points.
+void BM_TileFillAtTheCap(benchmark::State& state) {
+  FretPattern pattern;
+  pattern.kind = FretKind::Tile;
+  pattern.cell = 4;
+  geometry::Polygon ring;
+  for (int k = 0; k < 1000; ++k)
+    ring.push_back({5 + 3 * std::cos(k * std::numbers::pi / 500), 5 + 3 * std::sin(k * std::numbers::pi / 500)});
+  pattern.tile = {{ring}, 10, 10};
+  const FretRegion region{0, 0, 300, 200, {}, {}, {}};
+  std::size_t holes = 0;
+  for (auto _ : state) {
+    const std::vector<geometry::Polygon> out = fretwork(pattern, region);
+    holes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["holes"] = static_cast<double>(holes);
+}
+BENCHMARK(BM_TileFillAtTheCap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane::hinges

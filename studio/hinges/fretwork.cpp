@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "studio/document/geometry/clipping.h"
+#include "studio/document/geometry/shapes.h"
 #include "studio/hinges/motifs.h"
 #include "studio/hinges/outline_shapes.h"
 
@@ -18,6 +19,7 @@ using geometry::Polygon;
 using geometry::Region;
 
 constexpr double kPi = std::numbers::pi;
+constexpr double kTileTolerance = 0.01;  // mm
 
 // The motif turned and scaled into its cell: on the offset rows it fits the cell's width and row
 // height, on a square grid its larger side is the cell less a bar. A mirrored copy keeps its
@@ -108,6 +110,104 @@ std::vector<Cell> cell_centres(const FretPattern& pattern, const FretRegion& r, 
 
 double polygon_area(const Polygon& p) { return std::abs(geometry::signed_area(p)); }
 
+// The window united, less the avoid boxes, shrunk by a bar.
+std::vector<Region> shrunk_window(std::span<const Polygon> shapes, const FretRegion& region, double bar) {
+  std::vector<Region> avoid;
+  for (const Box& b : region.avoid) avoid.push_back(geometry::make_region(geometry::rectangle(b.min_x, b.min_y, b.width(), b.height())));
+  return geometry::offset(geometry::subtract(geometry::unite(shapes), avoid), -bar);
+}
+
+// How many tile copies cover the bounds on each side of the centre, one beyond them.
+struct TileGrid {
+  double w = 0, h = 0;
+  int cols = 0, rows = 0;
+  std::size_t copies() const { return static_cast<std::size_t>(2 * cols + 1) * static_cast<std::size_t>(2 * rows + 1); }
+};
+
+TileGrid tile_grid(const FretRegion& r, double w, double h) {
+  return {w, h, static_cast<int>(std::ceil((r.x1 - r.x0) / 2 / w)) + 1, static_cast<int>(std::ceil((r.y1 - r.y0) / 2 / h)) + 1};
+}
+
+// The grid for a tile `cell` wide, enlarged while its copies would hold too many points or contours.
+TileGrid capped_tile_grid(const FretPattern& pattern, const FretRegion& r) {
+  std::size_t points = 0;
+  for (const Polygon& contour : pattern.tile.contours) points += contour.size();
+  const double contours = static_cast<double>(pattern.tile.contours.size());
+  TileGrid grid = tile_grid(r, pattern.cell, pattern.cell * pattern.tile.h / pattern.tile.w);
+  for (;;) {
+    const double copies = static_cast<double>(grid.copies());
+    const double excess = std::max(copies * static_cast<double>(points) / kMaxTilePoints, copies * contours / kMaxTileContours);
+    if (!(excess > 1)) return grid;
+    const double grow = std::sqrt(excess);
+    grid = tile_grid(r, grid.w * grow, grid.h * grow);
+  }
+}
+
+// Douglas-Peucker on a closed contour: the points that keep it within `tolerance` of where it was.
+Polygon simplified(const Polygon& contour, double tolerance) {
+  const std::size_t n = contour.size();
+  if (n < 4) return contour;
+  std::vector<bool> keep(n + 1, false);
+  keep[0] = keep[n] = true;
+  auto at = [&](std::size_t i) { return contour[i % n]; };
+  std::vector<std::pair<std::size_t, std::size_t>> spans{{0, n}};
+  while (!spans.empty()) {
+    const auto [from, to] = spans.back();
+    spans.pop_back();
+    double farthest = 0;
+    std::size_t split = from;
+    for (std::size_t i = from + 1; i < to; ++i)
+      if (const double d = geometry::distance_to_segment(at(i), at(from), at(to)); d > farthest) farthest = d, split = i;
+    if (farthest <= tolerance) continue;
+    keep[split] = true;
+    spans.push_back({from, split});
+    spans.push_back({split, to});
+  }
+  Polygon out;
+  for (std::size_t i = 0; i < n; ++i)
+    if (keep[i]) out.push_back(contour[i]);
+  return out;
+}
+
+// The tile's contours at the grid's size, each turning the same way and freed of points closer than a
+// hundredth of a millimetre to its outline (a traced picture brings far more than a cut can show).
+std::vector<Polygon> tile_unit(const FretTile& tile, const TileGrid& grid) {
+  const double sx = grid.w / tile.w, sy = grid.h / tile.h;
+  std::vector<Polygon> unit;
+  for (const Polygon& contour : tile.contours) {
+    if (contour.size() < 3) continue;
+    Polygon scaled;
+    scaled.reserve(contour.size());
+    for (Point q : contour) scaled.push_back({q.x * sx, q.y * sy});
+    if (geometry::signed_area(scaled) < 0) std::reverse(scaled.begin(), scaled.end());
+    unit.push_back(simplified(scaled, kTileTolerance));
+  }
+  return unit;
+}
+
+// Every copy of the tile, mirrored or shifted by the grid.
+std::vector<Polygon> tile_copies(const FretPattern& pattern, const FretRegion& r, const TileGrid& grid) {
+  const std::vector<Polygon> unit = tile_unit(pattern.tile, grid);
+  const Point mid{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+  std::vector<Polygon> copies;
+  copies.reserve(grid.copies() * unit.size());
+  for (int j = -grid.rows; j <= grid.rows; ++j)
+    for (int i = -grid.cols; i <= grid.cols; ++i) {
+      const bool odd_col = i % 2 != 0, odd_row = j % 2 != 0;
+      const bool flip_x = pattern.grid == MotifGrid::Mirror && odd_col, flip_y = pattern.grid == MotifGrid::Mirror && odd_row;
+      const double left = mid.x + (i - 0.5) * grid.w + (pattern.grid == MotifGrid::Brick && odd_row ? grid.w / 2 : 0);
+      const double top = mid.y + (j - 0.5) * grid.h + (pattern.grid == MotifGrid::Half && odd_col ? grid.h / 2 : 0);
+      for (const Polygon& contour : unit) {
+        Polygon copy;
+        copy.reserve(contour.size());
+        for (Point q : contour) copy.push_back({left + (flip_x ? grid.w - q.x : q.x), top + (flip_y ? grid.h - q.y : q.y)});
+        if (flip_x != flip_y) std::reverse(copy.begin(), copy.end());
+        copies.push_back(std::move(copy));
+      }
+    }
+  return copies;
+}
+
 // The pieces of a cell's shapes inside the shrunk window that are large and thick enough to cut.
 void clip_to_window(const std::vector<Polygon>& shapes, const std::vector<Region>& window, const FretRegion& region,
                     double bar, double cell, std::vector<Polygon>& out) {
@@ -129,7 +229,7 @@ FretKind fret_kind(std::string_view id) {
   static constexpr std::pair<std::string_view, FretKind> kKinds[] = {
       {"lattice", FretKind::Lattice}, {"floral", FretKind::Floral}, {"quatrefoil", FretKind::Quatrefoil},
       {"honeycomb", FretKind::Honeycomb}, {"circles", FretKind::Circles}, {"stars", FretKind::Stars},
-      {"leaves", FretKind::Leaves}, {"motif", FretKind::Motif}};
+      {"leaves", FretKind::Leaves}, {"motif", FretKind::Motif}, {"tile", FretKind::Tile}};
   for (const auto& [name, kind] : kKinds)
     if (name == id) return kind;
   return FretKind::None;
@@ -187,6 +287,7 @@ std::vector<Polygon> cell_shapes(const FretPattern& pattern, Point c, double pit
       return {lens_shape(c, length, 0.38 * length, turned)};
     }
     case FretKind::Motif: return motif_cell(pattern, c, pitch, bar, false, false);
+    case FretKind::Tile:
     case FretKind::None: return {};
   }
   return {};
@@ -195,16 +296,13 @@ std::vector<Polygon> cell_shapes(const FretPattern& pattern, Point c, double pit
 std::vector<Polygon> fretwork(const FretPattern& pattern, const FretRegion& region) {
   const double w = region.x1 - region.x0, h = region.y1 - region.y0;
   if (pattern.kind == FretKind::None || !(pattern.cell > 0) || !(w >= 0.6 * pattern.cell) || !(h >= 0.6 * pattern.cell)) return {};
+  if (pattern.kind == FretKind::Tile) return tile_fill(pattern, region);
   const double bar = std::max(0.5, pattern.bar);
   const double cell = std::max(pattern.cell, 2.5 * bar);
   const double pitch = pattern.kind == FretKind::Floral ? 2 * cell : cell;
   std::vector<Region> window;
   if (!region.window.empty()) {
-    std::vector<Region> avoid;
-    for (const Box& b : region.avoid)
-      avoid.push_back(geometry::make_region({{b.min_x, b.min_y}, {b.max_x, b.min_y}, {b.max_x, b.max_y}, {b.min_x, b.max_y}}));
-    const std::vector<Region> open = geometry::subtract(geometry::unite(std::span(region.window)), avoid);
-    window = geometry::offset(open, -bar);
+    window = shrunk_window(region.window, region, bar);
     if (window.empty()) return {};
   }
   std::vector<Polygon> holes;
@@ -225,6 +323,24 @@ std::vector<Polygon> fretwork(const FretPattern& pattern, const FretRegion& regi
       continue;
     }
     clip_to_window(shapes, window, region, bar, cell, holes);
+  }
+  return holes;
+}
+
+std::vector<Polygon> tile_fill(const FretPattern& pattern, const FretRegion& region) {
+  const FretTile& tile = pattern.tile;
+  if (tile.contours.empty() || !(tile.w > 0) || !(tile.h > 0) || !(pattern.cell > 0)) return {};
+  if (!(region.x1 > region.x0) || !(region.y1 > region.y0)) return {};
+  const double bar = std::max(0.5, pattern.bar);
+  const std::vector<Polygon> copies = tile_copies(pattern, region, capped_tile_grid(pattern, region));
+  const std::vector<Region> joined = geometry::offset(geometry::unite(std::span(copies)), -bar / 2);
+  const std::vector<Polygon> bounds{geometry::rectangle(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0)};
+  const std::vector<Region> window = shrunk_window(region.window.empty() ? std::span(bounds) : std::span(region.window), region, bar);
+  std::vector<Polygon> holes;
+  for (const Region& piece : geometry::intersect(joined, window)) {
+    if (piece.area < 2 * bar * bar || !passes_bounds({piece.outer}, region, 0)) continue;
+    holes.push_back(piece.outer);
+    holes.insert(holes.end(), piece.holes.begin(), piece.holes.end());
   }
   return holes;
 }

@@ -2,6 +2,7 @@
 // Cut-out patterns ("fretwork"): a region filled with repeated holes of one cell kind, kept a bar's
 // width from the region's edges, from boxes to avoid and from one another; the window shapes that limit
 // a pattern to the middle of a face; and the exact half-kerf shrink of holes that are cut.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -11,9 +12,9 @@
 
 namespace corvane::hinges {
 
-enum class FretKind { None, Lattice, Floral, Quatrefoil, Honeycomb, Circles, Stars, Leaves, Motif };
+enum class FretKind { None, Lattice, Floral, Quatrefoil, Honeycomb, Circles, Stars, Leaves, Motif, Tile };
 
-// The kind of an id ("lattice", "floral", ...); unknown ids are None.
+// The kind of an id ("lattice", "floral", ..., "tile"); unknown ids are None.
 FretKind fret_kind(std::string_view id);
 
 // How a motif repeats: "auto" on the offset rows of the other cell kinds, the others on a square grid
@@ -24,6 +25,12 @@ enum class MotifGrid { Auto, Square, Brick, Half, Mirror };
 // The grid of an id; unknown ids are Auto.
 MotifGrid motif_grid(std::string_view id);
 
+// The maker's seamless tile: its contours in a w × h frame whose edges are the repeat.
+struct FretTile {
+  std::vector<geometry::Polygon> contours;
+  double w = 0, h = 0;
+};
+
 struct FretPattern {
   FretKind kind = FretKind::None;
   double cell = 16;                         // repeat distance, mm
@@ -32,6 +39,7 @@ struct FretPattern {
   MotifGrid grid = MotifGrid::Auto;
   double turn = 0;                          // motif rotation, degrees
   bool whole = false;                       // in a window, keep only cells that fit whole
+  FretTile tile;                            // the tile kind's drawing
 };
 
 // The bounds the fill may use and what it must keep clear of.
@@ -55,6 +63,15 @@ std::optional<PetalSize> floral_petal(double room, double bar);
 
 // The pattern's holes inside the region. Never fails: an impossible request gives no holes.
 std::vector<geometry::Polygon> fretwork(const FretPattern& pattern, const FretRegion& region);
+
+// The most points and contours the copies of a tile may hold; past them the tile is enlarged.
+inline constexpr std::size_t kMaxTilePoints = 120000;
+inline constexpr std::size_t kMaxTileContours = 4000;
+
+// The tile kind's fill: copies of the tile `cell` wide on the grid's rows and columns, united so that
+// shapes meeting across a seam join, shrunk by half a bar and clipped to the window (the bounds when
+// there is none) shrunk by a bar. Pieces below 2·bar² are dropped.
+std::vector<geometry::Polygon> tile_fill(const FretPattern& pattern, const FretRegion& region);
 
 // A window of `kind` ("circle", "heart", "star", "hexagon", "diamond") of size `size` centred on
 // (cx, cy); nothing for "full" or an unknown kind.

@@ -47,7 +47,9 @@ std::vector<hinges::Interval> column_groups(const hinges::WallPart& wall, double
 
 hinges::FretPattern box_pattern(const BoxParams& p) {
   hinges::FretPattern pattern;
+  // The box has no picture to repeat, so it offers every kind but the tile.
   pattern.kind = hinges::fret_kind(p.fret);
+  if (pattern.kind == hinges::FretKind::Tile) pattern.kind = hinges::FretKind::None;
   pattern.cell = std::max(6.0, p.fretCell);
   pattern.bar = std::max(1.0, p.fretBar);
   if (pattern.kind == hinges::FretKind::Motif) pattern.unit = hinges::motif(p.fretMotif, 100, 0, 0);

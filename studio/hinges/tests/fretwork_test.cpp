@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "studio/document/geometry/clipping.h"
+#include "studio/document/geometry/shapes.h"
 
 namespace corvane::hinges {
 namespace {
@@ -179,6 +180,69 @@ TEST(Fretwork, AWindowClipsTheHolesToItShrunkByABar) {
       for (Point q : hole) EXPECT_LE(std::hypot(q.x - 50, q.y - 50), 28 + 1e-3);
     }
   }
+}
+
+FretPattern tile_of(std::vector<Polygon> contours, double w, double h, double cell, double bar) {
+  FretPattern pattern = pattern_of(FretKind::Tile, cell, bar);
+  pattern.tile = {std::move(contours), w, h};
+  return pattern;
+}
+
+// A band across a 10 × 10 tile meets its neighbours at the seams: on a 100 × 50 face with cell 10 and
+// bar 1 the copies join into five stripes, each shrunk by half a bar (y 24.5 to 25.5 and every 10 mm
+// from there) and cut off one bar inside the face (x 1 to 99).
+TEST(TileFill, ShapesMeetingAtTheSeamsJoin) {
+  for (bool clockwise : {false, true}) {
+    Polygon band = geometry::rectangle(0, 4, 10, 2);
+    if (clockwise) band = geometry::reversed(band);
+    const std::vector<Polygon> holes = fretwork(tile_of({band}, 10, 10, 10, 1), {.x0 = 0, .y0 = 0, .x1 = 100, .y1 = 50});
+    ASSERT_EQ(holes.size(), 5u);
+    for (std::size_t k = 0; k < holes.size(); ++k) {
+      const geometry::Box box = geometry::box_of(std::span<const Point>(holes[k]));
+      EXPECT_NEAR(box.min_x, 1, 1e-3);
+      EXPECT_NEAR(box.max_x, 99, 1e-3);
+      EXPECT_NEAR(box.height(), 1, 1e-3);
+    }
+  }
+}
+
+// A 4 × 4 square in the middle of a 20 × 10 tile (cell 20: the tile keeps its 2:1 shape), shrunk by
+// half of bar 0.5 to 3.5 × 3.5. On a 100 × 50 face the squares sit at x 10 … 90 and y 5 … 45 (25 whole).
+// Brick moves the two odd rows by 10: four whole each and one cut by the face's edge at each end
+// (1.25 × 3.5 inside the window). Half drops the two odd columns by 5 likewise.
+TEST(TileFill, CopiesFollowTheGrid) {
+  const Polygon square = geometry::rectangle(8, 3, 4, 4);
+  struct Case {
+    MotifGrid grid;
+    int whole, cut;
+  };
+  const Case cases[] = {{MotifGrid::Auto, 25, 0}, {MotifGrid::Brick, 23, 4}, {MotifGrid::Half, 23, 4}, {MotifGrid::Mirror, 25, 0}};
+  for (const Case& c : cases) {
+    FretPattern pattern = tile_of({square}, 20, 10, 20, 0.5);
+    pattern.grid = c.grid;
+    int whole = 0, cut = 0;
+    for (const Polygon& hole : fretwork(pattern, {.x0 = 0, .y0 = 0, .x1 = 100, .y1 = 50})) {
+      const double area = std::abs(geometry::signed_area(hole));
+      whole += std::abs(area - 12.25) < 1e-3;
+      cut += std::abs(area - 4.375) < 1e-3;
+    }
+    EXPECT_EQ(whole, c.whole) << static_cast<int>(c.grid);
+    EXPECT_EQ(cut, c.cut) << static_cast<int>(c.grid);
+  }
+}
+
+// A tile of 1,000 points on a 300 × 200 face at cell 4 would need thousands of copies: the tile grows
+// until its copies hold at most 120,000 points, so at most 120 whole copies remain and each is larger.
+TEST(TileFill, ALargeTileIsEnlargedToTheCap) {
+  Polygon ring;
+  for (int k = 0; k < 1000; ++k) ring.push_back({5 + 3 * std::cos(k * M_PI / 500), 5 + 3 * std::sin(k * M_PI / 500)});
+  const std::vector<Polygon> holes = fretwork(tile_of({ring}, 10, 10, 4, 0.5), {.x0 = 0, .y0 = 0, .x1 = 300, .y1 = 200});
+  ASSERT_FALSE(holes.empty());
+  EXPECT_LE(holes.size(), 120u);
+  EXPECT_GT(geometry::box_of(std::span<const Point>(holes[0])).width(), 4);
+  // Nothing without a drawing or a frame.
+  EXPECT_TRUE(fretwork(tile_of({}, 10, 10, 4, 0.5), square(40)).empty());
+  EXPECT_TRUE(fretwork(tile_of({ring}, 0, 10, 4, 0.5), square(40)).empty());
 }
 
 TEST(ShrinkByHalfKerf, EachEdgeMovesInByTheKerfSeenAcrossIt) {
