@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "studio/document/files/atomic_file.h"
+#include "host/files/path_rules.h"
 #include "host/files/project_files.h"
 #include "host/files/web_address.h"
 #include "host/prefs/prefs_commands.h"
@@ -119,7 +120,9 @@ CommandOutcome save_file(AppState& state, Platform& platform, const SaveRequest&
   return Json{{"path", path_text(path)}};
 }
 
-CommandOutcome open_file(AppState& state, Platform& platform, const std::optional<std::string>& given) {
+// Import (`import`) also takes drawings and pictures from outside; they are read, not opened, so they
+// join neither the session nor the recent list.
+CommandOutcome open_file(AppState& state, Platform& platform, const std::optional<std::string>& given, bool import) {
   std::string path;
   if (given) {
     path = path_bytes(*given);
@@ -127,18 +130,22 @@ CommandOutcome open_file(AppState& state, Platform& platform, const std::optiona
   } else {
     DialogRequest request;
     request.kind = DialogKind::open_file;
-    request.title = "Open project";
-    request.filter_name = "Corvane project";
+    request.title = import ? "Import" : "Open project";
+    request.filter_name = import ? "Corvane project, drawing or picture" : "Corvane project";
     request.extensions = {"crvp", "corvane", "json"};
+    if (import) request.extensions.insert(request.extensions.end(), kDrawingExtensions.begin(), kDrawingExtensions.end());
     if (const auto start = project_dialog_start(state.prefs.copy().prefs)) request.start_folder = *start;
     const auto chosen = platform.dialogs.ask(request);
     if (!chosen) return Json(nullptr);
     path = chosen->string();
   }
-  auto read = read_project(path);
+  const bool drawing = import && !given && has_drawing_extension(path);
+  auto read = drawing ? read_drawing(path) : read_project(path);
   if (auto* error = std::get_if<CommandError>(&read)) return *error;
-  add_to_session(state, path);
-  note_in_prefs(state, [&](Prefs& prefs) { record_opened_project(prefs, path, kSystemPathStyle); });
+  if (!drawing) {
+    add_to_session(state, path);
+    note_in_prefs(state, [&](Prefs& prefs) { record_opened_project(prefs, path, kSystemPathStyle); });
+  }
   return Json{{"path", path_text(path)},
               {"name", path_display(file_name_of(path))},
               {"data", model::base64_encode(std::get<std::string>(read))}};
@@ -152,7 +159,7 @@ void register_file_commands(commands::CommandTable& table, AppState& state, Plat
   });
 
   table.add("open_file", [&state, &platform](const Args& args) -> CommandOutcome {
-    return open_file(state, platform, args.text_or_null("path"));
+    return open_file(state, platform, args.text_or_null("path"), args.has("import") && args.value("import") == true);
   });
 
   table.add("peek_project", [&state](const Args& args) -> CommandOutcome {

@@ -120,14 +120,27 @@ bool same_path_components(std::string_view a, std::string_view b, PathStyle styl
   return components_match(a, b, style, [](std::string_view x, std::string_view y) { return x == y; });
 }
 
-bool has_project_extension(std::string_view path) {
+namespace {
+
+template <std::size_t N>
+bool has_extension(std::string_view path, const std::array<std::string_view, N>& extensions) {
   const std::string name = file_name_of(path);
   const auto dot = name.rfind('.');
   if (dot == std::string::npos) return false;
   const std::string_view extension = std::string_view(name).substr(dot + 1);
-  static constexpr std::array<std::string_view, 3> kProjectExtensions{"crvp", "corvane", "json"};
-  return std::any_of(kProjectExtensions.begin(), kProjectExtensions.end(),
+  return std::any_of(extensions.begin(), extensions.end(),
                      [&](std::string_view known) { return equal_ignoring_ascii_case(extension, known); });
+}
+
+}  // namespace
+
+bool has_project_extension(std::string_view path) {
+  static constexpr std::array<std::string_view, 3> kProjectExtensions{"crvp", "corvane", "json"};
+  return has_extension(path, kProjectExtensions);
+}
+
+bool has_drawing_extension(std::string_view path) {
+  return has_extension(path, kDrawingExtensions);
 }
 
 std::string folder_of(std::string_view path) {

@@ -2,6 +2,7 @@
 // How paths are compared and recognised. Which spellings name the same file depends on the system:
 // Windows compares letters without regard to ASCII case and takes "\" and "/" alike; Linux compares
 // bytes. Each rule is a pure function so both can be tested on any machine.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,10 @@ bool same_path_components(std::string_view a, std::string_view b, PathStyle styl
 
 // True for the project extensions "crvp", "corvane" and "json", in any ASCII letter case.
 bool has_project_extension(std::string_view path);
+
+// Files Import takes besides projects: drawings and pictures from outside.
+inline constexpr std::array<std::string_view, 6> kDrawingExtensions{"svg", "dxf", "png", "jpg", "jpeg", "webp"};
+bool has_drawing_extension(std::string_view path);
 
 // The folder part of a path ("" when it has none) and its file name part.
 std::string folder_of(std::string_view path);

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "host/files/path_rules.h"
+#include "studio/document/writers/drawing_import.h"
 
 namespace corvane::host {
 namespace {
@@ -171,8 +172,10 @@ bool looks_like_project(std::string_view bytes) {
   return first != std::string_view::npos && bytes[first] == '{' && bytes[last] == '}';
 }
 
-std::variant<std::string, commands::CommandError> read_project(const std::filesystem::path& path) {
-  if (!has_project_extension(path.string())) return commands::CommandError{"invalid", "Corvane opens project files (.crvp) only."};
+namespace {
+
+// The bytes of an existing regular file, never more than one byte past `limit`.
+std::variant<std::string, commands::CommandError> read_bounded(const std::filesystem::path& path, std::size_t limit) {
   const commands::CommandError gone{"not_found", "That file is no longer there."};
   const commands::CommandError unreadable{"io", "The file could not be read."};
   // Non-blocking, so a named pipe in the file's place cannot hold the command forever.
@@ -185,11 +188,11 @@ std::variant<std::string, commands::CommandError> read_project(const std::filesy
   }
   // Read at most one byte past the limit, whatever the size said: the file may grow meanwhile.
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(info.st_size), kMaxProjectBytes)) + 1);
+  bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(info.st_size), limit)) + 1);
   std::array<char, 64 * 1024> chunk{};
   bool failed = false;
-  while (bytes.size() <= kMaxProjectBytes) {
-    const std::size_t wanted = std::min<std::size_t>(chunk.size(), kMaxProjectBytes + 1 - bytes.size());
+  while (bytes.size() <= limit) {
+    const std::size_t wanted = std::min<std::size_t>(chunk.size(), limit + 1 - bytes.size());
     const ssize_t n = ::read(fd, chunk.data(), wanted);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) failed = true;
@@ -198,10 +201,24 @@ std::variant<std::string, commands::CommandError> read_project(const std::filesy
   }
   ::close(fd);
   if (failed) return unreadable;
-  if (bytes.size() > kMaxProjectBytes)
-    return commands::CommandError{"invalid", "That file is too large to be a Corvane project (over 20 MB)."};
-  if (!looks_like_project(bytes)) return not_a_project();
   return bytes;
+}
+
+}  // namespace
+
+std::variant<std::string, commands::CommandError> read_project(const std::filesystem::path& path) {
+  if (!has_project_extension(path.string())) return commands::CommandError{"invalid", "Corvane opens project files (.crvp) only."};
+  auto read = read_bounded(path, kMaxProjectBytes);
+  if (const auto* bytes = std::get_if<std::string>(&read)) {
+    if (bytes->size() > kMaxProjectBytes)
+      return commands::CommandError{"invalid", "That file is too large to be a Corvane project (over 20 MB)."};
+    if (!looks_like_project(*bytes)) return not_a_project();
+  }
+  return read;
+}
+
+std::variant<std::string, commands::CommandError> read_drawing(const std::filesystem::path& path) {
+  return read_bounded(path, writers::kMaxDrawingFile);
 }
 
 }  // namespace corvane::host

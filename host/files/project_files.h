@@ -48,6 +48,9 @@ ClaimedPath claim_free_path(const std::filesystem::path& folder, const SaveName&
 // bytes, or the CommandError a user sees.
 std::variant<std::string, commands::CommandError> read_project(const std::filesystem::path& path);
 
+// Reads a drawing or picture file for Import: an existing regular file, at most one byte past the largest a drawing may be (the engine refuses a larger one in its own words).
+std::variant<std::string, commands::CommandError> read_drawing(const std::filesystem::path& path);
+
 // A zip (its first local header) or, past a byte-order mark and white space, "{" ... "}".
 bool looks_like_project(std::string_view bytes);
 

@@ -6,6 +6,7 @@
 
 #include "host/files/path_rules.h"
 #include "host/files/project_files.h"
+#include "studio/document/writers/drawing_import.h"
 #include "host/tests/host_harness.h"
 #include "studio/document/json_text.h"
 #include "studio/document/model/base64.h"
@@ -228,6 +229,36 @@ TEST_F(FileCommands, ProjectFilesAreCheckedBeforeTheyAreHandedOver) {
   }
   harness.dialogs.answer.reset();
   EXPECT_EQ(harness.ok("open_file", {{"path", nullptr}}), nullptr);
+}
+
+TEST_F(FileCommands, ImportAlsoReadsDrawingsWithoutListingThem) {
+  const std::string largest(writers::kMaxDrawingFile + 5, 'x');
+  struct Case {
+    std::string name, content;
+    std::size_t read;  // bytes handed over
+  };
+  const Case cases[] = {
+      {"plate.svg", "<svg/>", 6},
+      {"PLAN.DXF", "0\nEOF\n", 6},
+      {"photo.webp", "RIFF", 4},
+      {"huge.svg", largest, writers::kMaxDrawingFile + 1},  // one byte past: the engine refuses it in its words
+  };
+  for (const Case& c : cases) {
+    write_file(exports / c.name, c.content);
+    harness.dialogs.answer = exports / c.name;
+    const Json read = harness.ok("open_file", {{"path", nullptr}, {"import", true}});
+    EXPECT_EQ(read["name"], c.name);
+    EXPECT_EQ(model::base64_decode(read["data"].get<std::string>())->size(), c.read) << c.name;
+    EXPECT_EQ(harness.dialogs.requests.back().title, "Import");
+  }
+  EXPECT_EQ(harness.ok("get_prefs")["recentFiles"], Json::array());
+  // Open takes projects only, and Import a project as Open does.
+  harness.dialogs.answer = exports / "plate.svg";
+  EXPECT_EQ(harness.error("open_file", {{"path", nullptr}}), error_json("invalid", "Corvane opens project files (.crvp) only."));
+  write_file(exports / "box.crvp", "{}");
+  harness.dialogs.answer = exports / "box.crvp";
+  EXPECT_EQ(harness.ok("open_file", {{"path", nullptr}, {"import", true}})["name"], "box.crvp");
+  EXPECT_EQ(harness.ok("get_prefs")["recentFiles"], Json::array({(exports / "box.crvp").string()}));
 }
 
 TEST_F(FileCommands, RevealShowsOnlyFilesOfThisSession) {

@@ -97,7 +97,7 @@ test('a file dropped on the page opens, hands over, or is refused in one sentenc
 
   const refused = [
     ['future.crvp', project('laser-robot', { W: 10 }), 'That project was made with a newer version of Corvane. Update the app to open it.'],
-    ['notes.txt', 'hello', 'Import takes Corvane project files (.crvp) here.'],
+    ['notes.txt', 'hello', 'Import takes Corvane project files (.crvp), SVG or DXF drawings and PNG, JPEG or WebP pictures here.'],
     ['broken.crvp', '{"app":', 'That file is not a Corvane project.'],
     ['studio.crvp', 'PK\u0003\u0004', 'Studio projects open in the online Studio, which this build does not have.'],
   ];

@@ -2,7 +2,8 @@
 // The project file commands: project_open (the open routine: Studio archives are read into the local
 // store on this device, section projects restore their fonts and go to their section, through the
 // hand-off when it is another one), project_text, project_save_name, project_share,
-// project_share_open, handoff_take, studio_archive_export and studio_archive_import.
+// project_share_open, handoff_take, studio_archive_export, studio_archive_import and drawing_archive (a
+// drawing file from outside as a new Studio project file).
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -10,6 +10,7 @@
 #include "studio/document/model/base64.h"
 #include "studio/document/model/layers.h"
 #include "studio/document/numbers.h"
+#include "studio/document/writers/picture_header.h"
 
 namespace corvane::writers {
 namespace {
@@ -36,39 +37,14 @@ std::string size_entries(std::uint32_t width, std::uint32_t height) {
 
 // Size and colour space from the first start-of-frame marker.
 std::optional<PdfImage> jpeg_image(std::string data) {
-  const std::string_view d = data;
-  if (d.size() < 4 || static_cast<unsigned char>(d[0]) != 0xff || static_cast<unsigned char>(d[1]) != 0xd8)
-    return std::nullopt;
-  std::size_t at = 2;
-  while (at + 4 <= d.size()) {
-    if (static_cast<unsigned char>(d[at]) != 0xff) return std::nullopt;
-    const auto marker = static_cast<unsigned char>(d[at + 1]);
-    if (marker == 0xff) {
-      ++at;
-      continue;
-    }
-    if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) {
-      at += 2;
-      continue;
-    }
-    if (marker == 0xda || marker == 0xd9) return std::nullopt;  // image data before any frame
-    const unsigned length = be16(d, at + 2);
-    if (length < 2) return std::nullopt;
-    if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc) {
-      if (at + 10 > d.size()) return std::nullopt;
-      const unsigned height = be16(d, at + 5), width = be16(d, at + 7);
-      const auto components = static_cast<unsigned char>(d[at + 9]);
-      if (width == 0 || height == 0) return std::nullopt;
-      std::string dictionary = size_entries(width, height);
-      dictionary += components == 1   ? " /ColorSpace /DeviceGray"
-                    : components == 4 ? " /ColorSpace /DeviceCMYK /Decode [1 0 1 0 1 0 1 0]"
-                                      : " /ColorSpace /DeviceRGB";
-      dictionary += " /BitsPerComponent 8 /Filter /DCTDecode";
-      return PdfImage{std::move(dictionary), std::move(data)};
-    }
-    at += 2 + length;
-  }
-  return std::nullopt;
+  const std::optional<PictureHeader> frame = jpeg_header(data);
+  if (!frame) return std::nullopt;
+  std::string dictionary = size_entries(frame->width, frame->height);
+  dictionary += frame->components == 1   ? " /ColorSpace /DeviceGray"
+                : frame->components == 4 ? " /ColorSpace /DeviceCMYK /Decode [1 0 1 0 1 0 1 0]"
+                                         : " /ColorSpace /DeviceRGB";
+  dictionary += " /BitsPerComponent 8 /Filter /DCTDecode";
+  return PdfImage{std::move(dictionary), std::move(data)};
 }
 
 // Grey (1, 2, 4 or 8 bits) or 8-bit RGB, not interlaced: the IDAT data is already a PDF Flate stream

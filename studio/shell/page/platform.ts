@@ -48,7 +48,8 @@ export interface Platform {
   fetch(path: string, options?: { method?: string; contentType?: string; body?: string }): Promise<Response>;
   saveFile(request: SaveRequest): Promise<SaveResult>;
   exportFile(request: unknown): Promise<Response>;
-  openProject(): Promise<OpenedProject | null>;
+  // Import (`forImport`) also takes drawings from outside.
+  openProject(forImport?: boolean): Promise<OpenedProject | null>;
   recentProjects(): Promise<RecentProject[]>;
   chooseFolder(): Promise<string | null>;
   auth: {
@@ -117,8 +118,8 @@ export function createPlatform(bridge: Bridge, router: Router = hashRouter()): P
     },
     exportFile: (request) =>
       relay('/api/export', { method: 'POST', contentType: 'application/json', body: JSON.stringify(request) }),
-    async openProject() {
-      const file = await bridge.invoke<{ name: string; path: string; data: string } | null>('open_file', { path: null });
+    async openProject(forImport = false) {
+      const file = await bridge.invoke<{ name: string; path: string; data: string } | null>('open_file', { path: null, ...(forImport ? { import: true } : {}) });
       return file ? { name: file.name, path: file.path, bytes: bytesFromBase64(file.data) } : null;
     },
     recentProjects: () => bridge.invoke<RecentProject[]>('recent_projects'),

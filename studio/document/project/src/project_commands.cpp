@@ -2,6 +2,7 @@
 
 #include "studio/document/commands/system_sources.h"
 #include "studio/document/model/base64.h"
+#include "studio/document/project/drawing_archive.h"
 #include "studio/document/project/handoff.h"
 #include "studio/document/project/project_file.h"
 #include "studio/document/project/share.h"
@@ -108,6 +109,19 @@ void register_project_commands(commands::CommandTable& table, store::StudioStore
     const auto exported = export_studio_project(store, args.text("id"), options.now_ms());
     if (!exported.error.empty()) return project_error(exported.error);
     return Json{{"name", exported.name}, {"data", model::base64_encode(exported.bytes)}};
+  });
+
+  // A drawing file from outside (its name and Base64 bytes) as a new Studio project file: what was read
+  // and the file to save.
+  table.add("drawing_archive", [options](const Args& args) -> CommandOutcome {
+    const auto bytes = model::base64_decode(args.text("data"));
+    if (!bytes) return project_error("That file could not be read.");
+    auto made = drawing_archive(args.text("name"), *bytes, options.now_ms());
+    if (auto* sentence = std::get_if<std::string>(&made)) return CommandError{"invalid", *sentence, {}, {}, {}};
+    auto& archive = std::get<DrawingArchive>(made);
+    Json answer = std::move(archive.report);
+    answer["file"] = {{"name", archive.name}, {"data", model::base64_encode(archive.bytes)}};
+    return answer;
   });
 
   table.add("studio_archive_import", [&store, options](const Args& args) -> CommandOutcome {

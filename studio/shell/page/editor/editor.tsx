@@ -19,6 +19,7 @@ import type { KitProps, SectionKit } from './kit';
 import { useFavourites, useFieldLocks, useMyPresets } from './local_records';
 import { previewSvg } from './preview';
 import { CopyYourFile } from './copy_file';
+import { ImportedDrawingDialog, useDrawingImport } from './drawing';
 import { useProjectFile } from './project';
 import { useEditorSettings } from './settings';
 import { useShortcuts } from './shortcuts';
@@ -63,7 +64,8 @@ export function Editor({ bridge, engine, kit, toaster, active = true, onTitle, h
   const locks = useFieldLocks(store, engine, toaster, design.catalogue.choices?.lockable ?? []);
   const myMaterials = useUserMaterials(bridge);
   const steps = useSteps(engine, toaster, design, locks.locked);
-  const file = useProjectFile(engine, toaster, design, () => arranged?.fileName ?? engine.baseName(params ?? {}), onTitle, active);
+  const drawings = useDrawingImport(bridge, toaster);
+  const file = useProjectFile(engine, toaster, design, () => arranged?.fileName ?? engine.baseName(params ?? {}), onTitle, active, drawings.take);
 
   handle({
     applyRecord: (stored, toast) => design.startFrom(stored, toast, 'That design could not be read.'),
@@ -107,6 +109,7 @@ export function Editor({ bridge, engine, kit, toaster, active = true, onTitle, h
           settings={settings} presets={presets} favourites={favourites} exporting={exporting} onResetAll={resetAll} />
       ) : null}
       {file.toCopy ? <CopyYourFile file={file.toCopy} onClose={file.copied} /> : null}
+      {drawings.shown ? <ImportedDrawingDialog drawing={drawings.shown} toaster={toaster} onClose={drawings.close} /> : null}
     </div>
   );
 }

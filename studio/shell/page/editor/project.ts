@@ -8,10 +8,11 @@ import { platform } from '../platform';
 import type { Toaster } from '../toasts';
 import type { FileToCopy } from './copy_file';
 import type { Design } from './design';
+import { DRAWING_READ_LIMIT, isDrawingName } from './drawing';
 import type { Params, SectionEngine } from './engine';
 
 export const STUDIO_ELSEWHERE = 'Studio projects open in the online Studio, which this build does not have.';
-const NO_IMPORT = 'Import takes Corvane project files (.crvp) here.';
+const NO_IMPORT = 'Import takes Corvane project files (.crvp), SVG or DXF drawings and PNG, JPEG or WebP pictures here.';
 // The event that tells the editors a project file of another section waits for its own.
 const HANDOFF_EVENT = 'corvane-handoff';
 
@@ -49,8 +50,9 @@ export interface ProjectFile {
 
 interface OpenFile { name: string; path: string | null; savedText: string }
 
+// `takeDrawing` reads a drawing from outside that Import or a drop brought.
 export function useProjectFile(engine: SectionEngine, toaster: Toaster, design: Design, baseName: () => string,
-  onTitle: (title: string) => void, active: boolean): ProjectFile {
+  onTitle: (title: string) => void, active: boolean, takeDrawing: (name: string, bytes: Uint8Array) => Promise<void>): ProjectFile {
   const [file, setFile] = useState<OpenFile | null>(null);
   const saving = useRef(false);
   const [toCopy, setToCopy] = useState<FileToCopy | null>(null);
@@ -120,6 +122,7 @@ export function useProjectFile(engine: SectionEngine, toaster: Toaster, design: 
     }
   };
   const importBytes = async (name: string, bytes: Uint8Array) => {
+    if (isDrawingName(name)) return takeDrawing(name, bytes);
     if (!isProjectName(name) && !isStudioArchive(bytes)) {
       toaster.show(NO_IMPORT, 'err');
       return;
@@ -129,7 +132,7 @@ export function useProjectFile(engine: SectionEngine, toaster: Toaster, design: 
   };
   const importPick = async () => {
     try {
-      const picked = await platform().openProject();
+      const picked = await platform().openProject(true);
       if (picked) await importBytes(picked.name, picked.bytes);
     } catch (failure) {
       toaster.show(failureMessage(failure, 'That file could not be opened.'), 'err');
@@ -163,7 +166,8 @@ function useDroppedFiles(active: boolean, take: (name: string, bytes: Uint8Array
       if (event.defaultPrevented || !first) return;
       event.preventDefault();
       if (isProjectName(first.name) && platform().opensDroppedProjects) return;
-      first.arrayBuffer().then((buffer) => latest.current(first.name, new Uint8Array(buffer)));
+      const read = isDrawingName(first.name) ? first.slice(0, DRAWING_READ_LIMIT) : first;
+      read.arrayBuffer().then((buffer) => latest.current(first.name, new Uint8Array(buffer)));
     };
     document.addEventListener('drop', dropped);
     return () => document.removeEventListener('drop', dropped);

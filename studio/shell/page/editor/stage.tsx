@@ -40,7 +40,7 @@ export function StageBar({ settings, canvas, design, file, exporting, show }: {
         <button type="button" onClick={() => file.save(false)} title="Save project (Ctrl+S)">Save</button>
         <button type="button" onClick={() => file.save(true)}>Save as…</button>
         <button type="button" onClick={() => file.open()} title="Open (Ctrl+O)">Open…</button>
-        <button type="button" onClick={() => file.importPick()} title="Take the settings of a project file">Import…</button>
+        <button type="button" onClick={() => file.importPick()} title="Take the settings of a project file, or bring in a drawing or picture">Import…</button>
         <button type="button" class="primary" data-testid="export-svg" onClick={() => exporting.exportFile()} title="Export SVG (Ctrl+E)">Export SVG</button>
         <button type="button" onClick={() => show('export')} title="More formats (Ctrl+Shift+E)">More…</button>
       </div>
