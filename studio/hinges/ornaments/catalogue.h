@@ -26,6 +26,14 @@ struct OrnamentArt {
   std::vector<OrnamentPath> paths;
 };
 
+// What the check of an ornament's drawing found: "ok" or "invalid", a sentence per fault, and how
+// many path nodes it has.
+struct OrnamentValidation {
+  std::string status = "ok";
+  std::vector<std::string> issues;
+  int nodes = 0;
+};
+
 // A catalogue entry as the ornament browser and the placement read it.
 struct OrnamentInfo {
   std::string id;
@@ -45,10 +53,14 @@ struct OrnamentInfo {
   double stroke = 0.2;
   // 1 (a few simple lines) to 4 (dense detail).
   int complexity = 1;
+  OrnamentValidation validation;
 };
 
 // The seventeen category ids in display order.
 std::span<const std::string_view> ornament_categories();
+
+// The ids shown first, in their order.
+std::span<const std::string_view> featured_ornaments();
 
 // Every ornament in catalogue order: the featured ones first, in their order.
 std::span<const OrnamentInfo> ornament_catalogue();
