@@ -184,43 +184,42 @@ bool parts_fit_bed(const model::BuildResult& result, const model::DesignParams& 
   });
 }
 
-namespace {
-
-// The cut-path checks of the placed paths as issues ("FAB_" codes). Short segments, empty shapes and
-// lines cut twice offer the clean-up of the exported paths; with the clean-up on, a note says what it
-// removed.
-std::vector<model::Issue> cut_path_issues(const model::DesignParams& params, const model::Layout& layout) {
+std::vector<model::Issue> cut_path_issues(const model::Layout& layout, double min_feature,
+                                          const writers::RepairCounts* removed, const model::IssueFix& clean_up,
+                                          const model::IssueFix& keep) {
   std::vector<model::Issue> issues;
-  const bool repair = params.sheet() && params.sheet()->repair;
-  auto with_repair = [](bool on) {
-    return [on](const model::DesignParams& p) {
-      Json sheet = p.json().contains("sheet") && p.json()["sheet"].is_object() ? p.json()["sheet"] : Json::object();
-      if (on) sheet["repair"] = true;
-      else sheet.erase("repair");
-      return p.with("sheet", sheet);
-    };
-  };
   auto level_of = [](writers::Severity severity) {
     return severity == writers::Severity::blocking ? model::IssueLevel::error
            : severity == writers::Severity::warning ? model::IssueLevel::warn
                                                     : model::IssueLevel::info;
   };
-  const writers::CheckOptions options{params.sheet() ? params.sheet()->minFeature.value_or(0) : 0, {}, 50000};
+  const writers::CheckOptions options{min_feature, {}, 50000};
   for (const writers::Finding& f :
        writers::check_cut_paths(writers::check_parts_of(layout), writers::check_sheets_of(layout), options)) {
     model::Issue issue{"FAB_" + f.code, level_of(f.severity), f.message, {}, f.partIds, {}};
     if (f.at) issue.at = Json{f.at->min_x, f.at->min_y, f.at->max_x, f.at->max_y};
-    if (!repair && (f.code == "SHORT_SEGMENTS" || f.code == "ZERO_AREA" || f.code == "DUPLICATE_CUT"))
-      issue.fixes.push_back({"repair", "Clean up the cut paths", true, with_repair(true)});
+    if (!removed && (f.code == "SHORT_SEGMENTS" || f.code == "ZERO_AREA" || f.code == "DUPLICATE_CUT"))
+      issue.fixes.push_back(clean_up);
     issues.push_back(std::move(issue));
   }
-  if (repair) {
-    const std::string summary = writers::repair_summary(writers::repair_layout(layout).counts);
+  if (removed) {
+    const std::string summary = writers::repair_summary(*removed);
     if (!summary.empty())
-      issues.push_back({"FAB_REPAIRED", model::IssueLevel::info, summary + " The design itself is unchanged.",
-                        {{"keep-paths", "Keep the paths as built", false, with_repair(false)}}, {}, {}});
+      issues.push_back({"FAB_REPAIRED", model::IssueLevel::info, summary + " The design itself is unchanged.", {keep}, {}, {}});
   }
   return issues;
+}
+
+namespace {
+
+// The sheet option `repair` set or cleared: the clean-up of the exported paths.
+model::IssueFix repair_fix(std::string id, std::string label, bool on) {
+  return {std::move(id), std::move(label), on, [on](const model::DesignParams& p) {
+            Json sheet = p.json().contains("sheet") && p.json()["sheet"].is_object() ? p.json()["sheet"] : Json::object();
+            if (on) sheet["repair"] = true;
+            else sheet.erase("repair");
+            return p.with("sheet", sheet);
+          }};
 }
 
 // The design as the arrangement sees it; definition and context must outlive it.
@@ -259,7 +258,13 @@ Arranged arrange_generator(const Definition& definition, const model::DesignPara
   a.result = a.arrangement.out;
   a.issues = definition.check ? definition.check(params, a.result) : std::vector<model::Issue>{};
   for (model::Issue& issue : arrange::sheet_issues(source, a.arrangement)) a.issues.push_back(std::move(issue));
-  for (model::Issue& issue : cut_path_issues(params, a.arrangement.lay)) a.issues.push_back(std::move(issue));
+  const std::optional<model::SheetOptions> sheet = params.sheet();
+  std::optional<writers::RepairCounts> removed;
+  if (sheet && sheet->repair) removed = writers::repair_layout(a.arrangement.lay).counts;
+  for (model::Issue& issue : cut_path_issues(a.arrangement.lay, sheet ? sheet->minFeature.value_or(0) : 0,
+                                             removed ? &*removed : nullptr, repair_fix("repair", "Clean up the cut paths", true),
+                                             repair_fix("keep-paths", "Keep the paths as built", false)))
+    a.issues.push_back(std::move(issue));
   a.issues = model::sorted_by_level(std::move(a.issues));
   return a;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/document/writers/repair.h"
 #include "studio/fabrication/arrange/arrange.h"
 #include "studio/fabrication/nesting/nest_cache.h"
 #include "studio/generators/framework/definition.h"
@@ -52,6 +53,14 @@ Arranged arrange_generator(const Definition& definition, const model::DesignPara
 // per group of parts: the last asked for each (the size a fit to sheets settled on).
 std::vector<nesting::NestJob> nest_requests(const Definition& definition, const model::DesignParams& params,
                                             const BuildContext& context);
+
+// The cut-path checks of a placed layout as issues ("FAB_" codes, blocking as error, warning as warn,
+// note as info). While the clean-up of the exported paths is off (`removed` null), short segments,
+// empty shapes and lines cut twice offer `clean_up`; with it on, FAB_REPAIRED says what it removed and
+// offers `keep`.
+std::vector<model::Issue> cut_path_issues(const model::Layout& layout, double min_feature,
+                                          const writers::RepairCounts* removed, const model::IssueFix& clean_up,
+                                          const model::IssueFix& keep);
 
 // Every part inside the bed less 10 mm each way, in either orientation.
 bool parts_fit_bed(const model::BuildResult& result, const model::DesignParams& params);

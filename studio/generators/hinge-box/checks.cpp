@@ -6,6 +6,8 @@
 
 #include "studio/document/numbers.h"
 #include "studio/document/text/marks.h"
+#include "studio/generators/framework/pipeline.h"
+#include "studio/generators/hinge-box/export.h"
 
 namespace corvane::hingebox {
 namespace {
@@ -252,6 +254,14 @@ std::vector<Issue> box_checks(const Arranged& a) {
                    "At full size the parts need " + std::to_string(a.sheets) + " sheets.",
                    {fix("shrink-1", "Shrink to fit 1 sheet", false, [](BoxParams& q) { q.fit = {FitMode::sheets, 1}; })}, {}, {}});
   if (auto big = too_big_issue(a)) out.push_back(std::move(*big));
+  writers::RepairCounts removed;
+  if (p.repair) box_drawing(a, &removed);
+  if (a.lay)
+    for (Issue& issue : generators::cut_path_issues(
+             *a.lay, p.hinge.minFeature, p.repair ? &removed : nullptr,
+             fix("repair", "Clean up the cut paths", true, [](BoxParams& q) { q.repair = true; }),
+             fix("keep-paths", "Keep the paths as built", false, [](BoxParams& q) { q.repair = false; })))
+      out.push_back(std::move(issue));
   return model::sorted_by_level(std::move(out));
 }
 

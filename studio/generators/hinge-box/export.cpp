@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "studio/document/geometry/path_data.h"
 #include "studio/document/writers/svg_text.h"
 #include "studio/generators/hinge-box/checks.h"
 
@@ -86,9 +87,28 @@ void draw_plate(const Plate& plate, bool rounded, double half_kerf, Point at, bo
   }
 }
 
+// The clean-up of one part's paths of one layer, those from `from` on: read back, cleaned as the
+// generators' files are and written again; paths it leaves alone stay as drawn (arcs included).
+void clean_part_paths(std::vector<std::string>& paths, std::size_t from, writers::RepairCounts& removed) {
+  model::Layout one;
+  model::CutPart& part = one.items.emplace_back().pt;
+  for (std::size_t k = from; k < paths.size(); ++k)
+    for (geometry::Contour& contour : geometry::parse_path_data(paths[k]).contours)
+      (contour.closed ? part.inner : part.cuts).push_back(std::move(contour.points));
+  const writers::RepairResult cleaned = writers::repair_layout(one);
+  const writers::RepairCounts& counts = cleaned.counts;
+  if (counts.points + counts.empty + counts.repeated == 0) return;
+  removed.points += counts.points;
+  removed.empty += counts.empty;
+  removed.repeated += counts.repeated;
+  paths.resize(from);
+  for (const Polygon& shape : cleaned.layout.items[0].pt.inner) paths.push_back(path_of(shape, true, {}));
+  for (const Polygon& line : cleaned.layout.items[0].pt.cuts) paths.push_back(path_of(line, false, {}));
+}
+
 }  // namespace
 
-writers::HingeBoxDrawing box_drawing(const Arranged& a) {
+writers::HingeBoxDrawing box_drawing(const Arranged& a, writers::RepairCounts* removed) {
   writers::HingeBoxDrawing out;
   if (!a.model.ok() || !a.lay) return out;
   const BoxParams& p = a.params;
@@ -100,8 +120,10 @@ writers::HingeBoxDrawing box_drawing(const Arranged& a) {
   for (const Plate& plate : a.model.plates) plates.emplace(plate.name, &plate);
   const bool labels = p.labels && p.layers.labels.exp;
   const bool rounded = (p.shape == Shape::Rect || p.shape == Shape::Pill) && one_kerf(p.hinge);
+  writers::RepairCounts cleaned;
   for (const model::LayoutItem& item : a.lay->items) {
     const Point at{item.ox, item.oy};
+    const std::size_t outlines = out.outline.size(), slots = out.slots.size(), hinge = out.hinge.size();
     if (auto w = walls.find(item.pt.name); w != walls.end()) {
       draw_wall(*w->second, at, labels, out);
     } else if (auto plate = plates.find(item.pt.name); plate != plates.end()) {
@@ -115,7 +137,13 @@ writers::HingeBoxDrawing box_drawing(const Arranged& a) {
       }
       out.engrave.push_back(std::move(d));
     }
+    if (p.repair) {
+      clean_part_paths(out.outline, outlines, cleaned);
+      clean_part_paths(out.slots, slots, cleaned);
+      clean_part_paths(out.hinge, hinge, cleaned);
+    }
   }
+  if (removed) *removed = cleaned;
   return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include "studio/document/writers/export_bundle.h"
 #include "studio/document/writers/hinge_svg.h"
+#include "studio/document/writers/repair.h"
 #include "studio/generators/framework/output.h"
 #include "studio/generators/hinge-box/arrange.h"
 
@@ -14,8 +15,10 @@ namespace corvane::hingebox {
 
 // Every shape of the arranged box in file coordinates: rounded rectangular plates as arcs, wall strips
 // with their round slot ends, hinge slits from the hinge engine, every other shape as polygons.
-// Empty when the box did not build.
-writers::HingeBoxDrawing box_drawing(const Arranged& arranged);
+// With the record's `repair` on, each part's outline, cut and hinge paths are cleaned up (repeated
+// points, empty shapes, shapes drawn twice), and `removed` gets what went. Empty when the box did not
+// build.
+writers::HingeBoxDrawing box_drawing(const Arranged& arranged, writers::RepairCounts* removed = nullptr);
 
 // The box's layered SVG; nothing when the box did not build.
 std::optional<std::string> export_svg(const Arranged& arranged);

@@ -314,6 +314,7 @@ const auto kFields = std::to_array<F>({
      .label = "Engrave part names", .help = "Engrave each part's name on it.", .randomise = kKept},
     {.key = "testStrip", .type = FieldType::flag, .access = flag<&BoxParams::testStrip>(), .section = "sheet",
      .label = "Add a bend test strip", .randomise = kKept},
+    {.key = "repair", .type = FieldType::flag, .access = flag<&BoxParams::repair>(), .randomise = kKept},
     {.key = "layers", .type = FieldType::custom, .access = {.read = &generators::common_detail::read_layers<BoxParams>, .write = &generators::common_detail::write_layers<BoxParams>},
      .randomise = kKept},
 });

@@ -72,6 +72,7 @@ struct BoxParams {
   double bedW = 600, bedH = 400, gap = 5;
   model::FitSettings fit;
   bool labels = false, testStrip = false;
+  bool repair = false;  // the exported cut paths cleaned up (repeated points, empty shapes, lines cut twice)
   model::LayerSwitches layers;
   hinges::HingeSettings hinge;  // pattern, cutStyle, slotW, slit, bridge, pitch, overrun, stretch, T, K, Ky, ...
 

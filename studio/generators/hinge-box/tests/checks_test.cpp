@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "studio/generators/hinge-box/checks.h"
+#include "studio/generators/hinge-box/export.h"
 
 namespace corvane::hingebox {
 namespace {
@@ -74,6 +75,44 @@ TEST(HingeBoxChecks, AutoFixAllEndsWithoutTheFixedIssue) {
   EXPECT_EQ(fixed.applied[0], "Spacing 1.8 mm");
   EXPECT_LE(fixed.applied.size(), static_cast<std::size_t>(model::kAutoFixRounds));
   for (const model::Issue& i : fixed.remaining) EXPECT_NE(i.code, "BUILD");
+}
+
+// A slot cut twice reaches the editor as FAB_DUPLICATE_CUT whose fix turns the clean-up on; with it on,
+// the exported file loses the copy, FAB_REPAIRED says what went and offers to keep the paths as built.
+TEST(HingeBoxChecks, CutPathFaultsOfferTheCleanUp) {
+  Arranged a = arrange_hinge(defaults());
+  ASSERT_TRUE(a.model.ok() && a.lay);
+  auto plate = std::find_if(a.model.plates.begin(), a.model.plates.end(), [](const Plate& p) { return !p.slots.empty(); });
+  ASSERT_NE(plate, a.model.plates.end());
+  auto item = std::find_if(a.lay->items.begin(), a.lay->items.end(),
+                           [&](const model::LayoutItem& i) { return i.pt.name == plate->name && !i.pt.inner.empty(); });
+  ASSERT_NE(item, a.lay->items.end());
+  EXPECT_EQ(find(box_checks(a), "FAB_DUPLICATE_CUT"), nullptr);
+  plate->slots.push_back(plate->slots.front());
+  item->pt.inner.push_back(item->pt.inner.front());
+  const std::size_t drawn = box_drawing(a).slots.size();
+
+  const auto plain = box_checks(a);
+  const model::Issue* fault = find(plain, "FAB_DUPLICATE_CUT");
+  ASSERT_NE(fault, nullptr);
+  EXPECT_EQ(fix_labels(*fault), (std::vector<std::string>{"Clean up the cut paths"}));
+  EXPECT_TRUE(fault->fixes[0].safe);
+  EXPECT_TRUE(from_design_params(fault->fixes[0].apply(to_design_params(a.params))).repair);
+  EXPECT_EQ(find(plain, "FAB_REPAIRED"), nullptr);
+
+  a.params.repair = true;
+  writers::RepairCounts removed;
+  EXPECT_EQ(box_drawing(a, &removed).slots.size(), drawn - 1);
+  EXPECT_EQ(removed.repeated, 1);
+  const auto cleaned = box_checks(a);
+  ASSERT_NE(find(cleaned, "FAB_DUPLICATE_CUT"), nullptr);
+  EXPECT_TRUE(find(cleaned, "FAB_DUPLICATE_CUT")->fixes.empty());
+  const model::Issue* note = find(cleaned, "FAB_REPAIRED");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->level, model::IssueLevel::info);
+  EXPECT_EQ(note->message, "Cleaned up: removed 1 line cut twice. The design itself is unchanged.");
+  EXPECT_EQ(fix_labels(*note), (std::vector<std::string>{"Keep the paths as built"}));
+  EXPECT_FALSE(from_design_params(note->fixes[0].apply(to_design_params(a.params))).repair);
 }
 
 }  // namespace
