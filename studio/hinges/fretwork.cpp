@@ -110,11 +110,12 @@ std::vector<Cell> cell_centres(const FretPattern& pattern, const FretRegion& r, 
 
 double polygon_area(const Polygon& p) { return std::abs(geometry::signed_area(p)); }
 
-// The window united, less the avoid boxes, shrunk by a bar.
+// The window united even-odd (a region's holes come as contours of their own), less the avoid boxes,
+// shrunk by a bar.
 std::vector<Region> shrunk_window(std::span<const Polygon> shapes, const FretRegion& region, double bar) {
   std::vector<Region> avoid;
   for (const Box& b : region.avoid) avoid.push_back(geometry::make_region(geometry::rectangle(b.min_x, b.min_y, b.width(), b.height())));
-  return geometry::offset(geometry::subtract(geometry::unite(shapes), avoid), -bar);
+  return geometry::offset(geometry::subtract(geometry::unite(shapes, {.fill = geometry::FillRule::even_odd}), avoid), -bar);
 }
 
 // How many tile copies cover the bounds on each side of the centre, one beyond them.
@@ -225,13 +226,28 @@ void clip_to_window(const std::vector<Polygon>& shapes, const std::vector<Region
 
 }  // namespace
 
+namespace {
+
+constexpr FretKindInfo kKinds[] = {
+    {"none", "None"},           {"lattice", "Diamond lattice"}, {"floral", "Floral rosettes"},
+    {"quatrefoil", "Moroccan quatrefoil"}, {"honeycomb", "Honeycomb"}, {"circles", "Circles"},
+    {"stars", "Stars"},         {"leaves", "Woven leaves"},     {"motif", "A motif (yours or from the library)"},
+    {"tile", "Your own tile (seamless)"}};
+
+}  // namespace
+
+std::span<const FretKindInfo> fret_kinds() { return kKinds; }
+
+std::string_view fret_kind_label(std::string_view id) {
+  for (const FretKindInfo& kind : kKinds)
+    if (kind.id == id) return kind.label;
+  return {};
+}
+
 FretKind fret_kind(std::string_view id) {
-  static constexpr std::pair<std::string_view, FretKind> kKinds[] = {
-      {"lattice", FretKind::Lattice}, {"floral", FretKind::Floral}, {"quatrefoil", FretKind::Quatrefoil},
-      {"honeycomb", FretKind::Honeycomb}, {"circles", FretKind::Circles}, {"stars", FretKind::Stars},
-      {"leaves", FretKind::Leaves}, {"motif", FretKind::Motif}, {"tile", FretKind::Tile}};
-  for (const auto& [name, kind] : kKinds)
-    if (name == id) return kind;
+  // The kinds' order in kKinds is the enum's.
+  for (std::size_t k = 1; k < std::size(kKinds); ++k)
+    if (kKinds[k].id == id) return static_cast<FretKind>(k);
   return FretKind::None;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,16 @@ enum class FretKind { None, Lattice, Floral, Quatrefoil, Honeycomb, Circles, Sta
 
 // The kind of an id ("lattice", "floral", ..., "tile"); unknown ids are None.
 FretKind fret_kind(std::string_view id);
+
+struct FretKindInfo {
+  std::string_view id, label;
+};
+
+// Every kind with its label, "none" first and "tile" last, in the order the pickers list them.
+std::span<const FretKindInfo> fret_kinds();
+
+// The label of a kind's id ("Diamond lattice"); empty for an unknown id.
+std::string_view fret_kind_label(std::string_view id);
 
 // How a motif repeats: "auto" on the offset rows of the other cell kinds, the others on a square grid
 // of one cell ("brick" shifts odd rows half a cell, "half" drops odd columns half a cell, "mirror"
@@ -47,7 +58,7 @@ struct FretRegion {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   std::vector<geometry::Box> avoid;                      // kept clear by one bar
   std::function<bool(geometry::Point)> inside;           // every hole point must pass it; empty: all do
-  std::vector<geometry::Polygon> window;                 // empty: the whole bounds
+  std::vector<geometry::Polygon> window;  // united even-odd, so holes may be given; empty: the whole bounds
 };
 
 // The holes of one cell centred on `centre`: `pitch` is the cell's repeat distance, `bar` the bar

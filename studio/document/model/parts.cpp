@@ -274,6 +274,10 @@ BuildResult build_result_from_json(const Json& stored) {
     if (const auto kerf = finite_number(member(*materials, "secondK"))) names.secondK = std::clamp(*kerf, 0.0, 5.0);
     result.materials = std::move(names);
   }
+  if (const Json* pattern = member(stored, "pattern"); pattern != nullptr && pattern->is_object())
+    result.pattern = PatternTally{static_cast<int>(clamped_number(member(*pattern, "shapes"), 0, 0, 1e9)),
+                                  static_cast<int>(clamped_number(member(*pattern, "parts"), 0, 0, 1e9)),
+                                  member(*pattern, "windowed") != nullptr && *member(*pattern, "windowed") == true};
   return result;
 }
 

@@ -66,6 +66,14 @@ struct MaterialNames {
   std::optional<double> secondK;
 };
 
+// What a cut-out pattern put on a build's parts: its shapes in all, the parts it filled, and whether a
+// window shape limited it.
+struct PatternTally {
+  int shapes = 0;
+  int parts = 0;
+  bool windowed = false;
+};
+
 struct BuildResult {
   std::vector<Part> parts;
   std::vector<StatLine> stats;
@@ -73,6 +81,7 @@ struct BuildResult {
   std::vector<std::string> missing;
   Json hardware = Json::array();
   std::optional<MaterialNames> materials;
+  std::optional<PatternTally> pattern;  // when the design carries a cut-out pattern
   std::optional<std::string> error;  // when set, parts is empty
   Json decor = Json::array();        // a report per decoration placed on the parts
   std::vector<Part> plain;           // the parts before decoration; empty when nothing was decorated
