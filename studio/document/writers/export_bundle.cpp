@@ -39,6 +39,14 @@ struct Segment {
 // keeps its segments as a chain through one flat list, so adding costs no allocation per cell.
 class SegmentIndex {
  public:
+  // The cell of a coordinate within the indexable span: floor(v / kCell) without a library call,
+  // which this loop makes for every piece of every cut line.
+  static long long cell_of(double v) {
+    const double q = v / kCell;
+    const auto whole = static_cast<long long>(q);
+    return whole - (static_cast<double>(whole) > q ? 1 : 0);
+  }
+
   // Segments beyond any bed (a coordinate past 10 m, or longer than that) are left out: they are not
   // merged and cost no cells.
   static bool indexable(const Segment& s) {
@@ -47,25 +55,23 @@ class SegmentIndex {
   }
 
   // Appends the cells that the segment, widened by the line tolerance, passes through (each once;
-  // none when it is not indexable). A segment's cells are found once and serve both its look-up and
-  // its adding.
+  // none when it is not indexable). The segment is cut into pieces no longer than a cell; the boxes of
+  // the pieces, widened by the tolerance, hold every point near the segment and span few cells each.
+  // A segment's cells are found once and serve both its look-up and its adding.
   static void append_cells(const Segment& s, std::vector<long long>& keys) {
     if (!indexable(s)) return;
     const std::size_t from = keys.size();
-    const double length = geometry::distance(s.a, s.b);
-    const int steps = std::max(1, static_cast<int>(std::ceil(length / (kCell / 4))));
-    for (int k = 0; k <= steps; ++k) {
-      const double t = static_cast<double>(k) / steps;
-      const Point p{s.a.x + (s.b.x - s.a.x) * t, s.a.y + (s.b.y - s.a.y) * t};
-      const auto x0 = static_cast<long long>(std::floor((p.x - kSameLine) / kCell));
-      const auto x1 = static_cast<long long>(std::floor((p.x + kSameLine) / kCell));
-      const auto y0 = static_cast<long long>(std::floor((p.y - kSameLine) / kCell));
-      const auto y1 = static_cast<long long>(std::floor((p.y + kSameLine) / kCell));
-      for (long long x = x0; x <= x1; ++x)
-        for (long long y = y0; y <= y1; ++y) keys.push_back((x << 32) ^ (y & 0xffffffffLL));
+    const int pieces = std::max(1, static_cast<int>(std::ceil(geometry::distance(s.a, s.b) / kCell)));
+    Point p = s.a;
+    for (int k = 1; k <= pieces; ++k) {
+      const double t = static_cast<double>(k) / pieces;
+      const Point q{s.a.x + (s.b.x - s.a.x) * t, s.a.y + (s.b.y - s.a.y) * t};
+      const long long x1 = cell_of(std::max(p.x, q.x) + kSameLine), y1 = cell_of(std::max(p.y, q.y) + kSameLine);
+      for (long long x = cell_of(std::min(p.x, q.x) - kSameLine); x <= x1; ++x)
+        for (long long y = cell_of(std::min(p.y, q.y) - kSameLine); y <= y1; ++y) keys.push_back((x << 32) ^ (y & 0xffffffffLL));
+      p = q;
     }
-    // Sorted and made unique at the end: neighbouring steps share most cells, and a linear search
-    // per cell made long segments quadratic.
+    // Sorted and made unique at the end: neighbouring pieces share cells.
     std::sort(keys.begin() + static_cast<std::ptrdiff_t>(from), keys.end());
     keys.erase(std::unique(keys.begin() + static_cast<std::ptrdiff_t>(from), keys.end()), keys.end());
   }
@@ -171,6 +177,35 @@ void rewrite_merged(DrawingItem& item, const std::vector<geometry::Contour>& kep
   item.shape = PathShape{std::move(d)};
 }
 
+// For each item of the cut layers in drawing order, whether its box, widened by the line tolerance,
+// meets another one's: only such items can share a line, and the others stay out of the index. Parts
+// laid out apart (the usual case) then cost nothing here.
+std::vector<bool> near_another(const Drawing& drawing) {
+  std::vector<geometry::Box> boxes;
+  for (const DrawingLayer& layer : drawing.layers) {
+    if (!is_cut_layer(layer)) continue;
+    for (const DrawingItem& item : layer.items) {
+      geometry::Box box;
+      for (const geometry::Contour& line : item.lines) box.add(geometry::box_of(line.points));
+      boxes.push_back(box);
+    }
+  }
+  std::vector<std::size_t> by_left(boxes.size());
+  for (std::size_t k = 0; k < by_left.size(); ++k) by_left[k] = k;
+  std::ranges::sort(by_left, {}, [&](std::size_t k) { return boxes[k].min_x; });
+  std::vector<bool> near(boxes.size(), false);
+  for (std::size_t i = 0; i < by_left.size(); ++i) {
+    const geometry::Box& a = boxes[by_left[i]];
+    if (a.empty()) continue;
+    for (std::size_t j = i + 1; j < by_left.size() && boxes[by_left[j]].min_x <= a.max_x + 2 * kSameLine; ++j) {
+      const geometry::Box& b = boxes[by_left[j]];
+      if (b.empty() || b.min_y > a.max_y + 2 * kSameLine || a.min_y > b.max_y + 2 * kSameLine) continue;
+      near[by_left[i]] = near[by_left[j]] = true;
+    }
+  }
+  return near;
+}
+
 }  // namespace
 
 bool is_cut_layer(const DrawingLayer& layer) { return !layer.filled() && layer.operation == Operation::cut; }
@@ -183,9 +218,12 @@ MergeResult merge_shared_cuts(Drawing& drawing) {
   MergeResult result;
   SegmentIndex index;
   std::vector<long long> cells;  // the current item's segments' cells, one after another
+  const std::vector<bool> near = near_another(drawing);
+  std::size_t item_number = 0;
   for (DrawingLayer& layer : drawing.layers) {
     if (!is_cut_layer(layer)) continue;
     for (DrawingItem& item : layer.items) {
+      if (!near[item_number++]) continue;
       const bool register_only = !item.texts.empty() || !item.pictures.empty();
       std::vector<geometry::Contour> kept;
       bool changed = false;
