@@ -14,6 +14,7 @@
 #include "studio/document/writers/svg_import.h"
 #include "studio/document/writers/svg_scene.h"
 #include "studio/document/writers/svg_text.h"
+#include "studio/document/writers/tests/import_round_trip.h"
 #include "studio/document/writers/tests/test_support.h"
 
 namespace corvane::writers {
@@ -227,40 +228,12 @@ TEST(SvgImport, SeveralFilesBecomeSheetsOfOneDocument) {
   EXPECT_EQ(svg_document({files[1]}, {.id = "d"}).error, "The SVG has no paths to cut. Convert text to paths and try again.");
 }
 
-// The studio's own SVG, read as outside art, gives its outlines back within 0.001 mm: every anchor of
-// a path node lies on the written geometry, and straight paths keep every vertex.
 void expect_round_trip(const Drawing& made, const std::string& name) {
   std::vector<geometry::Contour> written;
   for (const DrawingLayer& layer : made.layers)
     for (const DrawingItem& item : layer.items)
       for (const geometry::Contour& contour : item.lines) written.push_back(contour);
-  const SvgImport read = import_svg(drawing_svg(made));
-  ASSERT_TRUE(read.ok()) << name;
-  ASSERT_TRUE(read.group) << name;
-  std::vector<geometry::Subpath> imported;
-  for (const model::StudioNode& node : read.group->children)
-    for (const geometry::Subpath& subpath : subpaths_of(node)) imported.push_back(subpath);
-  ASSERT_EQ(imported.size(), written.size()) << name;
-  int compared = 0;
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    const bool straight = std::none_of(imported[i].nodes.begin(), imported[i].nodes.end(),
-                                       [](const geometry::PathNode& n) { return n.in || n.out; });
-    EXPECT_EQ(imported[i].closed, written[i].closed) << name << " " << i;
-    if (straight) {
-      ASSERT_EQ(imported[i].nodes.size(), written[i].points.size()) << name << " " << i;
-    }
-    for (std::size_t k = 0; k < imported[i].nodes.size(); ++k) {
-      double nearest = 1e9;
-      for (const geometry::Point& p : written[i].points)
-        nearest = std::min(nearest, geometry::distance(p, imported[i].nodes[k].p));
-      EXPECT_LE(nearest, 0.001) << name << " " << i << " " << k;
-      if (straight) {
-        EXPECT_LE(geometry::distance(written[i].points[k], imported[i].nodes[k].p), 0.001) << name << " " << i;
-      }
-      ++compared;
-    }
-  }
-  EXPECT_GT(compared, 10) << name;
+  EXPECT_GT(testing::expect_import_round_trip(written, drawing_svg(made), name), 10) << name;
 }
 
 TEST(SvgImport, OwnExportReadsBackWithinAMicron) {

@@ -20,6 +20,7 @@
 #include "studio/hinges/tests/rsvg.h"
 #include "studio/document/writers/dxf_reader.h"
 #include "studio/document/writers/svg_scene.h"
+#include "studio/document/writers/tests/import_round_trip.h"
 #include "studio/document/writers/tests/real_readers.h"
 #include "studio/fabrication/estimate/estimate.h"
 
@@ -356,6 +357,22 @@ TEST(HingeBoxExport, EveryPresetDxfReadsBackAsItsOutlines) {
       }
     }
     EXPECT_LE(worst, 0.02) << preset.id;
+    ++checked;
+  }
+  EXPECT_EQ(checked, static_cast<int>(hinge_presets().size()));
+}
+
+// Every preset's SVG, imported as a drawing from outside, gives its outlines back within 0.001 mm.
+TEST(HingeBoxExport, EveryPresetSvgImportsAsItsOutlines) {
+  int checked = 0;
+  for (const HingePreset& preset : hinge_presets()) {
+    const std::optional<std::string> svg = export_svg(arrange_hinge(preset_params(preset)));
+    ASSERT_TRUE(svg) << preset.id;
+    std::vector<geometry::Contour> written;
+    for (const writers::DrawingLayer& layer : writers::read_svg(*svg).drawing.layers)
+      for (const writers::DrawingItem& item : layer.items)
+        for (const geometry::Contour& line : item.lines) written.push_back(line);
+    EXPECT_GT(writers::testing::expect_import_round_trip(written, *svg, std::string(preset.id)), 0) << preset.id;
     ++checked;
   }
   EXPECT_EQ(checked, static_cast<int>(hinge_presets().size()));
