@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "studio/document/json.h"
@@ -98,6 +99,10 @@ Json to_json(const FabricationSummary& summary);
 // apostrophe.
 std::string parts_list_csv(const std::vector<model::Part>& parts, const std::string& title,
                            const SummaryMaterial& material);
+
+// What a saved parts list starts with: the byte-order mark, so spreadsheets read the file as UTF-8
+// ("cm²").
+inline constexpr std::string_view kPartsListMark = "\xEF\xBB\xBF";
 
 // The name a parts list shows: a trailing blank-and-number removed at the end or before "(", trimmed.
 std::string list_name(const std::string& name);

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "studio/document/archive/zip.h"
+#include "studio/document/catalogue/catalogue.h"
 #include "studio/document/numbers.h"
 #include "studio/document/svg_root.h"
 #include "studio/document/writers/batch.h"
 #include "studio/document/writers/generator_svg.h"
 #include "studio/document/writers/svg_text.h"
+#include "studio/fabrication/summary/summary.h"
 #include "studio/generators/framework/record.h"
 
 namespace corvane::generators {
@@ -80,6 +82,28 @@ writers::ExportBundle export_generator(const Definition& definition, const Arran
   info.layers = p.layers();
   return writers::export_drawing(writers::gen_drawing(a.arrangement.lay, info), export_settings(request),
                                  definition.file_name(p));
+}
+
+writers::ExportBundle parts_list_file(const Definition& definition, const Arranged& a) {
+  writers::ExportBundle bundle;
+  if (!a.ok()) {
+    bundle.error = *a.arrangement.error;
+    return bundle;
+  }
+  const model::DesignParams& p = a.params;
+  std::vector<model::Part> parts;
+  for (const model::LayoutItem& item : a.arrangement.lay.items)
+    if (item.i >= 0) parts.push_back(item.pt.src);
+  const std::string id = p.text("material").value_or("");
+  const catalogue::SheetMaterial* material = catalogue::find_material(id);
+  const double K = p.number("K").value_or(0);
+  const summary::SummaryMaterial summary_material{material ? std::string(material->name) : id, p.number("T").value_or(3), K, K};
+  std::string title = p.text("name").value_or("");
+  if (title.empty()) title = definition.name;
+  bundle.file = {definition.file_name(p) + "-parts.csv",
+                 std::string(summary::kPartsListMark) + summary::parts_list_csv(parts, title, summary_material), "text/csv"};
+  bundle.count = 1;
+  return bundle;
 }
 
 BatchExport export_batch(const Definition& definition, const model::DesignParams& params,

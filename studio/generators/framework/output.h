@@ -35,6 +35,10 @@ writers::ExportSettings export_settings(const ExportRequest& request);
 // sentence in `error`.
 writers::ExportBundle export_generator(const Definition& definition, const Arranged& arranged, const ExportRequest& request);
 
+// The parts list of the arranged design as the export dialog saves it: "<file name>-parts.csv" (text/csv)
+// titled with the design's name, or the build's sentence in `error`.
+writers::ExportBundle parts_list_file(const Definition& definition, const Arranged& arranged);
+
 inline constexpr std::size_t kBatchRowsMax = 200;
 
 struct BatchExport {

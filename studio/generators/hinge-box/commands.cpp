@@ -426,8 +426,7 @@ void add_record_commands(commands::CommandTable& table, const ContextSource& con
                 {"count", bundle.count},
                 {"notes", bundle.notes}};
   });
-  // The parts list as the export dialog saves it: a byte-order mark first, so that spreadsheets read
-  // the file as UTF-8 ("cm²").
+  // The parts list as the export dialog saves it.
   table.add("hingebox_parts_list", [context](const Args& args) -> CommandOutcome {
     const Arranged a = arrange_hinge(params_arg(args), context());
     if (!a.lay) return CommandError{"export", kArrangeFailed, {}, {}, {}};
@@ -440,7 +439,7 @@ void add_record_commands(commands::CommandTable& table, const ContextSource& con
                                                     h.Ky.value_or(h.K)};
     return Json{{"name", file_base_name(a.params) + "-parts.csv"},
                 {"mime", "text/csv"},
-                {"text", "\xEF\xBB\xBF" + summary::parts_list_csv(parts, a.params.name, summary_material)}};
+                {"text", std::string(summary::kPartsListMark) + summary::parts_list_csv(parts, a.params.name, summary_material)}};
   });
   table.add("hingebox_edit", [](const Args& args) -> CommandOutcome {
     return to_json(edit_params(params_arg(args), args.object("change")));

@@ -303,6 +303,11 @@ void add_design_commands(commands::CommandTable& table, const ContextSource& con
     if (bundle.error) return CommandError{"export", *bundle.error, {}, {}, {}};
     return bundle_json(bundle);
   }));
+  table.add("generator_parts_list", for_generator([context](const Definition& d, const Args& args) -> CommandOutcome {
+    const writers::ExportBundle file = parts_list_file(d, arrange_generator(d, params_arg(d, args), context()));
+    if (file.error) return CommandError{"export", *file.error, {}, {}, {}};
+    return Json{{"name", file.file.name}, {"mime", file.file.mime}, {"text", file.file.data}};
+  }));
 }
 
 // Batches under way, by the job name the page gave each: how far they got, and the stop its Cancel

@@ -6,6 +6,7 @@
 #include "studio/document/geometry/shapes.h"
 #include "studio/generators/framework/item_labels.h"
 #include "studio/generators/framework/names.h"
+#include "studio/generators/framework/output.h"
 #include "studio/generators/framework/pipeline.h"
 #include "studio/generators/framework/randomise.h"
 #include "studio/generators/framework/record.h"
@@ -158,6 +159,23 @@ TEST(Pipeline, CutPathFaultsOfferTheCleanUp) {
   EXPECT_TRUE(note->message.ends_with(" The design itself is unchanged.")) << note->message;
   ASSERT_EQ(note->fixes.size(), 1u);
   EXPECT_FALSE(note->fixes[0].apply(repaired).sheet()->repair);
+}
+
+// The export dialog's parts list: named after the design's file, a byte-order mark first, copies of one
+// size on one line; a design that does not build gives its sentence instead.
+TEST(Output, PartsListFileGroupsTheArrangedParts) {
+  const Definition d = squares();
+  const writers::ExportBundle file =
+      parts_list_file(d, arrange_generator(d, merge(d, Json{{"name", "Trays"}, {"count", 2}, {"size", 20}}), {}));
+  ASSERT_FALSE(file.error);
+  EXPECT_EQ(file.file.name, design_file_name("squares", "Trays", "") + "-parts.csv");
+  EXPECT_EQ(file.file.mime, "text/csv");
+  ASSERT_TRUE(file.file.data.starts_with("\xEF\xBB\xBF# Trays\r\n"));
+  EXPECT_NE(file.file.data.find("\r\nSquare,2,20,20,"), std::string::npos) << file.file.data;
+
+  const writers::ExportBundle failed = parts_list_file(d, arrange_generator(d, merge(d, Json{{"size", 99}}), {}));
+  ASSERT_TRUE(failed.error);
+  EXPECT_EQ(*failed.error, kBuildFailed);
 }
 
 TEST(Pipeline, MarksAreClippedToTheOutline) {

@@ -118,6 +118,10 @@ export function generatorEngine(bridge: Bridge, schema: SchemaWithChoices): Sect
       const file = await call<{ name: string; data: string; mime: string; count?: number; notes?: string[] }>('generator_export', { params, ...request });
       return { name: file.name, data: bytesFromBase64(file.data), mime: file.mime, count: file.count, notes: file.notes };
     },
+    async partsList(params) {
+      const file = await call<{ name: string; text: string; mime: string }>('generator_parts_list', { params });
+      return { name: file.name, data: new TextEncoder().encode(file.text), mime: file.mime };
+    },
     batch(params, names, progress) {
       const batchJob = `${channel}-batch-${(job += 1)}`;
       let finished = false;
