@@ -110,6 +110,7 @@ export function Editor({ bridge, engine, kit, toaster, active = true, onTitle, h
       ) : null}
       {file.toCopy ? <CopyYourFile file={file.toCopy} onClose={file.copied} /> : null}
       {drawings.shown ? <ImportedDrawingDialog drawing={drawings.shown} toaster={toaster} onClose={drawings.close} /> : null}
+      {exporting.toCopy ? <CopyYourFile file={exporting.toCopy} onClose={exporting.copied} /> : null}
     </div>
   );
 }

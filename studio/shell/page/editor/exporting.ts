@@ -1,12 +1,13 @@
 // Exporting a cut file: the quick SVG export (button, Ctrl+E) cuts with the switches kept in the export
 // settings; the very first export waits behind a notice about kerf and thickness.
-import { useEffect, useRef } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { failureMessage, type Bridge } from '../bridge';
 import { fileName } from '../format';
 import { platform } from '../platform';
 import { announceLocal, readRecord, writeRecord, type RecordStore } from '../storage';
 import type { Toaster } from '../toasts';
-import type { ExportRequest, Params, SectionEngine } from './engine';
+import { fileToCopy, neverTaken, type FileToCopy } from './copy_file';
+import type { ExportedFile, ExportRequest, Params, SectionEngine } from './engine';
 import { vectorSwitches, type ExportSettings } from './export';
 
 const FIRST_EXPORT_KEY = 'corvane-first-export-v1';
@@ -19,13 +20,28 @@ export interface Exporting {
   exportPartsList(): Promise<void>;
   // The first-export notice was read: it is not shown again, and the export it interrupted goes on.
   noticeRead(): void;
+  // An export the view could not hand to the host at all, to be copied by hand.
+  toCopy: FileToCopy | null;
+  copied(): void;
 }
+
 
 export function useExporting(bridge: Bridge, engine: SectionEngine, toaster: Toaster, store: RecordStore,
   settled: () => Promise<Params | null>, showNotice: () => void): Exporting {
   const firstExportSeen = useRef(true);
   // The export the first-export notice interrupted.
   const pendingExport = useRef<ExportRequest>({ format: 'svg' });
+  const [toCopy, setToCopy] = useState<FileToCopy | null>(null);
+  // Hands a file to the host; when the view cannot reach it at all, the file is offered to copy.
+  const save = async (file: ExportedFile) => {
+    try {
+      return await platform().saveFile({ name: file.name, data: file.data, mime: file.mime, intent: 'export' });
+    } catch (failure) {
+      if (!neverTaken(failure)) throw failure;
+      setToCopy(fileToCopy(file.name, file.data, file.mime));
+      return null;
+    }
+  };
   useEffect(() => {
     readRecord(store, FIRST_EXPORT_KEY, null).then((seen) => (firstExportSeen.current = seen !== null));
   }, [engine]);
@@ -53,7 +69,8 @@ export function useExporting(bridge: Bridge, engine: SectionEngine, toaster: Toa
         toaster.show('There is nothing to export yet.');
         return;
       }
-      const result = await platform().saveFile({ name: file.name, data: file.data, mime: file.mime, intent: 'export' });
+      const result = await save(file);
+      if (!result) return;
       if (!result.saved) {
         toaster.show(result.message);
         return;
@@ -72,8 +89,8 @@ export function useExporting(bridge: Bridge, engine: SectionEngine, toaster: Toa
     if (!params || !engine.partsList) return;
     try {
       const file = await engine.partsList(params);
-      const result = await platform().saveFile({ name: file.name, data: file.data, mime: file.mime, intent: 'export' });
-      toaster.show(result.message, result.saved ? 'ok' : undefined, result.saved ? result.path : undefined);
+      const result = await save(file);
+      if (result) toaster.show(result.message, result.saved ? 'ok' : undefined, result.saved ? result.path : undefined);
     } catch (failure) {
       toaster.show(failureMessage(failure, 'The parts list could not be saved. Try again.'), 'err');
     }
@@ -85,5 +102,5 @@ export function useExporting(bridge: Bridge, engine: SectionEngine, toaster: Toa
     });
     exportFile(true, pendingExport.current);
   };
-  return { exportFile, exportPartsList, noticeRead };
+  return { exportFile, exportPartsList, noticeRead, toCopy, copied: () => setToCopy(null) };
 }

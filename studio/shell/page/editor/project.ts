@@ -6,7 +6,7 @@ import { failureMessage } from '../bridge';
 import { fileName } from '../format';
 import { platform } from '../platform';
 import type { Toaster } from '../toasts';
-import type { FileToCopy } from './copy_file';
+import { neverTaken, type FileToCopy } from './copy_file';
 import type { Design } from './design';
 import { DRAWING_READ_LIMIT, isDrawingName } from './drawing';
 import type { Params, SectionEngine } from './engine';
@@ -82,8 +82,8 @@ export function useProjectFile(engine: SectionEngine, toaster: Toaster, design: 
       setFile({ name: fileName(result.path), path: result.path, savedText: JSON.stringify(params) });
       toaster.show(result.message, 'ok', result.path);
     } catch (failure) {
-      // The host never took the file (its own refusals have their kinds): the text is shown to copy.
-      if (project && (failure as { kind?: string })?.kind === 'server') {
+      // The host never took the file: the text is shown to copy.
+      if (project && neverTaken(failure)) {
         setToCopy({ name: file?.name ?? project.name, text: project.text });
         return;
       }
