@@ -1,7 +1,7 @@
 // Project files in the editor: Save writes the open file again while Save as asks where, a saved file
 // opens again, Import takes a file's settings as one undoable step, and files dropped on the page open
 // (project files), hand over to their own section, or are refused with one sentence; a save the view
-// cannot hand over shows the file to copy.
+// cannot hand over shows the file to copy, and so does an export (one that is not text says it cannot).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -136,5 +136,54 @@ test('a save the view cannot hand to the host shows the project text to copy', a
   assert.equal(text.product, 'hinge-box');
   await dialog.getByRole('button', { name: 'Done' }).click();
   assert.equal(await dialog.count(), 0);
+  await page.close();
+});
+
+test('an export the view cannot hand to the host is offered to copy when it is text', async () => {
+  const page = await studio.openEditor();
+  await answerCommand(page, 'save_file', { failure: 'The connection was lost.' });
+  await shown(page).getByTestId('export-svg').click();
+  // The first export of this studio shows its notice first.
+  const notice = page.getByRole('button', { name: 'Got it' });
+  const dialog = page.getByRole('dialog', { name: 'Copy your file' });
+  await notice.or(dialog).first().waitFor({ timeout: 10000 });
+  if (await notice.count()) await notice.click();
+  await dialog.waitFor({ timeout: 10000 });
+  assert.match(await dialog.textContent(), /save it as .+\.svg\./);
+  assert.match(await dialog.getByTestId('copy-file-text').inputValue(), /^<\?xml|^<svg/);
+  await dialog.getByRole('button', { name: 'Done' }).click();
+
+  await page.getByRole('button', { name: 'More…' }).click();
+  const exportDialog = page.getByRole('dialog', { name: 'Export' });
+  await exportDialog.getByLabel('PNG').check();
+  await exportDialog.getByRole('button', { name: /^Export PNG/ }).click();
+  await dialog.waitFor({ timeout: 10000 });
+  assert.match(await dialog.textContent(), /\.png is not a text file, so it cannot be copied by hand/);
+  assert.equal(await dialog.getByTestId('copy-file-text').count(), 0);
+  await dialog.getByRole('button', { name: 'Done' }).click();
+  await page.close();
+});
+
+test('a design travels as a share code and opens again from it as one undoable step', async () => {
+  const page = await studio.openEditor();
+  await setWidth(page, '144');
+  await shown(page).getByRole('button', { name: 'Share…' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Share' });
+  await dialog.getByText(/^\d+ characters\.$/).waitFor({ timeout: 10000 });
+  const code = await dialog.getByTestId('share-code').inputValue();
+  assert.match(code, /^1\.[A-Za-z0-9_-]+$/);
+  await dialog.getByRole('button', { name: 'Done' }).click();
+
+  await setWidth(page, '155');
+  await shown(page).getByRole('button', { name: 'Share…' }).click();
+  await dialog.getByTestId('share-open').fill('not a code');
+  await dialog.getByRole('button', { name: 'Open', exact: true }).click();
+  await toast(page, 'That is not a share code Corvane can open.');
+  await dialog.getByTestId('share-open').fill(`http://127.0.0.1/app/editor/local?p=hinge#share=${code}`);
+  await dialog.getByRole('button', { name: 'Open', exact: true }).click();
+  await toast(page, /^Remixing “.+”: it is your design here now\. Ctrl\+Z returns to your last design\.$/);
+  await page.waitForFunction(() => document.querySelector('.section-host:not([hidden]) input[data-field="W"]')?.value === '144');
+  await page.keyboard.press('Control+z');
+  await page.waitForFunction(() => document.querySelector('.section-host:not([hidden]) input[data-field="W"]')?.value === '155');
   await page.close();
 });

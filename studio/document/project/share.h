@@ -33,6 +33,10 @@ std::optional<SharedDesign> decode_share(std::string_view code, const model::Gen
 // The code of the "share" key of a URL fragment ("#share=..." or "#a=b&share=...").
 std::optional<std::string> read_share_hash(std::string_view fragment);
 
+// The code of a pasted share: a link's (the "share" key of its fragment) or a code as it stands, with
+// the white space round it left out. Nothing when a link holds no code.
+std::optional<std::string> pasted_share_code(std::string_view text);
+
 // "<origin>/app/editor/local?p=<section>#share=<code>" with the section URL-encoded.
 std::string share_url(std::string_view origin, std::string_view section, const Json& params);
 

@@ -78,11 +78,14 @@ void register_project_commands(commands::CommandTable& table, store::StudioStore
   table.add("project_save_name",
             [](const Args& args) -> CommandOutcome { return Json{{"name", save_name(args.text("base"))}}; });
 
-  table.add("project_share", [](const Args& args) -> CommandOutcome {
+  table.add("project_share", [options](const Args& args) -> CommandOutcome {
     const Json defaults = args.has("defaults") ? args.value("defaults") : Json::object();
     const bool pictures = args.has("pictures") && args.boolean("pictures");
+    // A section's key or its product id ("hinge-box" is the section "hinge").
+    const auto known = model::section_for_product(args.text("section"), options.is_generator);
+    if (!known || *known == "studio") return project_error("Designs of this section cannot be shared.");
     const auto stripped = strip_assets(args.object("params"), defaults, pictures);
-    const std::string section = args.text("section");
+    const std::string& section = *known;
     Json answer{{"code", encode_share(section, stripped.params)},
                 {"images", stripped.images},
                 {"fonts", stripped.fonts}};
@@ -95,7 +98,9 @@ void register_project_commands(commands::CommandTable& table, store::StudioStore
   });
 
   table.add("project_share_open", [options](const Args& args) -> CommandOutcome {
-    const auto shared = decode_share(args.text("code"), options.is_generator);
+    // A code, or a whole link pasted as it came.
+    const auto code = pasted_share_code(args.text("code"));
+    const auto shared = code ? decode_share(*code, options.is_generator) : std::nullopt;
     if (!shared) return Json(nullptr);
     return Json{{"p", shared->p}, {"params", shared->params}};
   });

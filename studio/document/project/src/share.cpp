@@ -129,6 +129,15 @@ std::optional<std::string> read_share_hash(std::string_view fragment) {
   return std::nullopt;
 }
 
+std::optional<std::string> pasted_share_code(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  const auto hash = text.find('#');
+  if (hash == std::string_view::npos) return std::string(text);
+  return read_share_hash(text.substr(hash));
+}
+
 std::string share_url(std::string_view origin, std::string_view section, const Json& params) {
   std::string encoded;
   constexpr char hex[] = "0123456789ABCDEF";

@@ -40,6 +40,19 @@ TEST(Share, CodesRoundTripInTheUrlSafeAlphabet) {
             "https://a.b/app/editor/local?p=cake%20topper#s");
 }
 
+TEST(Share, APastedLinkOrCodeGivesItsCode) {
+  const auto code = encode_share("letters", Json::object());
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
+      {code, code},
+      {"  " + code + "\n", code},
+      {share_url("http://127.0.0.1:8080", "letters", Json::object()), code},
+      {"#a=1&share=" + code, code},
+      {"https://a.b/app/#/editor/letters", std::nullopt},
+      {" \t", std::nullopt},
+  };
+  for (const auto& [pasted, expected] : cases) EXPECT_EQ(pasted_share_code(pasted), expected) << pasted;
+}
+
 TEST(Share, AnythingElseOpensNothing) {
   const auto code = encode_share("letters", Json::object());
   const std::string bomb = "1." + base64url_encode(raw_deflate(

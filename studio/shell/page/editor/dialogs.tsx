@@ -1,5 +1,5 @@
 // The editor's dialogs: Reset all, the preset dialogs and the gallery, the first-export notice, more
-// export formats, my materials, the settings, the living hinge guide and the keyboard shortcuts.
+// export formats, my materials, the settings, sharing, the living hinge guide and the keyboard shortcuts.
 import type { Bridge } from '../bridge';
 import type { Toaster } from '../toasts';
 import type { Design } from './design';
@@ -16,9 +16,10 @@ import { PresetThumb } from './preset_thumb';
 import { groupBy } from './section';
 import type { EditorSettings } from './settings';
 import { SettingsDialog } from './settings_dialog';
+import { ShareDialog } from './share_dialog';
 import { SHORTCUTS } from './shortcuts';
 
-export type Dialog = null | 'hinge-guide' | 'reset' | 'preset' | 'presets' | 'gallery' | 'library' | 'batch' | 'export' | 'first-export' | 'shortcuts' | 'settings' | 'materials' | { rename: Preset };
+export type Dialog = null | 'hinge-guide' | 'reset' | 'preset' | 'presets' | 'gallery' | 'library' | 'batch' | 'export' | 'first-export' | 'shortcuts' | 'settings' | 'materials' | 'share' | { rename: Preset };
 
 interface Props {
   dialog: Exclude<Dialog, null>;
@@ -79,6 +80,7 @@ export function EditorDialog(props: Props) {
     return <MyMaterials bridge={bridge} toaster={toaster} params={props.params} units={settings.units} choices={design.catalogue.choices}
       onUse={async (id) => design.onField(await materialChange(bridge, id))} onClose={close} />;
   if (dialog === 'hinge-guide') return <HingeGuide close={close} />;
+  if (dialog === 'share') return <ShareDialog bridge={bridge} engine={props.engine} toaster={toaster} design={design} params={props.params} close={close} />;
   if (dialog === 'settings') return <SettingsDialog bridge={bridge} toaster={toaster} settings={settings} machines={design.catalogue.choices?.machines ?? []} onClose={close} />;
   return (
     <Modal title="Keyboard shortcuts" onClose={close}>

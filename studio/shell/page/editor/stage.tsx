@@ -41,6 +41,7 @@ export function StageBar({ settings, canvas, design, file, exporting, show }: {
         <button type="button" onClick={() => file.save(true)}>Save as…</button>
         <button type="button" onClick={() => file.open()} title="Open (Ctrl+O)">Open…</button>
         <button type="button" onClick={() => file.importPick()} title="Take the settings of a project file, or bring in a drawing or picture">Import…</button>
+        <button type="button" onClick={() => show('share')} title="Send this design as a share code">Share…</button>
         <button type="button" class="primary" data-testid="export-svg" onClick={() => exporting.exportFile()} title="Export SVG (Ctrl+E)">Export SVG</button>
         <button type="button" onClick={() => show('export')} title="More formats (Ctrl+Shift+E)">More…</button>
       </div>
