@@ -10,11 +10,16 @@
 #include "studio/generators/hinge-box/commands.h"
 #include "studio/generators/registry/commands.h"
 #include "studio/generators/registry/registry.h"
+#include "studio/hinges/motifs.h"
 
 namespace corvane::host {
 
 text::FontFileReader embedded_font_reader(const AssetSource& files) {
   return [&files](std::string_view file_name) { return files.read("fonts/" + std::string(file_name)); };
+}
+
+model::LibraryShapes motif_shapes() {
+  return [](std::string_view id) { return hinges::motif(id, 100, 0, 0); };
 }
 
 void register_engine_commands(commands::CommandTable& table, std::shared_ptr<text::FontLibrary> fonts) {

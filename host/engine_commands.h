@@ -4,6 +4,7 @@
 
 #include "host/assets/asset_table.h"
 #include "studio/document/commands/command_table.h"
+#include "studio/document/model/node_geometry.h"
 #include "studio/document/store/studio_store.h"
 #include "studio/document/text/font_file.h"
 
@@ -11,6 +12,9 @@ namespace corvane::host {
 
 // Reads the built-in fonts from the program's own files, where the page build puts them ("fonts/").
 text::FontFileReader embedded_font_reader(const AssetSource& files);
+
+// The Studio's library shapes, drawn by the hinge engine's motif library.
+model::LibraryShapes motif_shapes();
 
 // Commands that keep nothing between calls but the fonts they set text in.
 void register_engine_commands(commands::CommandTable& table, std::shared_ptr<text::FontLibrary> fonts);

@@ -41,6 +41,7 @@ Host::Host(Platform& platform, commands::CommandTable& table, ServiceConfig serv
   if (store_) {
     model::DocumentCommandOptions options;
     options.now_ms = [&platform] { return platform.clock.now_ms(); };
+    options.library_shapes = motif_shapes();
     model::register_document_commands(table_, *store_, std::move(options));
     register_engine_store_commands(table_, *store_, std::move(fonts));
   }

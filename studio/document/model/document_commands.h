@@ -8,6 +8,7 @@
 
 #include "studio/document/commands/command_table.h"
 #include "studio/document/model/ids.h"
+#include "studio/document/model/node_geometry.h"
 #include "studio/document/model/sections.h"
 #include "studio/document/store/studio_store.h"
 
@@ -17,6 +18,7 @@ struct DocumentCommandOptions {
   std::function<std::int64_t()> now_ms;  // milliseconds since 1970 UTC; the system clock when empty
   RandomSource random;                   // the system's random source when empty
   GeneratorCheck is_generator;           // the generator registry; the id form when empty
+  LibraryShapes library_shapes;          // the motif library; library shapes draw nothing when empty
 };
 
 // Adds the commands to the table. The store must outlive the table.

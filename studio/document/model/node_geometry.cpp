@@ -26,10 +26,12 @@ std::optional<Affine> inverse(const Affine& m) {
 }
 
 geometry::EffectsResult evaluate_node(const StudioNode& node, const NodeLookup& lookup,
-                                      const geometry::DisplayUnit& unit, std::size_t depth);
+                                      const geometry::DisplayUnit& unit, const LibraryShapes& library,
+                                      std::size_t depth);
 
 std::vector<Subpath> own_geometry_at(const StudioNode& node, const NodeLookup& lookup,
-                                     const geometry::DisplayUnit& unit, std::size_t depth) {
+                                     const geometry::DisplayUnit& unit, const LibraryShapes& library,
+                                     std::size_t depth) {
   const Json& fields = node.fields;
   switch (node.type) {
     case NodeType::group: {
@@ -38,12 +40,13 @@ std::vector<Subpath> own_geometry_at(const StudioNode& node, const NodeLookup& l
       for (const StudioNode& child : node.children) {
         if (child.hidden) continue;
         std::vector<Subpath> placed =
-            geometry::transform(evaluate_node(child, lookup, unit, depth + 1).geometry, affine(child.transform));
+            geometry::transform(evaluate_node(child, lookup, unit, library, depth + 1).geometry, affine(child.transform));
         geometry.insert(geometry.end(), std::make_move_iterator(placed.begin()), std::make_move_iterator(placed.end()));
       }
       return geometry;
     }
-    case NodeType::shape: return shape_geometry(member(fields, "shape") != nullptr ? fields["shape"] : Json::object());
+    case NodeType::shape:
+      return shape_geometry(member(fields, "shape") != nullptr ? fields["shape"] : Json::object(), library);
     case NodeType::path: return geometry::read_subpaths(fields.value("subpaths", Json::array()));
     case NodeType::text: return geometry::read_subpaths(fields.value("outline", Json::array()));
     case NodeType::clone: return geometry::read_subpaths(fields.value("cache", Json::array()));
@@ -66,30 +69,33 @@ std::vector<Subpath> own_geometry_at(const StudioNode& node, const NodeLookup& l
 
 // The linked node's own geometry in this node's coordinates.
 std::optional<std::vector<Subpath>> linked_geometry(const StudioNode& node, const StudioEffect& effect,
-                                                    const NodeLookup& lookup, const geometry::DisplayUnit& unit) {
+                                                    const NodeLookup& lookup, const geometry::DisplayUnit& unit,
+                                                    const LibraryShapes& library) {
   if (effect.kind != "liveBoolean" || !lookup) return std::nullopt;
   const std::string link = text_or(member(effect.params, "link"), "");
   const StudioNode* linked = link.empty() || link == node.id ? nullptr : lookup(link);
   if (linked == nullptr) return std::nullopt;
   // The linked node's group children are not followed here, so two nodes linking each other stay finite.
   if (linked->type == NodeType::group) return std::nullopt;
-  std::vector<Subpath> geometry = geometry::transform(own_geometry_at(*linked, {}, unit, 0), affine(linked->transform));
+  std::vector<Subpath> geometry =
+      geometry::transform(own_geometry_at(*linked, {}, unit, library, 0), affine(linked->transform));
   if (const auto to_node = inverse(affine(node.transform))) geometry = geometry::transform(std::move(geometry), *to_node);
   return geometry;
 }
 
 std::vector<geometry::EffectSpec> effect_specs(const StudioNode& node, const NodeLookup& lookup,
-                                               const geometry::DisplayUnit& unit) {
+                                               const geometry::DisplayUnit& unit, const LibraryShapes& library) {
   std::vector<geometry::EffectSpec> specs;
   for (const StudioEffect& effect : node.effects)
-    specs.push_back({effect.kind, effect.enabled, effect.params, linked_geometry(node, effect, lookup, unit)});
+    specs.push_back({effect.kind, effect.enabled, effect.params, linked_geometry(node, effect, lookup, unit, library)});
   return specs;
 }
 
 geometry::EffectsResult evaluate_node(const StudioNode& node, const NodeLookup& lookup,
-                                      const geometry::DisplayUnit& unit, std::size_t depth) {
-  const auto specs = effect_specs(node, lookup, unit);
-  return geometry::apply_effects(own_geometry_at(node, lookup, unit, depth), specs, unit);
+                                      const geometry::DisplayUnit& unit, const LibraryShapes& library,
+                                      std::size_t depth) {
+  const auto specs = effect_specs(node, lookup, unit, library);
+  return geometry::apply_effects(own_geometry_at(node, lookup, unit, library, depth), specs, unit);
 }
 
 Json cache_key(const StudioNode& node, const std::vector<geometry::EffectSpec>& specs,
@@ -111,12 +117,12 @@ Json points_json(const geometry::Polygon& points) {
 
 }  // namespace
 
-std::vector<Subpath> own_geometry(const StudioNode& node) { return own_geometry_at(node, {}, {}, 0); }
+std::vector<Subpath> own_geometry(const StudioNode& node) { return own_geometry_at(node, {}, {}, {}, 0); }
 
 std::shared_ptr<const geometry::EffectsResult> NodeGeometryCache::evaluate(const StudioNode& node,
                                                                             const NodeLookup& lookup,
                                                                             const geometry::DisplayUnit& unit) {
-  const auto specs = effect_specs(node, lookup, unit);
+  const auto specs = effect_specs(node, lookup, unit, library_);
   Json key = cache_key(node, specs, unit);
   {
     std::lock_guard lock(mutex_);
@@ -124,7 +130,7 @@ std::shared_ptr<const geometry::EffectsResult> NodeGeometryCache::evaluate(const
     if (found != entries_.end() && found->second.key == key) return found->second.result;
   }
   auto result = std::make_shared<const geometry::EffectsResult>(
-      geometry::apply_effects(own_geometry_at(node, lookup, unit, 0), specs, unit));
+      geometry::apply_effects(own_geometry_at(node, lookup, unit, library_, 0), specs, unit));
   std::lock_guard lock(mutex_);
   if (entries_.size() >= max_entries_) entries_.clear();
   entries_.insert_or_assign(node.id, Entry{std::move(key), result});

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "studio/document/geometry/effects.h"
@@ -22,10 +23,15 @@ using NodeLookup = std::function<const StudioNode*(std::string_view id)>;
 // An open or closed subpath through the points, with straight segments.
 geometry::Subpath polyline_subpath(const geometry::Polygon& points, bool closed);
 
+// The contours (outer outlines and their holes, at any size) of a library shape by id; none for an
+// unknown id. The motif library lives above this layer, so the program hands it down.
+using LibraryShapes = std::function<std::vector<geometry::Polygon>(std::string_view id)>;
+
 // A `ShapeSpec`'s outline, centred on the origin: rect, ellipse, polygon, star (a star polygon with
-// `skip`), arc, slot, gear, arrow, bubble, heart, grid, spiral and burst. Nothing for a library motif
-// or a recipe that does not describe a shape of some size.
-std::vector<geometry::Subpath> shape_geometry(const Json& recipe);
+// `skip`), arc, slot, gear, arrow, bubble, heart, grid, spiral, burst, and a library shape stretched
+// to its `w` by `h`. Nothing for a recipe that does not describe a shape of some size, nor for a
+// library shape without a library or of an id it does not know.
+std::vector<geometry::Subpath> shape_geometry(const Json& recipe, const LibraryShapes& library = {});
 
 // What a node contributes before its effects: a path's subpaths, a text's cached outline, a clone's
 // cached geometry, an image's rectangle and a dimension's polyline (both centred as stored), the basic
@@ -35,8 +41,9 @@ std::vector<geometry::Subpath> own_geometry(const StudioNode& node);
 
 class NodeGeometryCache {
  public:
-  // Past `max_entries` nodes the cache starts afresh.
-  explicit NodeGeometryCache(std::size_t max_entries = SIZE_MAX) : max_entries_(max_entries) {}
+  // Past `max_entries` nodes the cache starts afresh. Library shapes are drawn from `library`.
+  explicit NodeGeometryCache(std::size_t max_entries = SIZE_MAX, LibraryShapes library = {})
+      : max_entries_(max_entries), library_(std::move(library)) {}
   // The node's geometry after its enabled effects. A live boolean's link is the linked node's own
   // geometry, placed by both nodes' transforms (the two are taken to share a parent). Safe from
   // several threads: the effects run outside the lock, so a slow node holds up no other.
@@ -51,6 +58,7 @@ class NodeGeometryCache {
     std::shared_ptr<const geometry::EffectsResult> result;
   };
   std::size_t max_entries_;
+  LibraryShapes library_;
   mutable std::mutex mutex_;
   std::map<std::string, Entry, std::less<>> entries_;
 };

@@ -124,7 +124,25 @@ Subpath polyline_subpath(const Polygon& points, bool closed) {
   return subpath;
 }
 
-std::vector<Subpath> shape_geometry(const Json& recipe) {
+// The contours stretched from their box onto w x h about the origin; nothing when they have no area.
+std::vector<Subpath> library_shape(const std::vector<Polygon>& contours, double w, double h) {
+  geometry::Box box;
+  for (const Polygon& contour : contours) box.add(geometry::box_of(contour));
+  std::vector<Subpath> result;
+  if (contours.empty() || !(box.width() > 0) || !(box.height() > 0)) return result;
+  const Point centre = box.centre();
+  const double sx = w / box.width(), sy = h / box.height();
+  for (const Polygon& contour : contours) {
+    if (contour.size() < 3) continue;
+    Polygon placed;
+    placed.reserve(contour.size());
+    for (const Point& p : contour) placed.push_back({(p.x - centre.x) * sx, (p.y - centre.y) * sy});
+    result.push_back(polyline_subpath(placed, true));
+  }
+  return result;
+}
+
+std::vector<Subpath> shape_geometry(const Json& recipe, const LibraryShapes& library) {
   const std::string kind = text_or(member(recipe, "kind"), "");
   const double w = size_of(recipe, "w"), h = size_of(recipe, "h"), r = size_of(recipe, "r");
   const double round = size_of(recipe, "round");
@@ -204,6 +222,8 @@ std::vector<Subpath> shape_geometry(const Json& recipe) {
     const double jitter = clamped_number(member(recipe, "jitter"), 0, 0, 0.9);
     const auto seed = static_cast<std::uint32_t>(clamped_number(member(recipe, "seed"), 1, 0, 4294967295.0));
     closed(burst_outline(count_of(recipe, "rays", 12, 3), r, inner, jitter, seed));
+  } else if (kind == "library" && w > 0 && h > 0 && library) {
+    result = library_shape(library(text_or(member(recipe, "id"), "")), w, h);
   }
   return result;
 }

@@ -6,6 +6,7 @@
 #include <thread>
 #include <variant>
 
+#include "studio/document/geometry/shapes.h"
 #include "studio/document/model/node_geometry.h"
 
 namespace corvane::model {
@@ -65,6 +66,27 @@ TEST(ShapeGeometry, StarPolygonsAndGearsHaveTheirParts) {
   const auto spiral = shape_geometry(Json::parse(R"({"kind":"spiral","turns":2,"r":10,"inner":1e300})"));
   ASSERT_EQ(spiral.size(), 1u);
   EXPECT_FALSE(spiral[0].closed);
+}
+
+TEST(ShapeGeometry, LibraryShapesAreStretchedToTheirSizeWithTheirHoles) {
+  // A ring drawn off the origin at its own size, as a library hands it over.
+  const LibraryShapes library = [](std::string_view id) -> std::vector<geometry::Polygon> {
+    if (id != "ring") return {};
+    return {geometry::rectangle(100, 100, 40, 40), geometry::rectangle(110, 110, 20, 20)};
+  };
+  const auto ring = shape_geometry(Json::parse(R"({"kind":"library","id":"ring","w":20,"h":10})"), library);
+  ASSERT_EQ(ring.size(), 2u);
+  expect_box(box(ring), -10, -5, 10, 5);
+  expect_box(box({ring[1]}), -5, -2.5, 5, 2.5);
+  for (const char* empty : {R"({"kind":"library","id":"nope","w":20,"h":10})", R"({"kind":"library","id":"ring","w":0,"h":10})"})
+    EXPECT_TRUE(shape_geometry(Json::parse(empty), library).empty()) << empty;
+  EXPECT_TRUE(shape_geometry(Json::parse(R"({"kind":"library","id":"ring","w":20,"h":10})")).empty());
+  // The cache draws them with the library it was given, effects and all.
+  NodeGeometryCache cache(16, library);
+  const auto offset = cache.evaluate(node(R"({"id":"l","type":"shape","shape":{"kind":"library","id":"ring","w":20,"h":10},
+      "effects":[{"id":"e","kind":"offset","enabled":true,"params":{"distance":1}}]})"));
+  EXPECT_TRUE(offset->skipped.empty());
+  expect_box(box(offset->geometry), -11, -6, 11, 6);
 }
 
 TEST(ShapeGeometry, BurstsAreTheSameForTheSameSeed) {
