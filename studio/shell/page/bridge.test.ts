@@ -69,10 +69,12 @@ test('saveFile sends Base64 bytes and tells saved from cancelled', async () => {
   assert.deepEqual(saved, { saved: true, path: '/home/maker/Box.CRVP', message: 'Saved Box.CRVP' });
   assert.deepEqual(sent[0], { command: 'save_file', request: { name: 'Box.crvp', data: 'aMOpbGxv', mime: 'application/json', toExportFolder: false } });
   assert.deepEqual(events, ['corvane-project-saved']);
+  await adapter.saveFile({ name: 'Shelf.crvp', data: new Uint8Array([0x50, 0x4b]), mime: 'application/zip', intent: 'save' });
+  assert.deepEqual(events, ['corvane-project-saved']);  // a Studio project keeps its own thumbnail
   answerPath = null;
   const cancelled = await adapter.saveFile({ name: 'a.svg', data: new Uint8Array([1]), mime: 'image/svg+xml', intent: 'export' });
   assert.deepEqual(cancelled, { saved: false, message: 'Not saved' });
-  assert.equal((sent[1].request as { toExportFolder: boolean }).toExportFolder, true);
+  assert.equal((sent[2].request as { toExportFolder: boolean }).toExportFolder, true);
 });
 
 test('a refusal for an old version from any command is announced once, with the minimum version, and still thrown', async () => {

@@ -112,7 +112,8 @@ export function createPlatform(bridge: Bridge, router: Router = hashRouter()): P
         request: { name, data: base64FromBytes(bytes), mime, toExportFolder: intent === 'export', ...(path ? { path } : {}) },
       });
       if (!answer.path) return { saved: false, message: 'Not saved' };
-      if (isProjectPath(answer.path))
+      // A section's project (JSON) gets its editor's preview as its thumbnail; a Studio project (a zip) has its own.
+      if (isProjectPath(answer.path) && mime === 'application/json')
         window.dispatchEvent(new CustomEvent('corvane-project-saved', { detail: { path: answer.path } }));
       return { saved: true, path: answer.path, message: `Saved ${fileName(answer.path)}` };
     },
