@@ -11,7 +11,7 @@ namespace {
 const cli::CommandSyntax kImportCommand{
     "import",
     "read a drawing from outside and say what it holds",
-    {{"FILE", "a .dxf or .svg file"}},
+    {{"FILE", "a .dxf or .svg drawing, or a .png, .jpg or .webp picture"}},
     {{"--json", cli::ValueKind::flag, "", "print the paths, layers, size, units, skipped entities and warnings as JSON"}}};
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// `corvane-cli import FILE.dxf|FILE.svg [--json]`: what a drawing file from outside holds (paths, layers,
-// size, units, what was skipped and the warnings). `args` come without the command word.
+// `corvane-cli import FILE.dxf|FILE.svg|PICTURE [--json]`: what a drawing or picture from outside holds
+// (paths, layers, size, units, what was skipped and the warnings). `args` come without the command word.
 #include <ostream>
 #include <string>
 #include <vector>
