@@ -12,6 +12,7 @@
 #include "host/splash/splash.h"
 #include "host/startup/open_requests.h"
 #include "studio/document/model/document_commands.h"
+#include "studio/hinges/hinge_effect.h"
 
 namespace corvane::host {
 
@@ -42,6 +43,7 @@ Host::Host(Platform& platform, commands::CommandTable& table, ServiceConfig serv
     model::DocumentCommandOptions options;
     options.now_ms = [&platform] { return platform.clock.now_ms(); };
     options.library_shapes = motif_shapes();
+    options.effects.living_hinge = hinges::living_hinge_effect;
     model::register_document_commands(table_, *store_, std::move(options));
     register_engine_store_commands(table_, *store_, std::move(fonts));
   }

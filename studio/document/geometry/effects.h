@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -265,10 +266,17 @@ struct EffectsResult {
   std::vector<SkippedEffect> skipped;
 };
 
+// An effect whose geometry an engine above this layer makes (the living hinge's lattice belongs to the
+// hinge engine), given by the caller; without one the effect is skipped as not available yet.
+using EffectEngine = std::function<EffectResult(std::span<const Subpath> geometry, const Json& params)>;
+struct EffectEngines {
+  EffectEngine living_hinge;
+};
+
 // Applies the enabled effects in order, each with its kind's defaults (for the geometry as it is at
 // that step) overlaid by its stored parameters.
 EffectsResult apply_effects(std::vector<Subpath> geometry, std::span<const EffectSpec> effects,
-                            const DisplayUnit& unit = {});
+                            const DisplayUnit& unit = {}, const EffectEngines& engines = {});
 
 // The default parameters of a kind for geometry with the given box; null for a kind without defaults.
 Json effect_defaults(std::string_view kind, const Box& box);

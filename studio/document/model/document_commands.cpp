@@ -256,7 +256,7 @@ CommandOutcome node_geometry_outcome(const Args& args, NodeGeometryCache& cache)
 
 void add_document_commands(commands::CommandTable& table, const DocumentCommandOptions& options) {
   // Shared by the calls of one table, which may run on several threads at once.
-  auto geometry_cache = std::make_shared<NodeGeometryCache>(kMaxCachedNodes, options.library_shapes);
+  auto geometry_cache = std::make_shared<NodeGeometryCache>(kMaxCachedNodes, options.library_shapes, options.effects);
   table.add("studio_node_geometry", [geometry_cache](const Args& args) -> CommandOutcome {
     return node_geometry_outcome(args, *geometry_cache);
   });

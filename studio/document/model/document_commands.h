@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "studio/document/commands/command_table.h"
+#include "studio/document/geometry/effects.h"
 #include "studio/document/model/ids.h"
 #include "studio/document/model/node_geometry.h"
 #include "studio/document/model/sections.h"
@@ -19,6 +20,7 @@ struct DocumentCommandOptions {
   RandomSource random;                   // the system's random source when empty
   GeneratorCheck is_generator;           // the generator registry; the id form when empty
   LibraryShapes library_shapes;          // the motif library; library shapes draw nothing when empty
+  geometry::EffectEngines effects;       // effects made above this layer (the living hinge)
 };
 
 // Adds the commands to the table. The store must outlive the table.

@@ -27,11 +27,11 @@ std::optional<Affine> inverse(const Affine& m) {
 
 geometry::EffectsResult evaluate_node(const StudioNode& node, const NodeLookup& lookup,
                                       const geometry::DisplayUnit& unit, const LibraryShapes& library,
-                                      std::size_t depth);
+                                      std::size_t depth, const geometry::EffectEngines& engines);
 
 std::vector<Subpath> own_geometry_at(const StudioNode& node, const NodeLookup& lookup,
                                      const geometry::DisplayUnit& unit, const LibraryShapes& library,
-                                     std::size_t depth) {
+                                     std::size_t depth, const geometry::EffectEngines& engines = {}) {
   const Json& fields = node.fields;
   switch (node.type) {
     case NodeType::group: {
@@ -40,7 +40,7 @@ std::vector<Subpath> own_geometry_at(const StudioNode& node, const NodeLookup& l
       for (const StudioNode& child : node.children) {
         if (child.hidden) continue;
         std::vector<Subpath> placed =
-            geometry::transform(evaluate_node(child, lookup, unit, library, depth + 1).geometry, affine(child.transform));
+            geometry::transform(evaluate_node(child, lookup, unit, library, depth + 1, engines).geometry, affine(child.transform));
         geometry.insert(geometry.end(), std::make_move_iterator(placed.begin()), std::make_move_iterator(placed.end()));
       }
       return geometry;
@@ -93,9 +93,9 @@ std::vector<geometry::EffectSpec> effect_specs(const StudioNode& node, const Nod
 
 geometry::EffectsResult evaluate_node(const StudioNode& node, const NodeLookup& lookup,
                                       const geometry::DisplayUnit& unit, const LibraryShapes& library,
-                                      std::size_t depth) {
+                                      std::size_t depth, const geometry::EffectEngines& engines) {
   const auto specs = effect_specs(node, lookup, unit, library);
-  return geometry::apply_effects(own_geometry_at(node, lookup, unit, library, depth), specs, unit);
+  return geometry::apply_effects(own_geometry_at(node, lookup, unit, library, depth, engines), specs, unit, engines);
 }
 
 Json cache_key(const StudioNode& node, const std::vector<geometry::EffectSpec>& specs,
@@ -130,7 +130,7 @@ std::shared_ptr<const geometry::EffectsResult> NodeGeometryCache::evaluate(const
     if (found != entries_.end() && found->second.key == key) return found->second.result;
   }
   auto result = std::make_shared<const geometry::EffectsResult>(
-      geometry::apply_effects(own_geometry_at(node, lookup, unit, library_, 0), specs, unit));
+      geometry::apply_effects(own_geometry_at(node, lookup, unit, library_, 0, engines_), specs, unit, engines_));
   std::lock_guard lock(mutex_);
   if (entries_.size() >= max_entries_) entries_.clear();
   entries_.insert_or_assign(node.id, Entry{std::move(key), result});

@@ -41,9 +41,11 @@ std::vector<geometry::Subpath> own_geometry(const StudioNode& node);
 
 class NodeGeometryCache {
  public:
-  // Past `max_entries` nodes the cache starts afresh. Library shapes are drawn from `library`.
-  explicit NodeGeometryCache(std::size_t max_entries = SIZE_MAX, LibraryShapes library = {})
-      : max_entries_(max_entries), library_(std::move(library)) {}
+  // Past `max_entries` nodes the cache starts afresh. Library shapes are drawn from `library`; `engines`
+  // make the effects whose geometry comes from above this layer.
+  explicit NodeGeometryCache(std::size_t max_entries = SIZE_MAX, LibraryShapes library = {},
+                             geometry::EffectEngines engines = {})
+      : max_entries_(max_entries), library_(std::move(library)), engines_(std::move(engines)) {}
   // The node's geometry after its enabled effects. A live boolean's link is the linked node's own
   // geometry, placed by both nodes' transforms (the two are taken to share a parent). Safe from
   // several threads: the effects run outside the lock, so a slow node holds up no other.
@@ -59,6 +61,7 @@ class NodeGeometryCache {
   };
   std::size_t max_entries_;
   LibraryShapes library_;
+  geometry::EffectEngines engines_;
   mutable std::mutex mutex_;
   std::map<std::string, Entry, std::less<>> entries_;
 };

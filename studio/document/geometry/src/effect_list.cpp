@@ -22,9 +22,6 @@ using detail::Sides;
 using detail::sides_of;
 using detail::text_of;
 
-// The kinds whose geometry is not built here; they leave the geometry as it is. The living hinge's
-// lattice belongs to the hinge engine, which the document layer does not reach.
-constexpr std::string_view kLaterKinds[] = {"livingHinge"};
 
 // The farthest an offset may reach (mm): checked before the work starts, like the copies' nodes.
 constexpr double kMaxOffset = 10000;
@@ -142,7 +139,8 @@ MeasureParams read_measure(const Json& p) {
 }
 
 // Runs one effect; the message when it cannot.
-std::optional<std::string> run_effect(const EffectSpec& effect, EffectsResult& state, const DisplayUnit& unit) {
+std::optional<std::string> run_effect(const EffectSpec& effect, EffectsResult& state, const DisplayUnit& unit,
+                                      const EffectEngines& engines) {
   const Json p = effect.params.is_object() ? effect.params : Json::object();
   const std::string& kind = effect.kind;
   std::vector<Subpath>& geometry = state.geometry;
@@ -178,8 +176,12 @@ std::optional<std::string> run_effect(const EffectSpec& effect, EffectsResult& s
   } else if (std::optional<EffectResult> shaped = detail::run_shape_effect(kind, p, geometry)) {
     if (!shaped->error.empty()) return shaped->error;
     geometry = std::move(shaped->geometry);
-  } else if (std::find(std::begin(kLaterKinds), std::end(kLaterKinds), kind) != std::end(kLaterKinds)) {
-    return "This effect is not available yet.";
+  } else if (kind == "livingHinge") {
+    // The lattice comes from the hinge engine, which this layer does not reach.
+    if (!engines.living_hinge) return "This effect is not available yet.";
+    EffectResult hinged = engines.living_hinge(geometry, p);
+    if (!hinged.error.empty()) return hinged.error;
+    geometry = std::move(hinged.geometry);
   } else {
     return "This effect is not known.";
   }
@@ -189,7 +191,7 @@ std::optional<std::string> run_effect(const EffectSpec& effect, EffectsResult& s
 }  // namespace
 
 EffectsResult apply_effects(std::vector<Subpath> geometry, std::span<const EffectSpec> effects,
-                            const DisplayUnit& unit) {
+                            const DisplayUnit& unit, const EffectEngines& engines) {
   EffectsResult state;
   state.geometry = std::move(geometry);
   for (std::size_t i = 0; i < effects.size(); ++i) {
@@ -199,7 +201,7 @@ EffectsResult apply_effects(std::vector<Subpath> geometry, std::span<const Effec
     EffectsResult attempt{state.geometry, {}, {}};
     std::optional<std::string> failure;
     try {
-      failure = run_effect(effect, attempt, unit);
+      failure = run_effect(effect, attempt, unit, engines);
     } catch (const std::exception&) {
       failure = "This effect could not be applied.";
     }
@@ -234,6 +236,10 @@ Json effect_defaults(std::string_view kind, const Box& box) {
     return {{"decimals", 2}, {"prefix", ""},      {"suffix", ""},  {"showUnit", true},
             {"offset", 3},   {"ends", "arrows"}, {"fontSize", 3}};
   if (kind == "liveBoolean") return {{"op", "difference"}, {"link", ""}};
+  if (kind == "livingHinge")
+    return {{"pattern", "straight"}, {"cutStyle", "slot"}, {"slit", 28},        {"bridge", 3},
+            {"pitch", 2.5},          {"slotW", 0.8},       {"kerf", 0.15},      {"material", "birch3"},
+            {"thickness", 3},        {"angle", 0},         {"margin", 0},       {"keepOutline", true}};
   return detail::shape_effect_defaults(kind, s);
 }
 
