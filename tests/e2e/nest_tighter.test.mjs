@@ -1,5 +1,5 @@
 // Nest tighter in a generator's editor: the chip with its progress while the engine packs the parts on
-// their outlines, Cancel keeping the best layout so far, and a run to its end.
+// their outlines, Cancel keeping the best layout so far, and a run to its end with the panel closed.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { screenshot, startStudio } from './harness.mjs';
@@ -47,8 +47,12 @@ test('Nest tighter shows its progress, Cancel keeps the best layout so far, and 
   assert.equal(await chip.count(), 0, 'the chip goes once the nesting stopped');
   await page.unroute('**/command/generator_nest_tighter');
 
-  // The design as it stands: one part, packed to its end.
+  // The design as it stands: one part, packed to its end while the Sheet panel is closed; the run
+  // still ends with its toast, and the panel opened again is ready for the next.
   await shown().getByRole('button', { name: 'Nest tighter' }).click();
+  await shown().locator('section[data-panel="sheet"] .panel-toggle').click();
   await page.locator('.toast-text', { hasText: 'Nested tighter.' }).waitFor({ timeout: 15000 });
+  await openSheetPanel();
+  assert.equal(await shown().getByTestId('nest-chip').count(), 0);
   assert.equal(await shown().getByRole('button', { name: 'Nest tighter' }).isEnabled(), true);
 });

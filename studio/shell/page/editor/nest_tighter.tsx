@@ -1,7 +1,7 @@
 // "Nest tighter": the engine packs the layout's parts on their exact outlines (a search of up to 2 s
 // per group of parts) while a chip shows how far it got; Cancel keeps the best layout found so far.
 // When the work ends, the layout is asked for again and shows the tighter packing.
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
 import type { Bridge } from '../bridge';
 import { failureMessage } from '../bridge';
 import type { Toaster } from '../toasts';
@@ -18,12 +18,41 @@ export interface TighterState {
 
 const POLL_MS = 100;
 
+// The engine runs one "Nest tighter" at a time for the whole program, so its state, the poll that
+// follows it and what happens when it ends live here, not in a panel: a Sheet panel closed meanwhile
+// misses nothing, and any panel drawn later shows the run as it is.
+const shared = {
+  state: null as TighterState | null,
+  ended: 0,  // the run whose end was taken: polls still on their way are ignored
+  timer: 0,
+  onEnd: null as ((state: TighterState) => void) | null,
+  panels: new Set<(state: TighterState | null) => void>(),
+};
+
+function publish(next: TighterState) {
+  shared.state = next;
+  for (const panel of shared.panels) panel(next);
+}
+
+function follow(bridge: Bridge) {
+  if (shared.timer || !shared.state?.working) return;
+  shared.timer = window.setInterval(() => {
+    bridge.invoke<TighterState>('nest_tighter_state', {}).then((next) => {
+      if (next.run !== shared.state?.run || shared.ended === next.run) return;
+      publish(next);
+      if (next.working) return;
+      shared.ended = next.run;
+      window.clearInterval(shared.timer);
+      shared.timer = 0;
+      shared.onEnd?.(next);
+    }, () => undefined);
+  }, POLL_MS);
+}
+
 export function NestTighter({ bridge, engine, params, design, toaster }: {
   bridge: Bridge; engine: SectionEngine; params: Params; design: Design; toaster: Toaster;
 }) {
-  const [state, setState] = useState<TighterState | null>(null);
-  const run = useRef(0);
-  const ended = useRef(0);  // the run whose end was taken: polls still on their way are ignored
+  const [state, setState] = useState<TighterState | null>(shared.state);
 
   const finish = async (ended: TighterState) => {
     if (ended.error) {
@@ -36,32 +65,21 @@ export function NestTighter({ bridge, engine, params, design, toaster }: {
     design.layout.prepare(record, answer.arranged);
     toaster.show(ended.stopped ? 'Nesting stopped: the best layout found so far is kept.' : 'Nested tighter.');
   };
+  const onEnd = (ended: TighterState) =>
+    finish(ended).catch((failure) => toaster.show(failureMessage(failure, 'The tighter layout could not be shown.'), 'err'));
 
-  // A run still working when the panel is drawn again is followed from where it is.
+  // A run the engine is still working on (started by any editor) is followed from where it is.
   useEffect(() => {
+    shared.panels.add(setState);
+    setState(shared.state);
     bridge.invoke<TighterState>('nest_tighter_state', {}).then((now) => {
-      if (now.working && run.current === 0) {
-        run.current = now.run;
-        setState(now);
-      }
+      if (!now.working || now.run === shared.state?.run) return;
+      shared.onEnd ??= onEnd;
+      publish(now);
+      follow(bridge);
     }, () => undefined);
+    return () => { shared.panels.delete(setState); };
   }, []);
-
-  useEffect(() => {
-    if (!state?.working) return undefined;
-    const timer = window.setInterval(() => {
-      bridge.invoke<TighterState>('nest_tighter_state', {}).then((next) => {
-        if (next.run !== run.current || ended.current === next.run) return;
-        setState(next);
-        if (!next.working) {
-          ended.current = next.run;
-          window.clearInterval(timer);
-          finish(next).catch((failure) => toaster.show(failureMessage(failure, 'The tighter layout could not be shown.'), 'err'));
-        }
-      }, () => undefined);
-    }, POLL_MS);
-    return () => window.clearInterval(timer);
-  }, [state?.working, state?.run]);
 
   const start = async () => {
     const sheet = (params.sheet ?? {}) as Params;
@@ -69,8 +87,9 @@ export function NestTighter({ bridge, engine, params, design, toaster }: {
     try {
       const record = (await design.settled()) ?? params;
       const started = await bridge.invoke<TighterState>('generator_nest_tighter', { id: engine.product, params: record });
-      run.current = started.run;
-      setState(started);
+      shared.onEnd = onEnd;
+      publish(started);
+      follow(bridge);
     } catch (failure) {
       toaster.show(failureMessage(failure, 'These parts could not be nested.'), 'err');
     }
@@ -88,7 +107,7 @@ export function NestTighter({ bridge, engine, params, design, toaster }: {
           <span>Nesting parts by shape…</span>
           <progress aria-label="Nesting progress" max={1} value={state?.progress ?? 0} />
           <button type="button" title="Stop nesting and keep the best layout found so far"
-            onClick={() => bridge.invoke('nest_tighter_stop', { run: run.current }).catch(() => undefined)}>Cancel</button>
+            onClick={() => bridge.invoke('nest_tighter_stop', { run: state?.run ?? 0 }).catch(() => undefined)}>Cancel</button>
         </div>
       ) : null}
     </div>
