@@ -24,6 +24,7 @@
 #include "studio/generators/hinge-box/cli.h"
 #include "studio/generators/registry/cli.h"
 #include "studio/hinges/hinge_cli.h"
+#include "studio/hinges/ornaments/catalogue_cli.h"
 #include "studio/document/json_text.h"
 #if CORVANE_CLI_ONLINE
 #include "host/online_commands.h"
@@ -122,7 +123,7 @@ int call_command(const std::vector<std::string>& args) {
 std::string usage() {
   std::vector<cli::CommandSyntax> commands{kCallCommand};
   for (const std::vector<cli::CommandSyntax>& area :
-       {corvane::hinges::hinge_cli_commands(), corvane::hingebox::hingebox_cli_commands(),
+       {corvane::hinges::hinge_cli_commands(), corvane::hinges::ornaments_cli_commands(), corvane::hingebox::hingebox_cli_commands(),
         corvane::generators::generator_cli_commands(),
         corvane::writers::write_cli_commands(), corvane::writers::import_cli_commands(), corvane::fabrication::estimate_cli_commands(),
         corvane::arrange::fabrication_cli_commands(), corvane::text::text_cli_commands(),
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
   }
   static const std::pair<std::string_view, Subcommand> subcommands[] = {
       {"hinge", corvane::hinges::run_hinge_cli},
+      {"ornaments", corvane::hinges::run_ornaments_cli},
       {"write", corvane::writers::run_write_cli},
       {"import", corvane::writers::run_import_cli},
       {"estimate", run_estimate},

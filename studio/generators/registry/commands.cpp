@@ -19,6 +19,7 @@
 #include "studio/generators/framework/randomise.h"
 #include "studio/generators/framework/record.h"
 #include "studio/generators/registry/registry.h"
+#include "studio/hinges/ornaments/catalogue_commands.h"
 #include "studio/workers/newest.h"
 
 namespace corvane::generators {
@@ -464,6 +465,8 @@ void register_generator_commands(commands::CommandTable& table, std::shared_ptr<
   add_drawing_commands(table, context);
   add_batch_commands(table, context);
   add_nesting_commands(table, context, std::make_shared<nesting::NestQueue>(tighter));
+  // Every generator can carry ornaments, so the library comes with them.
+  hinges::register_ornament_commands(table);
 }
 
 }  // namespace corvane::generators

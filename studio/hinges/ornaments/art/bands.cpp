@@ -222,6 +222,7 @@ OrnamentArt band(const Band& b) {
   const double top = b.rails ? kRail : 1, bottom = kHeight - top;
   Layers l;
   if (b.kind == BandKind::vine) append(l.one, sine(w, (top + bottom) / 2, (bottom - top) / 4, u, kPi));
+  if (b.kind == BandKind::scroll_wave) append(l.one, polyline(Points{{0, bottom}, {w, bottom}}));
   if (b.kind == BandKind::rope) {
     rope(w, 2 * b.repeats, top, bottom, l);
   } else if (b.kind == BandKind::guilloche || b.kind == BandKind::knot) {
