@@ -7,7 +7,9 @@
 #include <set>
 
 #include "studio/document/geometry/path_data.h"
+#include "studio/hinges/ornaments/art.h"
 #include "studio/hinges/ornaments/catalogue_measure.h"
+#include "studio/hinges/ornaments/decoration.h"
 
 namespace corvane::hinges {
 namespace {
@@ -40,7 +42,8 @@ TEST(OrnamentCatalogue, HoldsEveryCategoryInDisplayOrderWithTheFeaturedFirst) {
 }
 
 // Every ornament: its data parses, it stays in its frame, every detail level draws something and adds
-// to the one below, and the measured record is whole.
+// to the one below, the placement reads it at every level and its cleaning keeps every path, and the
+// measured record is whole.
 TEST(OrnamentCatalogue, EveryOrnamentDrawsAtEveryLevelInsideItsFrame) {
   const std::set<std::string> roles = {"motif", "border", "pattern", "corner"};
   std::set<std::string> drawings;
@@ -77,6 +80,10 @@ TEST(OrnamentCatalogue, EveryOrnamentDrawsAtEveryLevelInsideItsFrame) {
       all_data += path.d + (path.fill ? "F" : "L");
     }
     EXPECT_GT(paths_at[1], 0);
+    const std::optional<OrnamentArt> cleaned = clean_art(*art);
+    ASSERT_TRUE(cleaned);
+    EXPECT_EQ(cleaned->paths.size(), art->paths.size());
+    for (int density = 1; density <= 3; ++density) EXPECT_FALSE(art_geometry(*art, density).empty()) << density;
     EXPECT_GT(paths_at[2] + paths_at[3], 0) << "the finer levels add nothing";
     EXPECT_TRUE(drawings.insert(all_data).second) << "drawn exactly like another ornament";
     ++checked;
