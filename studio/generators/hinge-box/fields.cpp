@@ -1,10 +1,13 @@
 #include "studio/generators/hinge-box/fields.h"
 
 #include <array>
+#include <span>
+#include <vector>
 
 #include "studio/document/model/fit_mode.h"
 #include "studio/document/model/json_read.h"
 #include "studio/generators/framework/typed.h"
+#include "studio/hinges/motifs.h"
 
 namespace corvane::hingebox {
 namespace {
@@ -82,24 +85,15 @@ constexpr std::array<Choice, 9> kFrets{{{"none", "None"},
                                        {"stars", "Stars"},
                                        {"leaves", "Woven leaves"},
                                        {"motif", "A motif (yours or from the library)"}}};
-constexpr std::array<Choice, 48> kMotifs{{
-    {"heart", "Heart"},         {"hearts", "Two hearts"},      {"star", "Star"},
-    {"stars", "Stars"},         {"sparkle", "Sparkle"},        {"balloon", "Balloon"},
-    {"balloons", "Balloons"},   {"crown", "Crown"},            {"rings", "Wedding rings"},
-    {"moon", "Crescent"},       {"moonstar", "Crescent and star"}, {"lantern", "Lantern"},
-    {"mosque", "Mosque"},       {"cap", "Graduation cap"},     {"feet", "Baby feet"},
-    {"stroller", "Pram"},       {"paw", "Paw"},                {"tree", "Christmas tree"},
-    {"snowflake", "Snowflake"}, {"laurel", "Laurel wreath"},   {"flame", "Flame"},
-    {"cup", "Trophy cup"},      {"gift", "Gift"},              {"cake", "Cake"},
-    {"cupcake", "Cupcake"},     {"flower", "Flower"},          {"butterfly", "Butterfly"},
-    {"note", "Music note"},     {"bell", "Bell"},              {"key", "Key"},
-    {"house", "House"},         {"sun", "Sun"},                {"cloud", "Cloud"},
-    {"infinity", "Infinity"},   {"leaf", "Leaf"},              {"gem", "Diamond"},
-    {"mandala", "Mandala"},     {"girih", "Girih star"},       {"compass", "Compass rose"},
-    {"treeoflife", "Tree of life"}, {"triquetra", "Celtic knot"}, {"lotus", "Lotus"},
-    {"olive", "Olive branch"},  {"anchor", "Anchor"},          {"mountains", "Mountains"},
-    {"fleur", "Fleur-de-lis"},  {"dreamcatcher", "Dreamcatcher"}, {"paisley", "Paisley"},
-}};
+// The motif library's ids and labels, in its order.
+std::span<const Choice> motif_choices() {
+  static const std::vector<Choice> choices = [] {
+    std::vector<Choice> out;
+    for (const hinges::MotifInfo& m : hinges::motif_library()) out.push_back({m.id, m.label});
+    return out;
+  }();
+  return choices;
+}
 constexpr std::array<Choice, 3> kFretOn{{{"both", "All of them"}, {"lid", "Lid"}, {"walls", "Walls"}}};
 constexpr std::array<Choice, 6> kFretShapes{{{"full", "Whole face"},
                                             {"circle", "Circle"},
@@ -272,7 +266,7 @@ const auto kFields = std::to_array<F>({
      .label = "Bar width", .unit = "mm", .step = 0.25,
      .help = "The narrowest material left between holes; keep it at least the material thickness for wood.",
      .shown = &fretted},
-    {.key = "fretMotif", .type = FieldType::text, .access = text<&BoxParams::fretMotif>(), .hi = 40, .choices = kMotifs,
+    {.key = "fretMotif", .type = FieldType::text, .access = text<&BoxParams::fretMotif>(), .hi = 40, .choices = motif_choices(),
      .section = "fret", .label = "Motif",
      .help = "The shape that repeats: one from the library, a picture of yours (traced into outlines) or your own words.",
      .shown = [](const BoxParams& p) { return fretted(p) && p.fret == "motif"; }, .randomise = kKept},
