@@ -1,12 +1,14 @@
 #include "studio/generators/framework/output.h"
 
 #include <algorithm>
+#include <cctype>
+#include <variant>
 
 #include "studio/document/archive/zip.h"
 #include "studio/document/catalogue/catalogue.h"
 #include "studio/document/numbers.h"
 #include "studio/document/svg_root.h"
-#include "studio/document/writers/batch.h"
+#include "studio/document/model/text_util.h"
 #include "studio/document/writers/generator_svg.h"
 #include "studio/document/writers/svg_text.h"
 #include "studio/fabrication/summary/summary.h"
@@ -106,31 +108,79 @@ writers::ExportBundle parts_list_file(const Definition& definition, const Arrang
   return bundle;
 }
 
+std::string batch_photo_key(std::string_view file) {
+  const std::size_t slash = file.find_last_of("/\\");
+  std::string key(model::trim_whitespace(slash == std::string_view::npos ? file : file.substr(slash + 1)));
+  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return key;
+}
+
+namespace {
+
+// The record of one row, or the reason it cannot be made before it is built.
+std::variant<model::DesignParams, std::string> row_record(const Definition& definition, const Json& base,
+                                                          const writers::BatchRow& row, const BatchPhotos& photos) {
+  const SchemaField* text = find_field(definition, definition.batch);
+  Json record = with_value_at(base, definition.batch, Json(writers::batch_row_text(row, text == nullptr || !text->multiline)));
+  if (!row.photo.empty()) {
+    const SchemaField* picture = nullptr;
+    for (const SchemaSection& section : definition.sections)
+      for (const SchemaField& field : section.fields)
+        if (picture == nullptr && field.kind == "image") picture = &field;
+    if (picture == nullptr) return std::string("This design has no photo to replace.");
+    const auto chosen = photos.find(batch_photo_key(row.photo));
+    if (chosen == photos.end()) return "Photo “" + row.photo + "” was not chosen.";
+    record = with_value_at(std::move(record), picture->key, Json(chosen->second));
+  }
+  return merge(definition, record);
+}
+
+// Why an arranged row is not made, or nothing when it is.
+std::optional<std::string> row_fault(const Arranged& a) {
+  if (!a.ok()) return std::string("This row could not be built.");
+  if (!a.result.missing.empty()) {
+    std::string characters;
+    for (const std::string& c : a.result.missing) characters += (characters.empty() ? "“" : " “") + c + "”";
+    return "The font has no " + characters + ".";
+  }
+  if (a.arrangement.fit && !a.arrangement.fit->fits) return std::string("It does not fit on the sheet.");
+  return std::nullopt;
+}
+
+}  // namespace
+
 BatchExport export_batch(const Definition& definition, const model::DesignParams& params,
-                         const std::vector<std::string>& names, const ExportRequest& request, const BuildContext& context,
-                         const BatchWatch& watch) {
+                         const std::vector<writers::BatchRow>& rows, const BatchPhotos& photos,
+                         const ExportRequest& request, const BuildContext& context, const BatchWatch& watch) {
   BatchExport out;
-  const std::size_t rows = std::min(names.size(), kBatchRowsMax);
+  const std::size_t count = std::min(rows.size(), kBatchRowsMax);
   std::vector<archive::ZipEntry> entries;
   std::vector<writers::BatchOutcome> outcomes;
-  Json base = with_value_at(params.json(), "job.names", Json(""));
-  for (std::size_t i = 0; i < rows; ++i) {
+  const Json base = with_value_at(params.json(), "job.names", Json(""));
+  ExportRequest single = request;
+  single.split = false;
+  for (std::size_t i = 0; i < count; ++i) {
     if (watch.stop.stop_requested()) {
       out.cancelled = true;
       return out;
     }
-    if (watch.progress) watch.progress(i, rows);
-    const std::string& name = names[i];
-    const model::DesignParams one = merge(definition, with_value_at(base, definition.batch, Json(name)));
-    ExportRequest single = request;
-    single.split = false;
-    const writers::ExportBundle file = export_generator(definition, arrange_generator(definition, one, context), single);
-    outcomes.push_back({{name, "", ""}, file.error ? *file.error : "made"});
-    if (file.error) continue;
-    const std::string slug = writers::batch_slug(name);
-    entries.push_back({writers::batch_entry_name(i + 1, rows, slug, extension_of(request.format)), file.file.data, {}});
+    if (watch.progress) watch.progress(i, count);
+    const writers::BatchRow& row = rows[i];
+    std::variant<model::DesignParams, std::string> record = row_record(definition, base, row, photos);
+    if (const std::string* reason = std::get_if<std::string>(&record)) {
+      outcomes.push_back({row, *reason});
+      continue;
+    }
+    const Arranged arranged = arrange_generator(definition, std::get<model::DesignParams>(record), context);
+    const std::optional<std::string> fault = row_fault(arranged);
+    const writers::ExportBundle file = fault ? writers::ExportBundle{} : export_generator(definition, arranged, single);
+    const std::optional<std::string> failed = fault ? fault : file.error;
+    outcomes.push_back({row, failed.value_or("made")});
+    if (failed) continue;
+    const std::string slug = writers::batch_slug(row.name);
+    entries.push_back({writers::batch_entry_name(i + 1, count, slug, extension_of(request.format)), file.file.data, {}});
   }
-  if (watch.progress) watch.progress(rows, rows);
+  if (watch.progress) watch.progress(count, count);
   entries.push_back({"summary.csv", writers::batch_summary_csv(outcomes), {}});
   const std::string zip_name = definition.file_name(params) + "-batch.zip";
   out.status = writers::batch_status(zip_name, outcomes);

@@ -3,12 +3,14 @@
 // summary.csv, and the small drawings of presets and picker tiles.
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
 
 #include "studio/document/commands/command_table.h"
+#include "studio/document/writers/batch.h"
 #include "studio/document/writers/export_bundle.h"
 #include "studio/generators/framework/pipeline.h"
 
@@ -54,11 +56,18 @@ struct BatchWatch {
   std::function<void(std::size_t done, std::size_t rows)> progress;
 };
 
-// One design per name (the batch key set to it, the sheet job's own names list cleared), each exported
-// alone; a name whose design fails is listed in summary.csv with its reason. At most 200 names.
+// The pictures a maker chose for a batch, by file name in lower case, each a picture data URL.
+using BatchPhotos = std::map<std::string, std::string, std::less<>>;
+
+// The key a row's file name is looked up by: its last path segment, trimmed, in lower case.
+std::string batch_photo_key(std::string_view file);
+
+// One design per row (the batch key set to the row's name and date, the sheet job's own names list
+// cleared; a row's photo put in the design's first picture field), each exported alone; a row that
+// cannot be made is listed in summary.csv with its reason. At most 200 rows.
 BatchExport export_batch(const Definition& definition, const model::DesignParams& params,
-                         const std::vector<std::string>& names, const ExportRequest& request, const BuildContext& context,
-                         const BatchWatch& watch = {});
+                         const std::vector<writers::BatchRow>& rows, const BatchPhotos& photos,
+                         const ExportRequest& request, const BuildContext& context, const BatchWatch& watch = {});
 
 // The design's parts side by side as a small drawing: wood-coloured shapes, cut and score lines, engraved
 // areas filled. An empty drawing when it does not build.

@@ -42,7 +42,7 @@ const cli::CommandSyntax kExportCommand{
 
 struct Options {
   model::DesignParams params;
-  std::vector<std::string> names;
+  std::vector<writers::BatchRow> rows;
   bool batch = false;
   bool json = false;
   ExportRequest request;
@@ -81,7 +81,7 @@ std::optional<model::DesignParams> read_params(const Definition& d, const cli::P
   return merge(d, record);
 }
 
-std::optional<std::vector<std::string>> read_names(const std::string& path, std::string& error) {
+std::optional<std::vector<writers::BatchRow>> read_names(const std::string& path, std::string& error) {
   const std::optional<std::string> text = files::read_whole_file(path);
   if (!text) {
     error = "Could not read " + path + ".";
@@ -92,10 +92,8 @@ std::optional<std::vector<std::string>> read_names(const std::string& path, std:
     error = *rows.error;
     return std::nullopt;
   }
-  std::vector<std::string> names;
-  for (const writers::BatchRow& row : rows.rows) names.push_back(row.name);
-  if (names.empty()) error = "The names file " + path + " has no names.";
-  return names;
+  if (rows.rows.empty()) error = "The names file " + path + " has no names.";
+  return rows.rows;
 }
 
 std::variant<Options, int> read_options(const Definition& d, const cli::CommandSyntax& syntax,
@@ -115,7 +113,7 @@ std::variant<Options, int> read_options(const Definition& d, const cli::CommandS
   std::optional<model::DesignParams> params = read_params(d, parsed.args, error);
   if (params && parsed.args.has("--names")) {
     o.batch = true;
-    if (auto names = read_names(*parsed.args.value("--names"), error)) o.names = std::move(*names);
+    if (auto rows = read_names(*parsed.args.value("--names"), error)) o.rows = std::move(*rows);
   }
   if (error.empty() && o.request.format != "svg" && o.request.format != "dxf" && o.request.format != "png" &&
       o.request.format != "jpg")
@@ -143,9 +141,9 @@ void print_issues(const std::vector<model::Issue>& issues, std::ostream& out) {
 }
 
 // The record a batch builds: the names as the sheet job's list (at most 60, as the editor keeps it).
-model::DesignParams with_names(const Definition& d, const model::DesignParams& params, const std::vector<std::string>& names) {
+model::DesignParams with_names(const Definition& d, const model::DesignParams& params, const std::vector<writers::BatchRow>& rows) {
   std::string text;
-  for (const std::string& name : names) text += name + "\n";
+  for (const writers::BatchRow& row : rows) text += row.name + "\n";
   return merge(d, with_value_at(params.json(), "job.names", Json(text)));
 }
 
@@ -169,7 +167,7 @@ int run_build_generator_cli(std::string_view id, const std::vector<std::string>&
   if (const int* code = std::get_if<int>(&read)) return *code;
   const Options& o = std::get<Options>(read);
   text::FontLibrary fonts(builtin_fonts, nullptr);
-  const model::DesignParams params = o.batch ? with_names(*d, o.params, o.names) : o.params;
+  const model::DesignParams params = o.batch ? with_names(*d, o.params, o.rows) : o.params;
   const Arranged a = arrange_generator(*d, params, {&fonts});
   if (o.json) {
     out << Json{{"result", model::to_json(a.result)}, {"issues", model::to_json(a.issues)}}.dump(2) << "\n";
@@ -199,7 +197,7 @@ int run_export_generator_cli(std::string_view id, const std::vector<std::string>
   std::string status;
   writers::ExportBundle bundle;
   if (o.batch) {
-    BatchExport batch = export_batch(*d, o.params, o.names, o.request, context);
+    BatchExport batch = export_batch(*d, o.params, o.rows, {}, o.request, context);
     bundle = std::move(batch.bundle);
     status = std::move(batch.status);
   } else {

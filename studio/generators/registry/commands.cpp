@@ -339,15 +339,28 @@ struct BatchJobs {
   }
 };
 
-std::vector<std::string> batch_names(const Args& args, std::optional<std::string>& error) {
-  std::vector<std::string> names = strings_arg(args, "names", kBatchRowsMax);
+// The rows of a batch: a typed list of names, or CSV text with name, date and photo columns.
+std::vector<writers::BatchRow> batch_rows(const Args& args, std::optional<std::string>& error) {
+  std::vector<writers::BatchRow> rows;
+  for (std::string& name : strings_arg(args, "names", kBatchRowsMax)) rows.push_back({std::move(name), "", ""});
   if (args.has("csv")) {
-    const writers::BatchRows rows = writers::read_batch_rows(args.text("csv"));
-    error = rows.error;
-    for (const writers::BatchRow& row : rows.rows) names.push_back(row.name);
+    writers::BatchRows read = writers::read_batch_rows(args.text("csv"));
+    error = read.error;
+    for (writers::BatchRow& row : read.rows) rows.push_back(std::move(row));
   }
-  if (!error && names.empty()) error = "Add at least one name to the list.";
-  return names;
+  if (!error && rows.empty()) error = "Add at least one name to the list.";
+  return rows;
+}
+
+// The pictures chosen for the rows' photo column: {file name: picture data URL}; anything else is left
+// out, so its rows say the photo was not chosen.
+BatchPhotos batch_photos(const Args& args) {
+  BatchPhotos photos;
+  if (!args.has("photos") || !args.value("photos").is_object()) return photos;
+  for (const auto& [file, picture] : args.value("photos").items())
+    if (picture.is_string() && model::is_safe_picture_href(picture.get_ref<const std::string&>()) && photos.size() < kBatchRowsMax)
+      photos.emplace(batch_photo_key(file), picture.get<std::string>());
+  return photos;
 }
 
 void add_batch_commands(commands::CommandTable& table, const ContextSource& context) {
@@ -357,7 +370,7 @@ void add_batch_commands(commands::CommandTable& table, const ContextSource& cont
     if (!request) return invalid("Choose SVG, DXF, PDF, LightBurn, PNG or JPG, at 72, 150, 300 or 600 dpi.");
     if (d.batch.empty()) return invalid(d.name + " does not make one design per name.");
     std::optional<std::string> error;
-    const std::vector<std::string> names = batch_names(args, error);
+    const std::vector<writers::BatchRow> list = batch_rows(args, error);
     if (error) return invalid(*error);
     const std::string job = args.has("job") ? args.text("job").substr(0, 80) : std::string();
     const std::shared_ptr<BatchJobs::Running> running = job.empty() ? nullptr : jobs->start(job);
@@ -369,7 +382,7 @@ void add_batch_commands(commands::CommandTable& table, const ContextSource& cont
         running->done = done;
       };
     }
-    const BatchExport batch = export_batch(d, params_arg(d, args), names, *request, context(), watch);
+    const BatchExport batch = export_batch(d, params_arg(d, args), list, batch_photos(args), *request, context(), watch);
     if (running) jobs->end(job, running);
     if (batch.cancelled) return CommandError{"cancelled", "Batch cancelled", {}, {}, {}};
     if (batch.bundle.error) return CommandError{"export", *batch.bundle.error, {}, {}, {}};

@@ -3,6 +3,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "studio/document/archive/zip.h"
 #include "studio/document/geometry/shapes.h"
 #include "studio/generators/framework/item_labels.h"
 #include "studio/generators/framework/names.h"
@@ -21,6 +22,7 @@ struct Squares : CommonParams {
   int count = 3;
   std::string style = "plain";
   bool dots = false;
+  std::string picture;  // engraved over each square
 };
 
 constexpr std::array<fields::Choice, 3> kStyles{{{"plain", "Plain"}, {"thick", "Thick"}, {"big", "Big"}}};
@@ -39,6 +41,8 @@ const auto kOwn = std::to_array<F>({
     {.key = "dots", .type = fields::FieldType::flag, .access = {.flag = &fields::ref<Squares, &Squares::dots>},
      .section = "main", .label = "Dots", .advanced = true,
      .note_for = [](const Squares& q) { return q.dots ? "Dots are engraved." : std::string(); }},
+    {.key = "picture", .type = fields::FieldType::text, .access = {.text = &fields::ref<Squares, &Squares::picture>},
+     .hi = 100000, .section = "main", .label = "Picture", .editor = "image"},
 });
 const auto kFields = join_fields(kOwn, common_fields<Squares>());
 constexpr std::array<SectionLayout, 2> kSections{{{"main", "Main", "dimensions"}, {"material", "Material", "material"}}};
@@ -57,6 +61,7 @@ Definition squares() {
       part.id = "sq" + std::to_string(i);
       part.name = "Square " + std::to_string(i + 1);
       part.outer = geometry::rectangle(0, 0, s.size, s.size);
+      if (!s.picture.empty()) part.images.push_back({s.picture, 0, 0, s.size, s.size, {}, false, false});
       out.parts.push_back(std::move(part));
     }
     return out;
@@ -125,6 +130,18 @@ TEST(Pipeline, BatchesNameEveryCopyAndRefuseMoreThan2000Parts) {
 
 // A cut-path fault reaches the editor as a FAB_ issue whose fix turns the clean-up on; with it on, a
 // note says what the clean-up removed and offers to keep the paths as built.
+TEST(Pipeline, ABatchRowGetsTheChosenPhotoOfItsFileName) {
+  const Definition d = squares();
+  const std::vector<writers::BatchRow> rows{{"Ann", "", " Pics/Ann.PNG "}, {"Bo", "", "bo.png"}};
+  const BatchPhotos photos{{"ann.png", "data:image/png;base64,QUJD"}};
+  const BatchExport batch = export_batch(d, merge(d, Json{{"count", 1}}), rows, photos, {}, {});
+  EXPECT_EQ(batch.status, "Saved squares-batch.zip: 1 of 2 rows, 1 skipped (see summary.csv)");
+  const archive::ZipReadResult zip = archive::read_zip(batch.bundle.file.data);
+  ASSERT_EQ(zip.entries.size(), 2u);
+  EXPECT_NE(zip.entries[0].bytes.find("data:image/png;base64,QUJD"), std::string::npos);
+  EXPECT_NE(zip.entries[1].bytes.find("2,Bo,,bo.png,Photo “bo.png” was not chosen."), std::string::npos);
+}
+
 TEST(Pipeline, CutPathFaultsOfferTheCleanUp) {
   Definition d = squares();
   d.build = [](const model::DesignParams&, const BuildContext&) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "studio/document/archive/zip.h"
 #include "studio/document/model/base64.h"
 #include "studio/document/text/font_file.h"
 #include "studio/generators/framework/output.h"
@@ -160,6 +161,22 @@ TEST_F(GeneratorCommands, ExportAndBatch) {
   EXPECT_NE(zip.find("1-ann/ann.svg"), std::string::npos);
 }
 
+TEST_F(GeneratorCommands, ABatchRowCarriesItsDateAndPhotoAndABadRowSaysWhyInTheSummary) {
+  // The date joins the name field's text, so a date the font cannot draw fails its row.
+  const std::string csv = "Name;When;Photo\nAnn;2026;\nBo;;bo.jpg\nCy;漢;\n";
+  const Json batch = call("generator_batch", Json{{"id", "keychain"}, {"csv", csv}});
+  EXPECT_EQ(batch["status"], "Saved keychain-emma-round-batch.zip: 1 of 3 rows, 2 skipped (see summary.csv)");
+  const archive::ZipReadResult zip = archive::read_zip(model::base64_decode(batch["data"].get<std::string>()).value_or(""));
+  ASSERT_EQ(zip.entries.size(), 2u);
+  EXPECT_EQ(zip.entries[0].name, "01-ann/ann.svg");
+  EXPECT_EQ(zip.entries[1].bytes,
+            "\xEF\xBB\xBFrow,name,date,photo,result\r\n1,Ann,2026,,made\r\n"
+            "2,Bo,,bo.jpg,This design has no photo to replace.\r\n3,Cy,漢,,The font has no “漢”.\r\n");
+  const Json none = call("generator_batch", Json{{"id", "keychain"}, {"csv", "Name,Photo\nBo,bo.jpg\n"}});
+  EXPECT_EQ(none["count"], 0);
+  EXPECT_EQ(none["status"], "No row could be built: This design has no photo to replace.");
+}
+
 TEST_F(GeneratorCommands, ABatchReportsItsRowsAndStopsBeforeTheNextOnceCancelled) {
   const Definition& keychain = *find_definition("keychain");
   text::FontLibrary fonts(text::font_folder_reader(CORVANE_SOURCE_FONTS_DIR), nullptr);
@@ -170,8 +187,8 @@ TEST_F(GeneratorCommands, ABatchReportsItsRowsAndStopsBeforeTheNextOnceCancelled
                            EXPECT_EQ(rows, 4u);
                            if (done == 2) stop.request_stop();
                          }};
-  const std::vector<std::string> names{"Ann", "Bo", "Cy", "Di"};
-  const BatchExport stopped = export_batch(keychain, merge(keychain, Json::object()), names, {}, BuildContext{&fonts}, watch);
+  const std::vector<writers::BatchRow> rows{{"Ann", "", ""}, {"Bo", "", ""}, {"Cy", "", ""}, {"Di", "", ""}};
+  const BatchExport stopped = export_batch(keychain, merge(keychain, Json::object()), rows, {}, {}, BuildContext{&fonts}, watch);
   EXPECT_TRUE(stopped.cancelled);
   EXPECT_TRUE(stopped.bundle.file.data.empty());
   EXPECT_EQ(heard, (std::vector<std::size_t>{0, 1, 2}));
