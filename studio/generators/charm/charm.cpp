@@ -29,7 +29,7 @@ bool tab_fits(const C& c) { return c.kind != "tag"; }
 
 const auto kOwn = std::to_array<F>({
     {.key = "kind", .type = FieldType::choice, .access = {.text = &fields::ref<C, &C::kind>}, .choices = kKinds,
-     .section = "charm", .label = "Charm", .shuffle = true},
+     .section = "charm", .label = "Charm", .shuffle = true, .rail = true},
     {.key = "size", .access = {.number = &fields::ref<C, &C::size>}, .lo = 25, .hi = 200, .section = "charm",
      .label = "Size", .unit = "mm", .step = 1, .help = "Across the charm."},
     {.key = "text", .type = FieldType::text, .access = {.text = &fields::ref<C, &C::text>}, .hi = 40, .section = "name",
@@ -133,6 +133,12 @@ generators::Definition make_definition() {
   d.help = {{"Charms with a name: ornaments, stars, hearts and gift tags. A names list makes one charm per name."},
             {"Keep at least 2 mm of material round the hanging hole."},
             {"charm", "ornament", "gift tag", "earring", "name"}};
+  d.art = [](std::string_view key, std::string_view value) {
+    C c;
+    c.kind = std::string(value);
+    return key == "kind" ? keychain::shape_art(body_of(c)) : std::vector<generators::ArtPath>{};
+  };
+  d.assembly_plan = [](const DesignParams&, const model::BuildResult& result) { return keychain::assembly_plan(result); };
   d.scale = [](const Json& record, double factor) {
     Json out = record;
     if (out.contains("size") && out["size"].is_number()) out["size"] = round_to_micron(out["size"].get<double>() * factor);

@@ -77,6 +77,7 @@ struct Field {
   std::string (*note_for)(const R&) = nullptr;                   // a sentence under the field; empty: none
   std::string_view sample = {};                                  // font fields: the text the picker previews
   bool random = false;  // a number that seeds a drawing: a "New <label>" button draws a fresh one
+  bool rail = false;    // a choice shown as a picker of drawings above the canvas
 };
 
 // The accessor of a member, or of a member of a member: `ref<Box, &Box::width>`,

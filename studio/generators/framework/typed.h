@@ -164,6 +164,7 @@ SchemaField schema_field(const fields::Field<R>& f) {
   out.placeholder = std::string(f.placeholder);
   out.sample = std::string(f.sample);
   out.random = f.random;
+  out.rail = f.rail;
   for (const fields::Choice& c : f.choices) out.options.push_back({std::string(c.value), std::string(c.label), std::string(c.title)});
   if (!f.choices.empty()) {
     out.kind = "choice";

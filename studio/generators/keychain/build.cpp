@@ -8,6 +8,7 @@
 #include "studio/document/numbers.h"
 #include "studio/document/text/layout.h"
 #include "studio/document/text/marks.h"
+#include "studio/document/writers/svg_text.h"
 #include "studio/generators/framework/item_labels.h"
 #include "studio/generators/keychain/keychain.h"
 
@@ -186,6 +187,25 @@ void label_marks(const Lettering& letters, std::vector<Polygon> border, model::P
 }
 
 }  // namespace
+
+std::vector<generators::ArtPath> shape_art(const KeychainParams& p) {
+  constexpr double kTile = 100, kRoom = 88;  // the drawing fills the tile but for a margin
+  const Body body = body_of(p);
+  Polygon outline = outline_with_tab(p, body);
+  Polygon hole = geometry::ellipse(body.hole, p.ringD / 2, p.ringD / 2, 48);
+  // Wound against the outline, so the hole stays open under the default fill rule.
+  if ((geometry::signed_area(outline) > 0) == (geometry::signed_area(hole) > 0)) std::reverse(hole.begin(), hole.end());
+  const geometry::Box box = geometry::box_of(outline);
+  const double scale = kRoom / std::max(box.width(), box.height());
+  const Point middle{(box.min_x + box.max_x) / 2, (box.min_y + box.max_y) / 2};
+  std::string d;
+  for (Polygon* ring : {&outline, &hole}) {
+    for (Point& q : *ring) q = {(q.x - middle.x) * scale + kTile / 2, (q.y - middle.y) * scale + kTile / 2};
+    if (!d.empty()) d += ' ';
+    writers::append_path_data(d, *ring, true, {0, 0});
+  }
+  return {{d, "#c9a46c"}};
+}
 
 model::BuildResult build_keychain(const KeychainParams& p, const generators::BuildContext& context) {
   const Body body = body_of(p);

@@ -90,6 +90,20 @@ Json scaled(const Json& record, double factor) {
   return out;
 }
 
+}  // namespace
+
+Json assembly_plan(const model::BuildResult& result) {
+  const bool raised = std::any_of(result.parts.begin(), result.parts.end(),
+                                  [](const model::Part& part) { return part.id.starts_with("raised-name"); });
+  if (!raised) return Json::array();
+  return Json::array({Json{{"title", "Keychain"}, {"text", "Lay it flat, the scored guide up."}, {"ids", {"keychain"}}},
+                      Json{{"title", "Raised name"},
+                           {"text", "Glue it on inside the scored guide, the letters the right way round."},
+                           {"ids", {"raised-name"}}}});
+}
+
+namespace {
+
 generators::Definition make_definition() {
   generators::Definition d;
   d.id = "keychain";
@@ -119,6 +133,12 @@ generators::Definition make_definition() {
              "Use a stencil font when the name is cut through, so letter middles stay in."},
             {"keychain", "pet tag", "charm", "name", "gift"}};
   d.scale = scaled;
+  d.art = [](std::string_view key, std::string_view value) {
+    KeychainParams p;
+    p.shape = std::string(value);
+    return key == "shape" ? shape_art(p) : std::vector<generators::ArtPath>{};
+  };
+  d.assembly_plan = [](const DesignParams&, const model::BuildResult& result) { return assembly_plan(result); };
   return d;
 }
 

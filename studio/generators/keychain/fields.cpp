@@ -25,7 +25,7 @@ bool raised_from_second(const K& p) { return raised(p) && p.raisedFrom == "secon
 
 const auto kOwn = std::to_array<F>({
     {.key = "shape", .type = FieldType::choice, .access = {.text = &fields::ref<K, &K::shape>}, .choices = kShapes,
-     .section = "shape", .label = "Shape", .shuffle = true},
+     .section = "shape", .label = "Shape", .shuffle = true, .rail = true},
     {.key = "W", .access = {.number = &fields::ref<K, &K::W>}, .lo = 15, .hi = 150, .section = "shape", .label = "Width",
      .unit = "mm", .step = 1, .help = "Across the shape, the ring tab not included.",
      .label_for = [](const K& p) { return p.shape == "round" ? std::string_view("Diameter") : std::string_view(); }},

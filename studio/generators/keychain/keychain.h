@@ -43,6 +43,13 @@ std::string cut_letters_note(std::string_view mark, std::string_view font);
 // with the item they draw ("Name", "Border").
 model::BuildResult build_keychain(const KeychainParams& p, const generators::BuildContext& context);
 
+// A picker tile of the keychain's shape: its outline with the ring hole, filled, in a 100 × 100 box.
+std::vector<generators::ArtPath> shape_art(const KeychainParams& p);
+
+// How the parts go together: raised letters are glued on inside their scored guide; a keychain of one
+// part has no steps.
+Json assembly_plan(const model::BuildResult& result);
+
 // The generator as the registry lists it.
 const generators::Definition& keychain_definition();
 

@@ -13,6 +13,7 @@
 #include "studio/document/numbers.h"
 #include "studio/document/writers/batch.h"
 #include "studio/fabrication/nesting/nest_queue.h"
+#include "studio/generators/framework/assembly.h"
 #include "studio/generators/framework/lean_layout.h"
 #include "studio/generators/framework/names.h"
 #include "studio/generators/framework/output.h"
@@ -166,6 +167,9 @@ Json editor_json(const Definition& d, const Arranged& a) {
            {"issues", model::to_json(a.issues)}};
   if (!a.ok()) out["error"] = *a.arrangement.error;
   if (a.result.notice) out["notice"] = *a.result.notice;
+  if (d.assembly_plan && a.ok())
+    if (const std::vector<AssemblyStep> steps = assembly_steps(d.assembly_plan(a.params, a.result), a.result); !steps.empty())
+      out["assembly"] = to_json(steps);
   const double bed_w = a.params.number("bedW").value_or(600), bed_h = a.params.number("bedH").value_or(400);
   const std::vector<model::SheetRect> bed{{0, 0, bed_w, bed_h, "Sheet " + format_number(bed_w) + " × " + format_number(bed_h)}};
   const bool laid = a.ok() && !a.arrangement.lay.sheets.empty();

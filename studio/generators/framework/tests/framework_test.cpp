@@ -5,6 +5,7 @@
 
 #include "studio/document/archive/zip.h"
 #include "studio/document/geometry/shapes.h"
+#include "studio/generators/framework/assembly.h"
 #include "studio/generators/framework/item_labels.h"
 #include "studio/generators/framework/names.h"
 #include "studio/generators/framework/output.h"
@@ -259,6 +260,34 @@ TEST(ItemLabels, LabelsSurviveClippingAndReachThePartJsonOnlyWhenGiven) {
   const Json json = model::to_json(part);
   EXPECT_EQ(json["scoreLabels"], Json::array({"Name", "Name", ""}));
   EXPECT_EQ(model::part_from_json(json).engrave_labels, part.engrave_labels);
+}
+
+TEST(Assembly, StepsTakeTheirPartsOnceAndTheRestComeLast) {
+  model::BuildResult built;
+  for (const char* id : {"base", "peg~n1", "peg~n2", "lid", "spare"}) {
+    model::Part part;
+    part.id = id;
+    part.name = std::string(id).starts_with("peg") ? "Peg" : id;
+    built.parts.push_back(std::move(part));
+  }
+  const struct {
+    Json plan;
+    Json steps;
+  } cases[] = {
+      {Json::array(), Json::array()},  // no plan, no steps
+      {Json::array({Json{{"title", "Base"}, {"text", "Lay it flat."}, {"ids", {"base", "nothing", "base"}}},
+                    Json{{"title", "Pegs"}, {"text", "Push them in."}, {"ids", {"peg"}}},
+                    Json{{"title", "Again"}, {"text", "Nothing new."}, {"ids", {"base"}}}}),
+       Json::array({Json{{"title", "Base"}, {"text", "Lay it flat."}, {"parts", {"base"}}},
+                    Json{{"title", "Pegs"}, {"text", "Push them in."}, {"parts", {"Peg ×2"}}},
+                    Json{{"title", "Remaining parts"}, {"text", "Fit the remaining parts."}, {"parts", {"lid", "spare"}}}})},
+  };
+  int ran = 0;
+  for (const auto& c : cases) {
+    EXPECT_EQ(to_json(assembly_steps(c.plan, built)), c.steps);
+    ++ran;
+  }
+  EXPECT_EQ(ran, 2);
 }
 
 TEST(Schema, AdvancedFieldsSitInTheFold) {

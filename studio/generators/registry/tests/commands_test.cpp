@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "studio/document/archive/zip.h"
 #include "studio/document/model/base64.h"
@@ -65,10 +67,27 @@ TEST_F(GeneratorCommands, RaisedLettersFromASecondMaterialGoOnItsOwnSheetAtItsTh
   ASSERT_EQ(answer["layout"]["sheets"].size(), 2u);
   EXPECT_EQ(answer["layout"]["sheets"][1]["label"], "Sheet 2 of 2 · Red acrylic");
   EXPECT_EQ(answer["layout"]["items"][1], (Json{{"part", 1}, {"sheet", 1}, {"x", 22.25}, {"y", 10.438}}));
+  // Raised letters are glued on: the editor shows the steps.
+  EXPECT_EQ(answer["assembly"][1], (Json{{"title", "Raised name"},
+                                         {"text", "Glue it on inside the scored guide, the letters the right way round."},
+                                         {"parts", {"Raised name"}}}));
   // Cut from the same sheet, the fields of the second material are not shown.
   const Json same = call("generator_update", Json{{"id", "keychain"}, {"params", answer["params"]}, {"change", Json{{"raisedFrom", "same"}}}});
   EXPECT_EQ(std::find(same["view"]["visible"].begin(), same["view"]["visible"].end(), "mat.mat2"), same["view"]["visible"].end());
   EXPECT_EQ(same["layout"]["sheets"].size(), 1u);
+  EXPECT_FALSE(call("generator_update", Json{{"id", "keychain"}}).contains("assembly"));  // one part, no steps
+}
+
+TEST_F(GeneratorCommands, PickerTilesAreTheGeneratorsOwnDrawingsOfEachShape) {
+  int ran = 0;
+  for (const auto& [id, key, value] : {std::tuple{"keychain", "shape", "heart"}, std::tuple{"charm", "kind", "tag"}}) {
+    const Json tile = call("generator_rail", Json{{"id", id}, {"key", key}, {"value", value}});
+    const std::string svg = tile["svg"].get<std::string>();
+    EXPECT_TRUE(svg.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">")) << svg.substr(0, 80);
+    EXPECT_EQ(std::count(svg.begin(), svg.end(), 'Z'), 2) << id;  // the shape and its ring hole
+    ++ran;
+  }
+  EXPECT_EQ(ran, 2);
 }
 
 TEST_F(GeneratorCommands, AKeychainLabelsItsMarksWithTheNameOrTheBorder) {

@@ -1,6 +1,7 @@
 // A names list: one design per name (typed one a line, or read from a CSV file), exported by the
 // engine as one zip of files with summary.csv. The engine reads the list and says what is wrong with it;
-// while it works the dialog shows how far it got, and Cancel stops it.
+// while it works the dialog shows how far it got, and Cancel stops it. A design with a picture takes the
+// pictures that the list's photo column names.
 import { useRef, useState } from 'preact/hooks';
 import { failureMessage } from '../bridge';
 import { platform } from '../platform';
@@ -17,6 +18,14 @@ export function savedStatus(status: string, zipName: string, savedMessage: strin
   return status.startsWith(engineSaved) ? savedMessage + status.slice(engineSaved.length) : savedMessage;
 }
 
+// A chosen picture as a data URL.
+const dataUrl = (file: File) => new Promise<string>((done, failed) => {
+  const reader = new FileReader();
+  reader.onload = () => done(String(reader.result));
+  reader.onerror = () => failed(reader.error);
+  reader.readAsDataURL(file);
+});
+
 export function BatchDialog({ engine, toaster, settled, close }: {
   engine: SectionEngine; toaster: Toaster; settled(): Promise<Params | null>; close(): void;
 }) {
@@ -24,6 +33,7 @@ export function BatchDialog({ engine, toaster, settled, close }: {
   const [busy, setBusy] = useState(false);
   const [progress, setProgress] = useState<{ done: number; rows: number } | null>(null);
   const [note, setNote] = useState('');
+  const [photos, setPhotos] = useState<Record<string, string>>({});
   const running = useRef<BatchRun | null>(null);
   const batch = engine.batch;
   const readFile = async (file: File | undefined) => {
@@ -35,6 +45,14 @@ export function BatchDialog({ engine, toaster, settled, close }: {
     setNote('');
     setText(await file.text());
   };
+  const readPhotos = async (files: FileList | null | undefined) => {
+    const chosen = [...(files ?? [])];
+    try {
+      setPhotos(Object.fromEntries(await Promise.all(chosen.map(async (file) => [file.name, await dataUrl(file)]))));
+    } catch {
+      setNote('Those pictures could not be read. Choose them again.');
+    }
+  };
   const run = async () => {
     const params = await settled();
     if (!params || !batch) return;
@@ -42,7 +60,7 @@ export function BatchDialog({ engine, toaster, settled, close }: {
     setNote('');
     setProgress(null);
     try {
-      running.current = batch(params, text, (done, rows) => setProgress({ done, rows }));
+      running.current = batch(params, text, (done, rows) => setProgress({ done, rows }), engine.batchPhotos ? photos : undefined);
       const file = await running.current.file;
       if (file.count === 0) {
         setNote(file.status);
@@ -72,6 +90,12 @@ export function BatchDialog({ engine, toaster, settled, close }: {
       <label class="inline"><span>CSV file</span>
         <input type="file" accept=".csv,.txt,text/csv,text/plain" disabled={busy} onChange={(e) => readFile((e.target as HTMLInputElement).files?.[0])} />
       </label>
+      {engine.batchPhotos ? (
+        <label class="inline" title="The pictures that the list's photo column names, one per row"><span>Pictures</span>
+          <input type="file" multiple accept="image/png,image/jpeg,image/webp" disabled={busy} data-testid="batch-photos"
+            onChange={(e) => readPhotos((e.target as HTMLInputElement).files)} />
+        </label>
+      ) : null}
       {busy ? (
         <p class="batch-progress" role="status" data-testid="batch-progress">
           <progress max={progress?.rows || 1} value={progress?.done ?? 0} />

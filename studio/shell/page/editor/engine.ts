@@ -153,9 +153,18 @@ export interface Arranged {
   // The hinge style the record's lattice matches, if any.
   hingeStyle?: string | null;
   form?: FormState;
+  // How the parts go together, step by step, when the design says.
+  assembly?: AssemblyStep[];
   // The sheet controls' status line and, while resized to fit sheets, the resize card.
   sheetStatus?: string;
   resizeCard?: string;
+}
+
+// One step of putting the parts together: the new parts' names, a repeated name once as "<name> ×<n>".
+export interface AssemblyStep {
+  title: string;
+  text: string;
+  parts: string[];
 }
 
 // One answer of the engine for a record, and the record itself when a change made it.
@@ -298,7 +307,10 @@ export interface SectionEngine {
   readProject(name: string, bytes: Uint8Array): Promise<{ params: Params; fonts: number }>;
   // One design per name of the list (lines or CSV text), as one zip; `progress` hears the rows done
   // while it runs.
-  batch?(params: Params, names: string, progress: (done: number, rows: number) => void): BatchRun;
+  // `photos`: the pictures chosen for the list's photo column, by file name, as data URLs.
+  batch?(params: Params, names: string, progress: (done: number, rows: number) => void, photos?: Record<string, string>): BatchRun;
+  // The design has a picture a batch row's photo replaces.
+  batchPhotos?: boolean;
   // The record of a project file another section handed to this one, taken once.
   takeOpened?(): Promise<{ params: Params; name: string } | null>;
 }

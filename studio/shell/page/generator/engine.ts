@@ -2,7 +2,7 @@
 // the build, checks and fixes, which fields show and which options can be picked, presets, drawings
 // and files; this adapter only carries them to the editor, with the generator's id on every call.
 import type { Bridge } from '../bridge';
-import type { Choices, Params, SectionEngine, SectionPreset } from '../editor/engine';
+import type { AssemblyStep, Choices, Params, SectionEngine, SectionPreset } from '../editor/engine';
 import { toArranged, type EngineUpdate } from '../hingebox/arranged';
 import { base64FromBytes, bytesFromBase64 } from '../platform';
 import { dottedChange, railFields, schemaKeys, schemaPanels, viewForm, type GeneratorSchema, type GeneratorView, type Product } from './schema';
@@ -13,6 +13,7 @@ interface GeneratorUpdate extends EngineUpdate {
   toast?: string;
   notice?: string;
   ms?: number;
+  assembly?: AssemblyStep[];
 }
 
 interface StoredPreset {
@@ -65,7 +66,8 @@ export function generatorEngine(bridge: Bridge, schema: SchemaWithChoices): Sect
   const toUpdated = (answer: GeneratorUpdate) => {
     const form = viewForm(answer.view, keys);
     return {
-      params: answer.params ?? null, arranged: { ...toArranged(answer), ...(form ? { form } : {}) },
+      params: answer.params ?? null,
+      arranged: { ...toArranged(answer), ...(form ? { form } : {}), ...(answer.assembly ? { assembly: answer.assembly } : {}) },
       ...(answer.toast ? { toast: answer.toast } : {}), ...(typeof answer.ms === 'number' ? { buildMs: answer.ms } : {}),
     };
   };
@@ -122,12 +124,13 @@ export function generatorEngine(bridge: Bridge, schema: SchemaWithChoices): Sect
       const file = await call<{ name: string; text: string; mime: string }>('generator_parts_list', { params });
       return { name: file.name, data: new TextEncoder().encode(file.text), mime: file.mime };
     },
-    batch(params, names, progress) {
+    batchPhotos: schema.sections.some((s) => s.fields.some((f) => f.kind === 'image')),
+    batch(params, names, progress, photos) {
       const batchJob = `${channel}-batch-${(job += 1)}`;
       let finished = false;
       let cancelled = false;
       const file = call<{ name: string; data: string; mime: string; count: number; status: string }>('generator_batch', {
-        params, csv: names, format: 'svg', job: batchJob,
+        params, csv: names, format: 'svg', job: batchJob, ...(photos ? { photos } : {}),
       }).then((made) => {
         // A Cancel that came before the engine started the batch still wins.
         if (cancelled) throw CANCELLED;

@@ -1,10 +1,11 @@
-// A generator's pieces of the shared editor: the checks after the panels, the pickers of its rail
-// choices, the preset library and the names list.
+// A generator's pieces of the shared editor: the checks and, when the design says, its assembly steps
+// after the panels, the pickers of its rail choices, the preset library and the names list.
 import type { KitProps, SectionKit } from '../editor/kit';
 import { RailBar, type RailRow } from '../editor/rails';
 import { partialAt, valueAt } from '../editor/record';
 import { searchLabel } from '../editor/library';
 import { NestTighter } from '../editor/nest_tighter';
+import { AssemblyPanel } from './assembly';
 import { railFields, type GeneratorSchema } from './schema';
 
 export function generatorKit(schema: GeneratorSchema): SectionKit {
@@ -15,7 +16,12 @@ export function generatorKit(schema: GeneratorSchema): SectionKit {
     tops: ({ bridge, engine, params, design, toaster }: KitProps) => ({
       sheet: <NestTighter bridge={bridge} engine={engine} params={params} design={design} toaster={toaster} />,
     }),
-    after: ({ checks }: KitProps) => <div class="dock-checks">{checks}</div>,
+    after: ({ checks, design }: KitProps) => (
+      <>
+        <div class="dock-checks">{checks}</div>
+        <AssemblyPanel steps={design.layout.arranged?.assembly ?? []} />
+      </>
+    ),
     rails({ engine, params, design, locks }: KitProps) {
       const form = design.layout.arranged?.form;
       const hidden = new Set(form?.hidden ?? []);
