@@ -12,6 +12,7 @@
 #include "studio/document/writers/repair.h"
 #include "studio/generators/framework/record.h"
 #include "studio/generators/framework/second_material.h"
+#include "studio/hinges/ornaments/decorate.h"
 
 namespace corvane::generators {
 namespace {
@@ -132,7 +133,15 @@ void clip_marks(model::Part& part) {
   clip_each(part.engrave, part.engrave_labels, [&](const Polygon& area) { return clip_area(area, part.outer); });
 }
 
-model::BuildResult place_ornaments(const model::DesignParams&, model::BuildResult result) { return result; }
+model::BuildResult place_ornaments(const model::DesignParams& params, model::BuildResult result) {
+  try {
+    hinges::ArtCache cache;
+    return hinges::decorate(result, params, cache);
+  } catch (const std::exception&) {
+    if (!result.notice) result.notice = kDecorationsLeftOut;
+    return result;
+  }
+}
 
 model::BuildResult run_build(const Definition& definition, const model::DesignParams& params, const BuildContext& context) {
   model::BuildResult result;

@@ -15,6 +15,8 @@ namespace corvane::generators {
 inline constexpr const char* kBuildFailed =
     "These settings can't make this design. Undo the last change or change a setting back.";
 inline constexpr std::size_t kBatchPartLimit = 2000;
+inline constexpr const char* kDecorationsLeftOut =
+    "The decorations could not be placed with these settings and are left out.";
 
 // "A batch of <n> would cut <parts × n> parts; the limit is 2000. Use fewer names or a simpler design."
 std::string batch_limit_text(std::size_t names, std::size_t parts);
@@ -24,8 +26,8 @@ std::string batch_limit_text(std::size_t names, std::size_t parts);
 // as they are.
 void clip_marks(model::Part& part);
 
-// The seam where the decorations of the record are placed on a result; without a decoration step the
-// result passes through.
+// The record's decorations placed on the result's parts (each part is a face, by id), with a report per
+// decoration; when placing fails as a whole the result is kept undecorated with a notice.
 model::BuildResult place_ornaments(const model::DesignParams& params, model::BuildResult result);
 
 // Steps 1 to 4: the build (a throw or a result without parts or error becomes kBuildFailed), marks

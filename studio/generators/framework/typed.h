@@ -17,6 +17,7 @@
 #include "studio/generators/fields/field_table.h"
 #include "studio/generators/framework/definition.h"
 #include "studio/generators/framework/record.h"
+#include "studio/hinges/ornaments/decoration.h"
 #include "studio/generators/framework/second_material.h"
 
 namespace corvane::generators {
@@ -53,14 +54,10 @@ template <class R>
 void read_layers(R& r, const Json& v) { r.layers = model::merge_layer_switches(v, r.layers); }
 template <class R>
 Json write_layers(const R& r) { return model::to_json(r.layers); }
-// Ornaments belong to the decoration step; only plain records survive, at most 100.
+// Decorations are cleaned as they are read: at most 24, each within its bounds.
 template <class R>
 void read_ornaments(R& r, const Json& v) {
-  if (!v.is_array()) return;
-  r.ornaments = Json::array();
-  for (const Json& o : v)
-    if (o.is_object() && r.ornaments.size() < 100 && model::check_json_shape(o, {16, 2000}) == model::JsonShape::ok)
-      r.ornaments.push_back(o);
+  if (v.is_array()) r.ornaments = hinges::clean_decor_json(v);
 }
 template <class R>
 Json write_ornaments(const R& r) { return r.ornaments; }

@@ -58,6 +58,7 @@ Part wall_part(const WallPiece& piece) {
   for (const std::string& d : hinges::wall_cut_paths(w, piece.settings, piece.division, 0, 0))
     append_contours(d, part.cuts, nullptr);
   add_pattern(piece.pattern, part);
+  add_pattern(piece.ornaments, part);
   const char* kind = w.test ? "test" : (w.divider ? "divider" : "wall");
   part.preview = Json{{"kind", kind}, {"hBody", w.h_body}, {"w", w.w}, {"columns", w.cols.size()}};
   if (w.label) part.preview["label"] = Json{{"x", w.label->x}, {"y", w.label->y}, {"vertical", w.label_vertical}};

@@ -8,6 +8,7 @@
 #include "studio/document/text/marks.h"
 #include "studio/generators/framework/pipeline.h"
 #include "studio/generators/hinge-box/export.h"
+#include "studio/hinges/ornaments/decorate.h"
 
 namespace corvane::hingebox {
 namespace {
@@ -262,6 +263,7 @@ std::vector<Issue> box_checks(const Arranged& a) {
              fix("repair", "Clean up the cut paths", true, [](BoxParams& q) { q.repair = true; }),
              fix("keep-paths", "Keep the paths as built", false, [](BoxParams& q) { q.repair = false; })))
       out.push_back(std::move(issue));
+  for (Issue& issue : hinges::decor_issues(a.model.decor)) out.push_back(std::move(issue));
   return model::sorted_by_level(std::move(out));
 }
 

@@ -25,6 +25,8 @@
 #include "studio/generators/framework/record.h"
 #include "studio/generators/hinge-box/arrange.h"
 #include "studio/generators/hinge-box/checks.h"
+#include "studio/generators/hinge-box/decorations.h"
+#include "studio/hinges/ornaments/decoration.h"
 #include "studio/generators/hinge-box/editing.h"
 #include "studio/generators/hinge-box/export.h"
 #include "studio/generators/hinge-box/fields.h"
@@ -164,6 +166,12 @@ Json editor_json(const Arranged& a, const BoxParams& design) {
   out["fits"] = a.fits;
   out["scale"] = a.scale;
   add_sheet_status(out, a, design);
+  if (a.model.ok()) {
+    Json faces = Json::array();
+    for (const BoxFace& f : box_faces(a.model)) faces.push_back(Json{{"id", f.face.id}, {"name", f.face.name}});
+    out["faces"] = std::move(faces);
+    if (!a.model.decor.empty()) out["decor"] = a.model.decor;
+  }
   return out;
 }
 
@@ -390,6 +398,12 @@ using ContextSource = std::function<BuildContext()>;
 
 // The record, its build, checks, fixes, Randomise and the file.
 void add_record_commands(commands::CommandTable& table, const ContextSource& context) {
+  // The maker's own drawing for an ornament, from path data.
+  table.add("ornament_own_art", [](const Args& args) -> CommandOutcome {
+    const hinges::OwnArtRead read = hinges::own_art_from_path(args.text("d"), args.has("name") ? args.text("name") : "");
+    if (!read.own) return CommandError{"invalid", read.error, {}, {}, {}};
+    return Json{{"name", read.own->name}, {"art", hinges::to_json(read.own->art)}};
+  });
   table.add("hingebox_merge", [](const Args& args) -> CommandOutcome {
     return to_json(merge_params(args.has("stored") ? args.value("stored") : Json::object()));
   });

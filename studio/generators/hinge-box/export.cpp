@@ -64,6 +64,7 @@ void draw_wall(const WallPiece& piece, Point at, bool labels, writers::HingeBoxD
   for (std::string& d : hinges::wall_cut_paths(wall, piece.settings, piece.division, at.x, at.y))
     out.hinge.push_back(std::move(d));
   draw_pattern(piece.pattern, at, out);
+  draw_pattern(piece.ornaments, at, out);
   if (labels && wall.label)
     out.labels.push_back({wall.name, wall.label->x + at.x, wall.label->y + at.y,
                           writers::wall_label_size(wall.h_body, wall.label_vertical), wall.label_vertical});

@@ -11,6 +11,7 @@
 #include "studio/document/numbers.h"
 #include "studio/document/text/font_file.h"
 #include "studio/document/text/marks.h"
+#include "studio/generators/hinge-box/decorations.h"
 #include "studio/hinges/lattice.h"
 
 namespace corvane::hingebox {
@@ -1200,11 +1201,6 @@ struct Builder {
                            "Reduce the opening or change the divider count.", true);
   }
 
-  void left_out_notes() {
-    if (!p.ornaments.empty() && !as_cap)
-      note(IssueLevel::info, "The decorations were left out: this build cannot place them yet.", true);
-  }
-
   // Plates in a fixed order: base, ring, lid, lip, steps, window.
   void order_plates(Plate base) {
     m.plates.insert(m.plates.begin(), std::move(base));
@@ -1333,9 +1329,9 @@ Model build(const BoxParams& p, bool as_cap, const BuildContext& context) {
   b.dividers(base);
   b.hanging_holes(base);
   b.text_under_base(base, context);
-  b.left_out_notes();
   b.order_plates(std::move(base));
   if (!b.cap_lid()) return std::move(b.m);
+  if (!as_cap) decorate_box(b.m, p);
   b.test_strip();
   b.hinge_notes();
   return std::move(b.m);

@@ -11,6 +11,7 @@
 #include "studio/generators/hinge-box/cut_out.h"
 #include "studio/generators/hinge-box/params.h"
 #include "studio/hinges/bend.h"
+#include "studio/hinges/ornaments/placement.h"
 #include "studio/hinges/wall.h"
 
 namespace corvane::text {
@@ -103,7 +104,8 @@ struct WallPiece {
   hinges::WallPart part;
   hinges::HingeSettings settings;
   hinges::HingeDivision division;
-  PatternMarks pattern;  // the cut-out pattern's holes or marks, in the piece's coordinates
+  PatternMarks pattern;    // the cut-out pattern's holes or marks, in the piece's coordinates
+  PatternMarks ornaments;  // the decorations' score lines and engraved areas
 };
 
 struct DividerPlacement {
@@ -140,6 +142,8 @@ struct Model {
   std::optional<CapInfo> cap;
   std::vector<std::string> base_text_missing;  // characters the font of the text under the box cannot draw
   std::string base_text_cover;                 // a built-in font that has them all, or empty
+  Json decor = Json::array();                  // a report per decoration
+  std::vector<hinges::Face> plain;             // the faces before decoration; empty when none was placed
   bool ok() const { return error.ok(); }
   bool left_out() const;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "studio/generators/charm/charm.h"
+#include "studio/generators/framework/decorable.h"
 #include "studio/generators/keychain/keychain.h"
 
 namespace corvane::generators {
@@ -75,10 +76,16 @@ constexpr std::array<std::string_view, 18> kGallery{"boxes",  "shadowbox", "popu
 constexpr std::array<std::string_view, 7> kFirstProducts{"hinge", "boxes", "parametric", "shadowbox", "popup",
                                                          "miniature", "letters"};
 
-// Each built generator's definition, made on first use.
+// Each built generator's definition with its ornaments, made on first use.
 const Definition* built_definition(std::string_view id) {
-  if (id == "keychain") return &keychain::keychain_definition();
-  if (id == "charm") return &charm::charm_definition();
+  if (id == "keychain") {
+    static const Definition wrapped = decorable(keychain::keychain_definition());
+    return &wrapped;
+  }
+  if (id == "charm") {
+    static const Definition wrapped = decorable(charm::charm_definition());
+    return &wrapped;
+  }
   return nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "studio/document/geometry/path.h"
 #include "studio/document/geometry/path_data.h"
 #include "studio/document/model/text_util.h"
 #include "studio/document/numbers.h"
@@ -158,6 +159,19 @@ Json to_json(const OrnamentArt& art) {
     paths.push_back(std::move(path));
   }
   return Json{{"w", art.w}, {"h", art.h}, {"paths", std::move(paths)}};
+}
+
+OwnArtRead own_art_from_path(std::string_view d, std::string_view name) {
+  if (d.size() > kMaxOwnPathChars) return {std::nullopt, "The drawing is longer than 400,000 characters."};
+  if (std::string fault = path_data_fault(d); !fault.empty()) return {std::nullopt, std::move(fault)};
+  const std::vector<geometry::Subpath> subpaths = geometry::parse_path_curves(d).subpaths;
+  const geometry::Box box = geometry::path_box(subpaths);
+  const double w = std::max(box.width(), 0.001), h = std::max(box.height(), 0.001);
+  const std::string moved = geometry::path_data(geometry::transform(subpaths, geometry::translation(-box.min_x, -box.min_y)));
+  std::optional<OrnamentArt> art = clean_art(OrnamentArt{w, h, {{moved, false, 1}}});
+  if (!art) return {std::nullopt, kPathDataNotValid};
+  std::string own_name(model::first_characters(model::trim_whitespace(name), 80));
+  return {OwnArt{own_name.empty() ? "My ornament" : std::move(own_name), std::move(*art)}, {}};
 }
 
 std::vector<Decoration> clean_decor(const Json& list) {

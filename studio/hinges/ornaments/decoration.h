@@ -57,6 +57,14 @@ std::optional<OrnamentArt> clean_art(const OrnamentArt& art);
 std::optional<OrnamentArt> clean_art(const Json& art);
 Json to_json(const OrnamentArt& art);
 
+// The maker's drawing from one piece of path data: moved to the origin, its frame its box. The
+// sentence says why it cannot be used.
+struct OwnArtRead {
+  std::optional<OwnArt> own;
+  std::string error;
+};
+OwnArtRead own_art_from_path(std::string_view d, std::string_view name);
+
 // At most 24 decorations, each cleaned; entries with an unknown source, or own art that does not
 // survive cleaning, are dropped.
 std::vector<Decoration> clean_decor(const Json& list);

@@ -6,6 +6,7 @@
 #include "studio/document/archive/zip.h"
 #include "studio/document/geometry/shapes.h"
 #include "studio/generators/framework/assembly.h"
+#include "studio/generators/framework/decorable.h"
 #include "studio/generators/framework/item_labels.h"
 #include "studio/generators/framework/names.h"
 #include "studio/generators/framework/output.h"
@@ -127,6 +128,31 @@ TEST(Pipeline, BatchesNameEveryCopyAndRefuseMoreThan2000Parts) {
   EXPECT_EQ(two.parts[2].id, "sq0~n2");
   EXPECT_EQ(two.parts[2].name, "Square 1 (Bo)");
   EXPECT_EQ(two.stats.back().value, "2 names, one set each");
+}
+
+// A decorable generator cleans its decorations on merge, places them on the part they name and reports
+// them in its checks; wrapping it again changes nothing.
+TEST(Pipeline, DecorationsArePlacedOnTheirPartsAndChecked) {
+  const Definition once = decorable(squares());
+  const Definition twice = decorable(once);
+  const Json art{{"w", 10}, {"h", 10}, {"paths", Json::array({Json{{"d", "M1 1 H9 V9 H1 Z"}}})}};
+  const Json ornaments = Json::array({
+      Json{{"src", "user"}, {"own", Json{{"art", art}}}, {"surface", "sq1"}, {"op", "engrave"}, {"stroke", 0.25}},
+      Json{{"src", "user"}, {"own", Json{{"art", art}}}, {"surface", "gone"}, {"size", 400}},
+      Json{{"src", "no-such-ornament"}, {"surface", "sq0"}},
+  });
+  const model::DesignParams params = merge(twice, Json{{"size", 60}, {"ornaments", ornaments}});
+  EXPECT_EQ(params.json()["ornaments"].size(), 2u);
+  EXPECT_EQ(params.json()["ornaments"][1]["size"], 100);
+  EXPECT_EQ(twice.defaults()["ornaments"], Json::array());
+  const model::BuildResult built = run_build(twice, params, {});
+  ASSERT_EQ(built.decor.size(), 2u);
+  EXPECT_FALSE(built.parts[1].engrave.empty());
+  EXPECT_TRUE(built.parts[0].engrave.empty());
+  EXPECT_EQ(built.decor[1]["reason"], "Its surface is no longer part of the design.");
+  std::vector<std::string> codes;
+  for (const model::Issue& issue : twice.check(params, built)) codes.push_back(issue.code);
+  EXPECT_EQ(codes, (std::vector<std::string>{"DECOR_THIN_STROKE", "DECOR_REJECTED"}));
 }
 
 // A cut-path fault reaches the editor as a FAB_ issue whose fix turns the clean-up on; with it on, a

@@ -116,3 +116,20 @@ TEST(CleanArt, HoldsItsBounds) {
 
 }  // namespace
 }  // namespace corvane::hinges
+
+namespace corvane::hinges {
+namespace {
+
+TEST(OwnArt, IsMovedToTheOriginWithItsBoxAsFrame) {
+  const OwnArtRead read = own_art_from_path("M10 10 L20 30 Q30 10 40 30", "  Vine ");
+  ASSERT_TRUE(read.own);
+  EXPECT_EQ(read.own->name, "Vine");
+  EXPECT_DOUBLE_EQ(read.own->art.w, 30);
+  EXPECT_DOUBLE_EQ(read.own->art.h, 20);
+  EXPECT_EQ(read.own->art.paths.front().d.substr(0, 8), "M0 0L10 ");
+  EXPECT_EQ(own_art_from_path("M0 0 L1e999 0", "").error, "The path data is not valid.");
+  EXPECT_EQ(own_art_from_path("M0 0 L1 1", "").own->name, "My ornament");
+}
+
+}  // namespace
+}  // namespace corvane::hinges

@@ -158,6 +158,24 @@ export interface Arranged {
   // The sheet controls' status line and, while resized to fit sheets, the resize card.
   sheetStatus?: string;
   resizeCard?: string;
+  // The faces an ornament may sit on, and how each decoration was placed.
+  faces?: { id: string; name: string }[];
+  decor?: DecorReport[];
+}
+
+// The engine's report of one placed decoration.
+export interface DecorReport {
+  id: string;
+  name: string;
+  surface: string;
+  kept: number;
+  rejected: boolean;
+  reason: string;
+  size: number;
+  copies: number;
+  op: string;
+  box?: { cx: number; cy: number; w: number; h: number; rotate: number; nudgeX: number; nudgeY: number; whole: boolean };
+  marks?: string;
 }
 
 // One step of putting the parts together: the new parts' names, a repeated name once as "<name> ×<n>".

@@ -1,6 +1,6 @@
 // The hinge box engine's editor answer turned into what the canvas and panels show. The engine sends
 // each part once as path data; this only adds the sheet warnings, the summary and the fit line.
-import type { Arranged, BendFigures, DrawnItem, DrawnPart, FormState, Issue, Params, Updated } from '../editor/engine';
+import type { Arranged, BendFigures, DecorReport, DrawnItem, DrawnPart, FormState, Issue, Params, Updated } from '../editor/engine';
 import { displayValue, type Units } from '../format';
 
 export interface EngineUpdate {
@@ -25,6 +25,8 @@ export interface EngineUpdate {
   scale?: number;
   sheetStatus?: string;
   resizeCard?: string;
+  faces?: { id: string; name: string }[];
+  decor?: DecorReport[];
 }
 
 const num = (v: unknown, fallback: number): number => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
@@ -78,6 +80,8 @@ export function toArranged(answer: EngineUpdate): Arranged {
     ...(answer.hingeStyle !== undefined ? { hingeStyle: answer.hingeStyle } : {}),
     ...(answer.sheetStatus ? { sheetStatus: answer.sheetStatus } : {}),
     ...(answer.resizeCard ? { resizeCard: answer.resizeCard } : {}),
+    ...(answer.faces ? { faces: answer.faces } : {}),
+    ...(answer.decor ? { decor: answer.decor } : {}),
   };
 }
 

@@ -3,7 +3,8 @@
 import type { KitProps, SectionKit } from '../editor/kit';
 import { SizePicker } from '../editor/section';
 import { SheetControls } from '../editor/sheet';
-import { BendPanel, DecorationPanel, HingeTools, LayerTable, MaterialPicker, Rails } from './tools';
+import { DecorationPanel } from './decoration';
+import { BendPanel, HingeTools, LayerTable, MaterialPicker, Rails } from './tools';
 
 export const hingeKit: SectionKit = {
   tops({ bridge, engine, toaster, params, design, settings, steps, checks, show, material }: KitProps) {
@@ -16,7 +17,7 @@ export const hingeKit: SectionKit = {
       material: <MaterialPicker bridge={bridge} params={params} choices={choices} onChange={onField} onError={onError} onManage={() => show('materials')} />,
       hinge: <HingeTools engine={engine} params={params} arranged={arranged} choices={choices} busy={steps.busy} onChange={onField} onStep={steps.hingeStep} />,
       bend: <BendPanel arranged={arranged} units={settings.units} material={material}>{checks}</BendPanel>,
-      decoration: <DecorationPanel params={params} onChange={onField} />,
+      decoration: <DecorationPanel bridge={bridge} params={params} arranged={arranged} onChange={onField} />,
       layers: <LayerTable params={params} choices={choices} onChange={onField} />,
       sheet: <SheetControls engine={engine} params={params} arranged={arranged} choices={choices} onChange={onField} onError={onError} />,
     };

@@ -1,6 +1,6 @@
 // The hinge box's own pieces of the editor: the pickers above the canvas, the material and hinge
-// style drop-downs, the hinge buttons with the pattern diagram, the bend analysis, the decorations
-// and the layer switches. Drawings come from the engine as SVG text and are shown as pictures.
+// style drop-downs, the hinge buttons with the pattern diagram, the bend analysis and the layer
+// switches. Drawings come from the engine as SVG text and are shown as pictures.
 import type { ComponentChildren } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { Bridge } from '../bridge';
@@ -174,25 +174,6 @@ export function BendPanel({ arranged, units, material, children }: {
       ) : null}
       {bend ? <p class="panel-note" data-testid="bend-tested">{estimateNote(material, units)}</p> : null}
       {children}
-    </div>
-  );
-}
-
-// Decorations: this build has no ornament library, so the panel says so and keeps what a design
-// carries (a project from another build) until the maker removes it.
-export function DecorationPanel({ params, onChange }: { params: Params; onChange(change: FieldChange): void }) {
-  const carried = Array.isArray(params.ornaments) ? params.ornaments.length : 0;
-  return (
-    <div class="decoration" data-testid="decoration">
-      <p class="panel-help">Ornaments are line drawings scored or engraved on a face of the box, kept clear of its edges, joints, holes and hinge cuts.</p>
-      <p class="panel-note">This build of Corvane has no ornament library yet, so decorations cannot be added or placed. Nothing is added to the cut file.</p>
-      {carried > 0 ? (
-        <>
-          <p class="panel-note">This design carries {carried === 1 ? 'one decoration' : `${carried} decorations`} from another build. They stay with the design and are left out of the cut file.</p>
-          <button type="button" onClick={() => onChange({ change: { ornaments: [] }, commit: true, toast: 'Decorations removed. Ctrl+Z undoes it.' })}>
-            Remove the decorations</button>
-        </>
-      ) : null}
     </div>
   );
 }
