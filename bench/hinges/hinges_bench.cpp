@@ -73,6 +73,17 @@ void BM_AutoFitDefaultCorners(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoFitDefaultCorners)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
+// Fills the face once per iteration and reports how many holes the last fill cut.
+void fill_and_count(benchmark::State& state, const FretPattern& pattern, const FretRegion& region) {
+  std::size_t holes = 0;
+  for (auto _ : state) {
+    const std::vector<geometry::Polygon> out = fretwork(pattern, region);
+    holes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["holes"] = static_cast<double>(holes);
+}
+
 // A 300 x 200 mm face filled with each cut-out kind at the defaults (cell 16, bar 3): every cell's
 // points tested against the bounds, then kept whole. Arg 8 is the heart window (70 % of 200 mm), which
 // clips the cells crossing its edge.
@@ -83,13 +94,7 @@ void BM_FretworkFill(benchmark::State& state) {
   pattern.kind = fret_kind(windowed ? "quatrefoil" : kKinds[state.range(0)]);
   FretRegion region{0, 0, 300, 200, {}, {}, {}};
   if (windowed) region.window = {*window_shape("heart", 150, 100, 140)};
-  std::size_t holes = 0;
-  for (auto _ : state) {
-    const std::vector<geometry::Polygon> out = fretwork(pattern, region);
-    holes = out.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["holes"] = static_cast<double>(holes);
+  fill_and_count(state, pattern, region);
   state.SetLabel(windowed ? "quatrefoil in a heart" : kKinds[state.range(0)]);
 }
 BENCHMARK(BM_FretworkFill)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
@@ -105,13 +110,7 @@ void BM_TileFillAtTheCap(benchmark::State& state) {
     ring.push_back({5 + 3 * std::cos(k * std::numbers::pi / 500), 5 + 3 * std::sin(k * std::numbers::pi / 500)});
   pattern.tile = {{ring}, 10, 10};
   const FretRegion region{0, 0, 300, 200, {}, {}, {}};
-  std::size_t holes = 0;
-  for (auto _ : state) {
-    const std::vector<geometry::Polygon> out = fretwork(pattern, region);
-    holes = out.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["holes"] = static_cast<double>(holes);
+  fill_and_count(state, pattern, region);
 }
 BENCHMARK(BM_TileFillAtTheCap)->Unit(benchmark::kMillisecond);
 
